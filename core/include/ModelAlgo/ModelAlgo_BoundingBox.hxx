@@ -1,0 +1,35 @@
+// Tight axis-aligned boxes of shapes, representations and models.
+#ifndef VORNA_MODELALGO_BOUNDINGBOX_HXX
+#define VORNA_MODELALGO_BOUNDINGBOX_HXX
+
+#include <ModelData/ModelData_BRepRepresentation.hxx>
+#include <ModelData/ModelData_Box.hxx>
+#include <ModelData/ModelData_PolyRepresentation.hxx>
+#include <ModelData/ModelData_Transformation.hxx>
+
+namespace vorna {
+
+class ModelData_Model;
+
+// Every form extends `box` by what it measures (ModelData_Box::Add) and leaves it
+// unchanged when nothing can be measured. B-rep boxes are OCCT's optimal boxes of
+// the exact geometry, without tolerance enlargement; poly boxes span the vertices.
+class ModelAlgo_BoundingBox
+{
+public:
+    static void Compute(const ModelData_Shape& shape, ModelData_Box& box);
+    static void Compute(const ModelData_Shape& shape, const ModelData_Transformation& trsf, ModelData_Box& box);
+    // The bodies of a B-rep representation.
+    static void Compute(const ModelData_BRepRepresentation& rep, const ModelData_Transformation& trsf,
+                        ModelData_Box& box);
+    // The vertices of every poly shape of a poly representation.
+    static void Compute(const ModelData_PolyRepresentation& rep, const ModelData_Transformation& trsf,
+                        ModelData_Box& box);
+    // Every occurrence of every part, placed; a part counts by its B-rep
+    // representation, or by its finest poly representation when it has no B-rep.
+    static void Compute(const ModelData_Model& model, ModelData_Box& box);
+};
+
+} // namespace vorna
+
+#endif

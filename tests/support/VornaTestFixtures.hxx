@@ -1,0 +1,59 @@
+// Small OCCT fixtures and helpers shared by the test suites.
+#ifndef VORNA_TESTS_FIXTURES_HXX
+#define VORNA_TESTS_FIXTURES_HXX
+
+#include <ModelData/ModelData_Model.hxx>
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <TopoDS_Shape.hxx>
+#include <gp_Pnt.hxx>
+
+#include <cstdio>
+#include <string>
+
+namespace vorna {
+namespace test {
+
+// An axis-aligned box solid from its minimum corner and sizes.
+inline TopoDS_Shape MakeBox(double x, double y, double z, double dx, double dy, double dz)
+{
+    return BRepPrimAPI_MakeBox(gp_Pnt(x, y, z), dx, dy, dz).Shape();
+}
+
+// A cube of edge `size` with its minimum corner at (x, y, z).
+inline TopoDS_Shape MakeCube(double x, double y, double z, double size)
+{
+    return MakeBox(x, y, z, size, size, size);
+}
+
+// A part whose B-rep representation holds one body per shape.
+template <typename... Shapes>
+ModelData_Part MakePart(const std::string& name, const Shapes&... shapes)
+{
+    ModelData_Part part{Base_UTF16String(name)};
+    ModelData_BRepRepresentation rep;
+    (rep.Add(ModelData_Shape(shapes)), ...);
+    part.AddRepresentation(rep);
+    return part;
+}
+
+// The folder of shared sample models (VORNA_MODELS_DIR), or empty when it is absent.
+inline std::string ModelsDir()
+{
+#ifdef VORNA_MODELS_DIR
+    const std::string dir = VORNA_MODELS_DIR;
+    FILE* probe = std::fopen((dir + "/README.md").c_str(), "r");
+    if (probe) {
+        std::fclose(probe);
+        return dir;
+    }
+#endif
+    return std::string();
+}
+
+} // namespace test
+} // namespace vorna
+
+#endif
