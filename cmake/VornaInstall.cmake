@@ -23,8 +23,7 @@ install(TARGETS VornaCore VornaAdvGeom
   EXPORT VornaAdvGeomTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Runtime NAMELINK_COMPONENT Development
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
-  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime
-  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vorna)
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
 
 # Header trees: <Package>/<Class>.hxx under include/vorna, for the core and the module alike.
 foreach(header_root ${PROJECT_SOURCE_DIR}/core/include ${PROJECT_SOURCE_DIR}/include)

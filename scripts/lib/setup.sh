@@ -70,6 +70,10 @@ vorna_configure_and_build() {
   fi
   local jobs
   jobs=$(vorna_nproc)
+  # ccache: key objects on paths relative to the checkout, so that a fresh
+  # clone elsewhere (as on CI) reuses what an earlier build compiled.
+  export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$VORNA_ROOT}
+  export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 
   vorna_log "configuring $VORNA_BUILD_DIR ${extra_args[*]}"
   cmake -S "$VORNA_ROOT" -B "$VORNA_BUILD_DIR" \
