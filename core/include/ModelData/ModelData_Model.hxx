@@ -3,6 +3,7 @@
 #define VORNA_MODELDATA_MODEL_HXX
 
 #include <ModelData/ModelData_Assembly.hxx>
+#include <ModelData/ModelData_Drawing.hxx>
 #include <ModelData/ModelData_Instance.hxx>
 #include <ModelData/ModelData_Part.hxx>
 
@@ -30,6 +31,11 @@ public:
     // Adds a layer once (adding it again does nothing).
     void AddLayer(const ModelData_Layer& layer);
     const std::vector<ModelData_Layer>& Layers() const;
+
+    // The model's drawing (shared, not copied), replacing the previous one; a null
+    // drawing removes it. Drawing is null while the model has none.
+    void SetDrawing(const ModelData_Drawing& drawing);
+    ModelData_Drawing Drawing() const;
 
     // Visits the scene graph. Operations in slot order: the destructor, the part
     // visit, entering an instance, entering an assembly, leaving an instance,

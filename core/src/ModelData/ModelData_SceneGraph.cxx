@@ -265,6 +265,16 @@ const std::vector<ModelData_Layer>& ModelData_Model::Layers() const
     return CheckedImpl<ModelData_ModelImpl>(*this, "ModelData_Model")->Layers;
 }
 
+void ModelData_Model::SetDrawing(const ModelData_Drawing& drawing)
+{
+    CheckedImpl<ModelData_ModelImpl>(*this, "ModelData_Model")->Drawing = drawing;
+}
+
+ModelData_Drawing ModelData_Model::Drawing() const
+{
+    return CheckedImpl<ModelData_ModelImpl>(*this, "ModelData_Model")->Drawing;
+}
+
 void ModelData_AcceptElement(const ModelData_SceneGraphElement& element, ModelData_Model::ElementVisitor& visitor)
 {
     if (element.IsPart()) {

@@ -70,6 +70,7 @@ public:
     Base_UTF16String Name;
     std::vector<ModelData_SceneGraphElement> Roots;
     std::vector<ModelData_Layer> Layers;
+    ModelData_Drawing Drawing = nullptr;
 };
 
 // The implementation of a non-null handle; throws std::logic_error naming the class otherwise.

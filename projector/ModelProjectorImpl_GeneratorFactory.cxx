@@ -1,0 +1,22 @@
+// The one place that maps a generator kind to a generator class.
+#include "ModelProjectorImpl_GeneratorFactory.hxx"
+#include "ModelProjectorImpl_BRepProjectionGenerator.hxx"
+
+namespace vorna {
+namespace internal {
+
+std::shared_ptr<ModelProjectorImpl_ProjectionGenerator> CreateProjectionGenerator(ModelProjectorImpl_GeneratorKind kind)
+{
+    switch (kind) {
+    case ModelProjectorImpl_GeneratorKind::BRep:
+        return std::make_shared<ModelProjectorImpl_BRepProjectionGenerator>();
+    case ModelProjectorImpl_GeneratorKind::Poly:
+        return nullptr; // the mesh generator is not registered yet
+    case ModelProjectorImpl_GeneratorKind::None:
+        break;
+    }
+    return nullptr;
+}
+
+} // namespace internal
+} // namespace vorna
