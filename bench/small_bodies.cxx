@@ -1,0 +1,87 @@
+// Small-bodies removal on a generated assembly: a grid of cells, each holding a 10 box
+// and a 0.5 cube placed inside it (even cells) or beside it (odd cells), the box and
+// the cube each one shared part. N counts the part occurrences. Reports the time per
+// Perform and, as the counter PeakRSS_MiB, the process's peak resident memory during
+// the benchmark (reset at its start).
+#include <ModelSimplifier/ModelSimplifier_SmallBodiesRemoverTool.hxx>
+
+#include "VornaTestFixtures.hxx"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+using namespace vorna;
+
+namespace {
+
+ModelData_Model MakeGrid(int occurrences)
+{
+    const ModelData_Part block = test::MakePart("block", test::MakeCube(0, 0, 0, 10));
+    const ModelData_Part pin = test::MakePart("pin", test::MakeCube(0, 0, 0, 0.5));
+    ModelData_Assembly root(Base_UTF16String("grid"));
+    const int cells = occurrences / 2;
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(cells))));
+    for (int k = 0; k < cells; ++k) {
+        const double x = 15.0 * (k % side);
+        const double y = 15.0 * (k / side);
+        root.AddInstance(block, ModelData_Transformation(ModelData_Vector(x, y, 0)));
+        const ModelData_Vector pinAt = (k % 2 == 0) ? ModelData_Vector(x + 5, y + 5, 5) : ModelData_Vector(x + 12, y, 0);
+        root.AddInstance(pin, ModelData_Transformation(pinAt));
+    }
+    ModelData_Model model;
+    model.AddRoot(root);
+    return model;
+}
+
+// Resets the peak resident set size of the process (Linux).
+void ResetPeakRss()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+double PeakRssMiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            return std::stod(line.substr(6)) / 1024.0;
+        }
+    }
+    return 0.0;
+}
+
+void RunSmallBodies(benchmark::State& state, bool aware)
+{
+    const ModelData_Model model = MakeGrid(static_cast<int>(state.range(0)));
+    ModelSimplifier_SmallBodiesRemoverTool tool;
+    tool.SetRemovalIsVisualQualityAware(aware);
+    ResetPeakRss();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(tool.Perform(model));
+    }
+    state.counters["PeakRSS_MiB"] = PeakRssMiB();
+    state.counters["occurrences"] = static_cast<double>(state.range(0));
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_SmallBodiesAware(benchmark::State& state)
+{
+    RunSmallBodies(state, true);
+}
+
+void BM_SmallBodiesSizeOnly(benchmark::State& state)
+{
+    RunSmallBodies(state, false);
+}
+
+} // namespace
+
+BENCHMARK(BM_SmallBodiesAware)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_SmallBodiesSizeOnly)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+
+BENCHMARK_MAIN();

@@ -1,0 +1,197 @@
+// Small-bodies removal: every body occurrence is measured first (the body box table),
+// the occurrences to keep are decided by size alone or by the occupancy test, and the
+// model is rebuilt with a part processor that keeps exactly those occurrences.
+#include <ModelSimplifier/ModelSimplifier_SmallBodiesRemoverTool.hxx>
+
+#include "AdvancedGeomImpl_PartProcessor.hxx"
+#include "ModelSimplifierImpl_CollectingVisitor.hxx"
+#include "ModelSimplifierImpl_RebuildModel.hxx"
+#include "ModelSimplifierImpl_SmallBodiesOccupancy.hxx"
+#include "ModelSimplifierImpl_SmallBodiesRemoverTool.hxx"
+#include "ModelSimplifierImpl_SubshapeAttributes.hxx"
+
+#include <ModelAlgo/ModelAlgo_BoundingBox.hxx>
+
+#include <memory>
+#include <stdexcept>
+
+namespace vorna {
+
+namespace {
+
+using internal::ModelSimplifierImpl_SmallBodiesKeepSet;
+using internal::ModelSimplifierImpl_SmallBodiesKey;
+using internal::ModelSimplifierImpl_SmallBodiesRemoverTool;
+
+// The poly representation levels a part may carry.
+constexpr ModelData_RepresentationMask THE_POLY_LEVELS[] = {ModelData_RM_FineLOD, ModelData_RM_MediumLOD,
+                                                            ModelData_RM_CoarseLOD};
+
+// Wireframe and acorn bodies have no volume to judge: they pass through.
+bool PassesThrough(const ModelData_Body& body)
+{
+    const ModelData_BodyType type = body.BodyType();
+    return type == ModelData_BT_Wireframe || type == ModelData_BT_Acorn;
+}
+
+// Fills the body box table and the model box from every occurrence of every part.
+class BodyBBoxTableComputer : public internal::ModelSimplifierImpl_CollectingVisitor
+{
+public:
+    explicit BodyBBoxTableComputer(ModelSimplifierImpl_SmallBodiesRemoverTool& tool) : myTool(tool) {}
+
+protected:
+    void VisitPart(const ModelData_Part& part, const ModelData_Transformation& trsf) override
+    {
+        const ModelData_PolyRepresentation poly = part.PolyRepresentation(ModelData_RM_Poly);
+        if (!poly.IsNull()) {
+            ModelAlgo_BoundingBox::Compute(poly, trsf, myTool.ModelBox);
+        }
+        const ModelData_BRepRepresentation brep = part.BRepRepresentation();
+        if (brep.IsNull()) {
+            return;
+        }
+        const bool aware = myTool.RemovalIsVisualQualityAware;
+        for (const ModelData_Body& body : brep.Get()) {
+            ModelData_Box world;
+            ModelAlgo_BoundingBox::Compute(body, trsf, world);
+            myTool.ModelBox.Add(world);
+            ModelData_Box local = world;
+            if (!trsf.IsIdentity()) {
+                local.Clear();
+                ModelAlgo_BoundingBox::Compute(body, ModelData_Transformation(), local);
+            }
+            // The predicate is asked about every body; a refused body, and a body of no
+            // volume, get an infinite box, which keeps them out of the tests.
+            if (!myTool.CanSimplifyShape(body) || PassesThrough(body)) {
+                world.Clear();
+                local.Clear();
+            }
+            internal::ModelSimplifierImpl_SmallBodiesRecord& record = myTool.BodyBoxTable[{body, trsf}];
+            record.Box = aware ? world : local;
+            record.Order = myOrder++;
+        }
+    }
+
+private:
+    ModelSimplifierImpl_SmallBodiesRemoverTool& myTool;
+    std::size_t myOrder = 0;
+};
+
+// Keeps the body occurrences of the keep set.
+class SmallBodyFilter : public internal::AdvancedGeomImpl_PartProcessor
+{
+public:
+    explicit SmallBodyFilter(const ModelSimplifierImpl_SmallBodiesKeepSet* keep) : myKeep(keep) {}
+
+    ModelData_Part Process(const ModelData_Part& source, const ModelData_Transformation& trsf) override
+    {
+        ModelData_Part result;
+        const ModelData_BRepRepresentation brep = source.BRepRepresentation();
+        if (brep.IsNull()) {
+            // Not a B-rep part: its meshes pass through unchanged.
+            for (ModelData_RepresentationMask level : THE_POLY_LEVELS) {
+                const ModelData_PolyRepresentation poly = source.PolyRepresentation(level);
+                if (!poly.IsNull()) {
+                    result.AddRepresentation(poly, level);
+                }
+            }
+            return result;
+        }
+        const bool hasAttributes = brep.HasSubshapes();
+        ModelData_BRepRepresentation kept;
+        for (const ModelData_Body& body : brep.Get()) {
+            if (myKeep->count({body, trsf}) == 0) {
+                continue;
+            }
+            kept.Add(body);
+            if (hasAttributes) {
+                internal::CopySubshapeAttributes(brep, body, kept, body, ModelData_NextShapeType(body.Type()));
+            }
+        }
+        result.AddRepresentation(kept);
+        return result;
+    }
+
+private:
+    const ModelSimplifierImpl_SmallBodiesKeepSet* myKeep;
+};
+
+} // namespace
+
+ModelSimplifier_SmallBodiesRemoverTool::ModelSimplifier_SmallBodiesRemoverTool()
+    : ModelSimplifier_SimplifierTool(std::allocate_shared<ModelSimplifierImpl_SmallBodiesRemoverTool>(
+        Base_Allocator<ModelSimplifierImpl_SmallBodiesRemoverTool>()))
+{
+}
+
+ModelSimplifier_SmallBodiesRemoverTool::~ModelSimplifier_SmallBodiesRemoverTool() = default;
+
+ModelSimplifierImpl_SmallBodiesRemoverTool* ModelSimplifier_SmallBodiesRemoverTool::Impl() const
+{
+    return static_cast<ModelSimplifierImpl_SmallBodiesRemoverTool*>(myImpl.get());
+}
+
+double ModelSimplifier_SmallBodiesRemoverTool::Threshold() const { return Impl()->Threshold; }
+void ModelSimplifier_SmallBodiesRemoverTool::SetThreshold(double threshold) { Impl()->Threshold = threshold; }
+
+double ModelSimplifier_SmallBodiesRemoverTool::VisualQualityThreshold() const
+{
+    return Impl()->VisualQualityThreshold;
+}
+void ModelSimplifier_SmallBodiesRemoverTool::SetVisualQualityThreshold(double threshold)
+{
+    Impl()->VisualQualityThreshold = threshold;
+}
+
+bool ModelSimplifier_SmallBodiesRemoverTool::RemovalIsVisualQualityAware() const
+{
+    return Impl()->RemovalIsVisualQualityAware;
+}
+void ModelSimplifier_SmallBodiesRemoverTool::SetRemovalIsVisualQualityAware(bool aware)
+{
+    Impl()->RemovalIsVisualQualityAware = aware;
+}
+
+ModelData_Model ModelSimplifier_SmallBodiesRemoverTool::Perform(const ModelData_Model& model) const
+{
+    if (model.IsNull()) {
+        throw std::invalid_argument("ModelSimplifier_SmallBodiesRemoverTool::Perform: null model");
+    }
+    ModelSimplifierImpl_SmallBodiesRemoverTool& tool = *Impl();
+    tool.BodyBoxTable.clear();
+    tool.ModelBox.Clear();
+    tool.WorkingModel = model;
+
+    BodyBBoxTableComputer computer(tool);
+    tool.WorkingModel.Accept(computer);
+
+    // Refused bodies and bodies without a box always stay and take no part in the tests.
+    ModelSimplifierImpl_SmallBodiesKeepSet keep;
+    for (auto it = tool.BodyBoxTable.begin(); it != tool.BodyBoxTable.end();) {
+        if (it->second.Box.IsInfinite()) {
+            keep.insert(it->first);
+            it = tool.BodyBoxTable.erase(it);
+        } else {
+            ++it;
+        }
+    }
+
+    const bool aware = tool.RemovalIsVisualQualityAware;
+    if (aware) {
+        internal::KeepUncoveredBodies(tool.BodyBoxTable, tool.ModelBox, tool.Threshold, tool.VisualQualityThreshold,
+                                      keep);
+    } else {
+        const double sizeLimit = tool.Threshold * tool.ModelBox.Diagonal();
+        for (const auto& item : tool.BodyBoxTable) {
+            if (item.second.Box.Diagonal() > sizeLimit) {
+                keep.insert(item.first);
+            }
+        }
+    }
+
+    SmallBodyFilter filter(&keep);
+    return internal::ModelSimplifierImpl_RebuildModel(tool.WorkingModel, filter, aware);
+}
+
+} // namespace vorna

@@ -1,0 +1,395 @@
+// Indexed triangle sets: construction, per-corner access and vertex welding.
+#include "ModelData_PolyShapeImpl.hxx"
+#include "ModelData_SceneGraphImpl.hxx"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+
+namespace vorna {
+
+namespace {
+
+using internal::ModelData_IndexedTriangleSetImpl;
+
+ModelData_IndexedTriangleSetImpl* SetImpl(const ModelData_BaseObject& set)
+{
+    return internal::CheckedImpl<ModelData_IndexedTriangleSetImpl>(set, "ModelData_IndexedTriangleSet");
+}
+
+// Throws std::invalid_argument unless every index lies in [0, count).
+void CheckIndices(const int* indices, std::size_t indexCount, std::size_t count, const char* what)
+{
+    if (indexCount > 0 && !indices) {
+        throw std::invalid_argument(std::string("ModelData_IndexedTriangleSet::") + what + ": null indices");
+    }
+    for (std::size_t i = 0; i < indexCount; ++i) {
+        if (indices[i] < 0 || static_cast<std::size_t>(indices[i]) >= count) {
+            throw std::invalid_argument(std::string("ModelData_IndexedTriangleSet::") + what + ": index "
+                                        + std::to_string(indices[i]) + " out of range");
+        }
+    }
+}
+
+// The position in a per-corner array of (face, corner), checked.
+std::size_t CornerSlot(std::size_t faceCount, std::size_t face, int corner)
+{
+    if (face >= faceCount || corner < 0 || corner > 2) {
+        throw std::out_of_range("ModelData_IndexedTriangleSet: face " + std::to_string(face) + " corner "
+                                + std::to_string(corner) + " out of range");
+    }
+    return 3 * face + static_cast<std::size_t>(corner);
+}
+
+// Adds a per-corner attribute after the checks shared by normals, UVs and colours.
+template <typename T>
+void AddAttribute(ModelData_IndexedTriangleSetImpl& impl, std::vector<T>& values, std::vector<int>& valueIndices,
+                  const T* data, std::size_t count, const int* indices, std::size_t indexCount, const char* what)
+{
+    if (!valueIndices.empty()) {
+        throw std::logic_error(std::string("ModelData_IndexedTriangleSet::") + what + ": the set has them already");
+    }
+    if (indexCount != impl.CoordinateIndices.size()) {
+        throw std::invalid_argument(std::string("ModelData_IndexedTriangleSet::") + what
+                                    + ": one index per corner of every face is needed");
+    }
+    if (count > 0 && !data) {
+        throw std::invalid_argument(std::string("ModelData_IndexedTriangleSet::") + what + ": null values");
+    }
+    CheckIndices(indices, indexCount, count, what);
+    values.assign(data, data + count);
+    valueIndices.assign(indices, indices + indexCount);
+}
+
+// Exact position key for welding; -0 and +0 are the same position.
+struct PositionKey
+{
+    std::uint64_t Bits[3];
+    bool operator==(const PositionKey& o) const
+    {
+        return Bits[0] == o.Bits[0] && Bits[1] == o.Bits[1] && Bits[2] == o.Bits[2];
+    }
+};
+
+struct PositionKeyHash
+{
+    std::size_t operator()(const PositionKey& k) const
+    {
+        std::uint64_t h = k.Bits[0] * 0x9E3779B97F4A7C15ull;
+        h ^= (k.Bits[1] + 0x632BE59BD9B4E019ull + (h << 6) + (h >> 2)) * 0xC2B2AE3D27D4EB4Full;
+        h ^= (k.Bits[2] + 0x165667B19E3779F9ull + (h << 6) + (h >> 2)) * 0x9E3779B97F4A7C15ull;
+        return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+};
+
+std::uint64_t CoordinateBits(double v)
+{
+    if (v == 0.0) {
+        v = 0.0;
+    }
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
+// Keeps the corner entries of the kept faces, in order.
+void KeepFaces(std::vector<int>& cornerValues, const std::vector<bool>& keep)
+{
+    if (cornerValues.empty()) {
+        return;
+    }
+    std::size_t out = 0;
+    for (std::size_t f = 0; f < keep.size(); ++f) {
+        if (keep[f]) {
+            for (int c = 0; c < 3; ++c) {
+                cornerValues[3 * out + c] = cornerValues[3 * f + c];
+            }
+            ++out;
+        }
+    }
+    cornerValues.resize(3 * out);
+}
+
+} // namespace
+
+ModelData_IndexedTriangleSet::ModelData_IndexedTriangleSet()
+    : ModelData_PolyVertexSet(std::make_shared<ModelData_IndexedTriangleSetImpl>()) {}
+
+int ModelData_IndexedTriangleSet::GetTypeId()
+{
+    return ModelData_PSTI_IndexedTriangleSet;
+}
+
+ModelData_IndexedTriangleSet ModelData_IndexedTriangleSet::Cast(const ModelData_PolyShape& shape)
+{
+    ModelData_IndexedTriangleSet set(nullptr);
+    if (!shape.IsNull() && shape.TypeId() == GetTypeId()) {
+        set.myImpl = shape.ImplHandle();
+    }
+    return set;
+}
+
+ModelData_IndexedTriangleSet ModelData_IndexedTriangleSet::Clone() const
+{
+    const ModelData_IndexedTriangleSetImpl* source = SetImpl(*this);
+    ModelData_IndexedTriangleSet copy;
+    ModelData_IndexedTriangleSetImpl* target = SetImpl(copy);
+    target->Coordinates = source->Coordinates;
+    target->CoordinateIndices = source->CoordinateIndices;
+    target->Normals = source->Normals;
+    target->NormalIndices = source->NormalIndices;
+    target->UVCoordinates = source->UVCoordinates;
+    target->UVCoordinateIndices = source->UVCoordinateIndices;
+    target->Colors = source->Colors;
+    target->ColorIndices = source->ColorIndices;
+    target->Appearance = source->Appearance;
+    return copy;
+}
+
+void ModelData_IndexedTriangleSet::AddCoordinates(const ModelData_Point* points, std::size_t pointCount,
+                                                  const int* indices, std::size_t indexCount)
+{
+    ModelData_IndexedTriangleSetImpl* impl = SetImpl(*this);
+    if (!impl->NormalIndices.empty() || !impl->UVCoordinateIndices.empty() || !impl->ColorIndices.empty()) {
+        throw std::logic_error("ModelData_IndexedTriangleSet::AddCoordinates: the set has per-corner attributes");
+    }
+    if (indexCount % 3 != 0) {
+        throw std::invalid_argument("ModelData_IndexedTriangleSet::AddCoordinates: index count is not a multiple of 3");
+    }
+    if (pointCount > 0 && !points) {
+        throw std::invalid_argument("ModelData_IndexedTriangleSet::AddCoordinates: null points");
+    }
+    CheckIndices(indices, indexCount, pointCount, "AddCoordinates");
+    const std::size_t base = impl->Coordinates.size();
+    if (base + pointCount > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        throw std::length_error("ModelData_IndexedTriangleSet::AddCoordinates: too many vertices");
+    }
+    impl->Coordinates.insert(impl->Coordinates.end(), points, points + pointCount);
+    impl->CoordinateIndices.reserve(impl->CoordinateIndices.size() + indexCount);
+    for (std::size_t i = 0; i < indexCount; ++i) {
+        impl->CoordinateIndices.push_back(indices[i] + static_cast<int>(base));
+    }
+}
+
+void ModelData_IndexedTriangleSet::AddNormals(const ModelData_Vectorf* normals, std::size_t count, const int* indices,
+                                              std::size_t indexCount)
+{
+    ModelData_IndexedTriangleSetImpl* impl = SetImpl(*this);
+    AddAttribute(*impl, impl->Normals, impl->NormalIndices, normals, count, indices, indexCount, "AddNormals");
+}
+
+void ModelData_IndexedTriangleSet::AddUVCoordinates(const ModelData_Point2d* uvs, std::size_t count,
+                                                    const int* indices, std::size_t indexCount)
+{
+    ModelData_IndexedTriangleSetImpl* impl = SetImpl(*this);
+    AddAttribute(*impl, impl->UVCoordinates, impl->UVCoordinateIndices, uvs, count, indices, indexCount,
+                 "AddUVCoordinates");
+}
+
+void ModelData_IndexedTriangleSet::AddColors(const ModelData_Color* colors, std::size_t count, const int* indices,
+                                             std::size_t indexCount)
+{
+    ModelData_IndexedTriangleSetImpl* impl = SetImpl(*this);
+    AddAttribute(*impl, impl->Colors, impl->ColorIndices, colors, count, indices, indexCount, "AddColors");
+}
+
+std::size_t ModelData_IndexedTriangleSet::NumberOfFaces() const
+{
+    return SetImpl(*this)->CoordinateIndices.size() / 3;
+}
+
+int ModelData_IndexedTriangleSet::CoordinateIndex(std::size_t face, int corner) const
+{
+    const ModelData_IndexedTriangleSetImpl* impl = SetImpl(*this);
+    return impl->CoordinateIndices[CornerSlot(impl->CoordinateIndices.size() / 3, face, corner)];
+}
+
+const ModelData_Point& ModelData_IndexedTriangleSet::Coordinate(std::size_t face, int corner) const
+{
+    const ModelData_IndexedTriangleSetImpl* impl = SetImpl(*this);
+    return impl->Coordinates[impl->CoordinateIndices[CornerSlot(impl->CoordinateIndices.size() / 3, face, corner)]];
+}
+
+const std::vector<int>& ModelData_IndexedTriangleSet::CoordinateIndices() const
+{
+    return SetImpl(*this)->CoordinateIndices;
+}
+
+ModelData_Vectorf ModelData_IndexedTriangleSet::FaceNormal(std::size_t face) const
+{
+    const gp_XYZ p0 = Coordinate(face, 0).ToOCC().XYZ();
+    const gp_XYZ n = (Coordinate(face, 1).ToOCC().XYZ() - p0).Crossed(Coordinate(face, 2).ToOCC().XYZ() - p0);
+    const double length = n.Modulus();
+    if (!(length > 0.0) || !std::isfinite(length)) {
+        return ModelData_Vectorf();
+    }
+    return ModelData_Vectorf(static_cast<float>(n.X() / length), static_cast<float>(n.Y() / length),
+                             static_cast<float>(n.Z() / length));
+}
+
+bool ModelData_IndexedTriangleSet::HasNormals() const
+{
+    return !SetImpl(*this)->NormalIndices.empty();
+}
+
+std::size_t ModelData_IndexedTriangleSet::NumberOfNormals() const
+{
+    return SetImpl(*this)->Normals.size();
+}
+
+const ModelData_Vectorf& ModelData_IndexedTriangleSet::Normal(std::size_t index) const
+{
+    return SetImpl(*this)->Normals.at(index);
+}
+
+int ModelData_IndexedTriangleSet::NormalIndex(std::size_t face, int corner) const
+{
+    const ModelData_IndexedTriangleSetImpl* impl = SetImpl(*this);
+    return impl->NormalIndices[CornerSlot(impl->NormalIndices.size() / 3, face, corner)];
+}
+
+const ModelData_Vectorf& ModelData_IndexedTriangleSet::Normal(std::size_t face, int corner) const
+{
+    return SetImpl(*this)->Normals[NormalIndex(face, corner)];
+}
+
+const std::vector<ModelData_Vectorf>& ModelData_IndexedTriangleSet::Normals() const
+{
+    return SetImpl(*this)->Normals;
+}
+
+const std::vector<int>& ModelData_IndexedTriangleSet::NormalIndices() const
+{
+    return SetImpl(*this)->NormalIndices;
+}
+
+bool ModelData_IndexedTriangleSet::HasUVCoordinates() const
+{
+    return !SetImpl(*this)->UVCoordinateIndices.empty();
+}
+
+std::size_t ModelData_IndexedTriangleSet::NumberOfUVCoordinates() const
+{
+    return SetImpl(*this)->UVCoordinates.size();
+}
+
+const ModelData_Point2d& ModelData_IndexedTriangleSet::UVCoordinate(std::size_t index) const
+{
+    return SetImpl(*this)->UVCoordinates.at(index);
+}
+
+int ModelData_IndexedTriangleSet::UVCoordinateIndex(std::size_t face, int corner) const
+{
+    const ModelData_IndexedTriangleSetImpl* impl = SetImpl(*this);
+    return impl->UVCoordinateIndices[CornerSlot(impl->UVCoordinateIndices.size() / 3, face, corner)];
+}
+
+const ModelData_Point2d& ModelData_IndexedTriangleSet::UVCoordinate(std::size_t face, int corner) const
+{
+    return SetImpl(*this)->UVCoordinates[UVCoordinateIndex(face, corner)];
+}
+
+const std::vector<ModelData_Point2d>& ModelData_IndexedTriangleSet::UVCoordinates() const
+{
+    return SetImpl(*this)->UVCoordinates;
+}
+
+const std::vector<int>& ModelData_IndexedTriangleSet::UVCoordinateIndices() const
+{
+    return SetImpl(*this)->UVCoordinateIndices;
+}
+
+bool ModelData_IndexedTriangleSet::HasColors() const
+{
+    return !SetImpl(*this)->ColorIndices.empty();
+}
+
+std::size_t ModelData_IndexedTriangleSet::NumberOfColors() const
+{
+    return SetImpl(*this)->Colors.size();
+}
+
+const ModelData_Color& ModelData_IndexedTriangleSet::Color(std::size_t index) const
+{
+    return SetImpl(*this)->Colors.at(index);
+}
+
+int ModelData_IndexedTriangleSet::ColorIndex(std::size_t face, int corner) const
+{
+    const ModelData_IndexedTriangleSetImpl* impl = SetImpl(*this);
+    return impl->ColorIndices[CornerSlot(impl->ColorIndices.size() / 3, face, corner)];
+}
+
+const ModelData_Color& ModelData_IndexedTriangleSet::Color(std::size_t face, int corner) const
+{
+    return SetImpl(*this)->Colors[ColorIndex(face, corner)];
+}
+
+const std::vector<ModelData_Color>& ModelData_IndexedTriangleSet::Colors() const
+{
+    return SetImpl(*this)->Colors;
+}
+
+const std::vector<int>& ModelData_IndexedTriangleSet::ColorIndices() const
+{
+    return SetImpl(*this)->ColorIndices;
+}
+
+ModelData_Appearance ModelData_IndexedTriangleSet::Appearance() const
+{
+    return SetImpl(*this)->Appearance;
+}
+
+void ModelData_IndexedTriangleSet::SetAppearance(const ModelData_Appearance& appearance)
+{
+    SetImpl(*this)->Appearance = appearance;
+}
+
+void ModelData_IndexedTriangleSet::Merge()
+{
+    ModelData_IndexedTriangleSetImpl* impl = SetImpl(*this);
+    std::vector<ModelData_Point>& points = impl->Coordinates;
+
+    // Old vertex -> welded vertex, numbered by first occurrence.
+    std::vector<int> weld(points.size());
+    std::unordered_map<PositionKey, int, PositionKeyHash> firstAt;
+    firstAt.reserve(points.size());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const PositionKey key{{CoordinateBits(points[i].X()), CoordinateBits(points[i].Y()),
+                               CoordinateBits(points[i].Z())}};
+        const auto inserted = firstAt.emplace(key, static_cast<int>(kept));
+        weld[i] = inserted.first->second;
+        if (inserted.second) {
+            points[kept++] = points[i];
+        }
+    }
+    points.resize(kept);
+    points.shrink_to_fit();
+
+    std::vector<int>& corners = impl->CoordinateIndices;
+    const std::size_t faceCount = corners.size() / 3;
+    std::vector<bool> keep(faceCount);
+    bool dropsAny = false;
+    for (std::size_t f = 0; f < faceCount; ++f) {
+        int* v = &corners[3 * f];
+        v[0] = weld[v[0]];
+        v[1] = weld[v[1]];
+        v[2] = weld[v[2]];
+        keep[f] = v[0] != v[1] && v[1] != v[2] && v[2] != v[0];
+        dropsAny = dropsAny || !keep[f];
+    }
+    if (dropsAny) {
+        KeepFaces(corners, keep);
+        KeepFaces(impl->NormalIndices, keep);
+        KeepFaces(impl->UVCoordinateIndices, keep);
+        KeepFaces(impl->ColorIndices, keep);
+    }
+}
+
+} // namespace vorna

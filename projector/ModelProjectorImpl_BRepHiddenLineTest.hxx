@@ -1,0 +1,79 @@
+// Hidden-line test of the exact B-rep projection: every piece left by the 2D
+// splitting is judged from the point at the middle of its parameter range, by a ray
+// from that point towards the viewer against the exact faces whose 2D extent holds
+// the point (point-sampling visibility in the manner of Appel's quantitative
+// invisibility, with exact ray–face intersection in place of counting).
+#ifndef VORNA_MODELPROJECTORIMPL_BREPHIDDENLINETEST_HXX
+#define VORNA_MODELPROJECTORIMPL_BREPHIDDENLINETEST_HXX
+
+#include "ModelProjectorImpl_BRepCurveSet.hxx"
+
+#include <Bnd_Box2d.hxx>
+#include <Geom_Plane.hxx>
+#include <NCollection_IndexedDataMap.hxx>
+#include <TopTools_ShapeMapHasher.hxx>
+#include <gp_Dir.hxx>
+#include <gp_Pnt.hxx>
+#include <gp_Pnt2d.hxx>
+
+#include <cstddef>
+#include <vector>
+
+namespace vorna {
+namespace internal {
+
+class ModelProjectorImpl_BRepHiddenLineTest
+{
+public:
+    // A face's 2D extent in the plane, from the curves that lie on it.
+    struct FaceBox
+    {
+        Bnd_Box2d Box;
+        TopoDS_Face Face;
+    };
+
+    // The point at the middle of a piece, in the plane and in space.
+    struct Sample
+    {
+        gp_Pnt2d Point2d;
+        gp_Pnt Point3d;
+    };
+
+    // Marks the hidden pieces of `split` (the curves after 2D splitting).
+    explicit ModelProjectorImpl_BRepHiddenLineTest(const ModelProjectorImpl_BRepCurveSet& split);
+
+    // Marks every piece that a face hides: a face hides a piece when the ray from the
+    // piece's sample towards the viewer (the plane's negated normal) meets it farther
+    // than |precisionScale| * min(0.1, tolerance) along the ray, where the tolerance is
+    // the piece's (at least 1e-5), and 100 times that against one of the piece's own
+    // faces. Runs faces, and chunks of 8192 pieces per face, in parallel when
+    // `parallel` is set. Never marks a piece visible.
+    void ComputeFaceVisibility(const Handle(Geom_Plane)& plane, double precisionScale, bool parallel);
+
+    // Steps of ComputeFaceVisibility.
+    void IndexCurvesByShape();
+    void ComputeShapeBoxes2d(bool parallel);
+    void MakeVisibilitySamples();
+    void CollectFaceCandidates(bool parallel);
+    void TestVisibilityByFaces(const gp_Dir& towardsViewer, double precisionScale, bool parallel);
+    void TestFaceCandidates(std::size_t k, const gp_Dir& towardsViewer, double precisionScale, bool parallel) const;
+    void TestPiecesAgainstFace(const TopoDS_Face& face, const std::size_t* begin, const std::size_t* end,
+                               const gp_Dir& towardsViewer, double precisionScale) const;
+
+    const std::vector<FaceBox>& FaceBoxes() const { return myFaceBoxes; }
+    const std::vector<Sample>& Samples() const { return mySamples; }
+    const std::vector<std::vector<std::size_t>>& Candidates() const { return myCandidates; }
+
+private:
+    const ModelProjectorImpl_BRepCurveSet& myCurves;
+    // Face -> indices of the split edge pieces and outline pieces that lie on it.
+    NCollection_IndexedDataMap<TopoDS_Shape, std::vector<std::size_t>, TopTools_ShapeMapHasher> myFaceCurves;
+    std::vector<FaceBox> myFaceBoxes;
+    std::vector<Sample> mySamples;
+    std::vector<std::vector<std::size_t>> myCandidates;
+};
+
+} // namespace internal
+} // namespace vorna
+
+#endif

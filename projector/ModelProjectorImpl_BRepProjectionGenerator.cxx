@@ -1,0 +1,262 @@
+#include "ModelProjectorImpl_BRepProjectionGenerator.hxx"
+#include "ModelProjectorImpl_BRepHiddenLineTest.hxx"
+#include "ModelProjectorImpl_BRepPrecisionScale.hxx"
+#include "ModelProjectorImpl_CurveProjection2d.hxx"
+#include "ModelProjectorImpl_CurveSplitter.hxx"
+#include "ModelProjectorImpl_ProjectedModel.hxx"
+
+#include <Base/Base_Settings.hxx>
+#include <ModelAlgo/ModelAlgo_SceneGraphConverter.hxx>
+#include <ModelData/ModelData_Factory.hxx>
+
+#include <BRep_Tool.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_TrimmedCurve.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace vorna {
+namespace internal {
+
+namespace {
+
+// 2D intersection tolerance of the curve splitting.
+constexpr double theSplitTolerance = 0.001;
+// Tolerances of section edges for the hidden-line test.
+constexpr double theBSplineSectionTolerance = 0.01;
+constexpr double theSectionTolerance = 1e-5;
+
+std::vector<TopoDS_Face> ToFaces(const TopTools_ListOfShape& shapes)
+{
+    std::vector<TopoDS_Face> faces;
+    faces.reserve(static_cast<std::size_t>(shapes.Extent()));
+    for (TopTools_ListOfShape::Iterator it(shapes); it.More(); it.Next()) {
+        faces.push_back(TopoDS::Face(it.Value()));
+    }
+    return faces;
+}
+
+// A seam: the edge is closed on every face it bounds (a cylinder's or a sphere's
+// parameter-space join), so it is no visible crease of the model.
+bool IsSeam(const TopoDS_Edge& edge, const std::vector<TopoDS_Face>& faces)
+{
+    return !faces.empty()
+        && std::all_of(faces.begin(), faces.end(), [&edge](const TopoDS_Face& f) { return BRep_Tool::IsClosed(edge, f); });
+}
+
+} // namespace
+
+void ModelProjectorImpl_BRepProjectionGenerator::LoadModel(const ModelData_Model& model)
+{
+    // One shape of every part occurrence; each body occurrence keeps the placed shape
+    // it became, so its faces are keyed exactly as they appear in the converted shape.
+    const bool flag = Base_Settings::Default().BoolValue(Base_Settings::SceneGraphConversionFlag, true);
+    std::vector<ModelAlgo_SceneGraphConverter::BodyOccurrence> occurrences;
+    const TopoDS_Shape shape = ModelAlgo_SceneGraphConverter::ConvertToShape(model, flag, occurrences).ToOCC();
+
+    const std::shared_ptr<ModelProjector_BodyNameFormer> former = BodyNameFormer();
+    std::vector<Base_String> names;
+    BodyMap faceMap;
+    BodyMap freeEdgeMap;
+    names.reserve(occurrences.size());
+    for (const ModelAlgo_SceneGraphConverter::BodyOccurrence& occurrence : occurrences) {
+        names.push_back(former->FormBRepBodyName(occurrence.Part, occurrence.BodyIndex));
+        if (occurrence.Shape.IsNull()) {
+            continue;
+        }
+        const std::int32_t index = static_cast<std::int32_t>(names.size() - 1);
+        for (TopExp_Explorer faces(occurrence.Shape, TopAbs_FACE); faces.More(); faces.Next()) {
+            faceMap.Bind(faces.Current(), index);
+        }
+        for (TopExp_Explorer edges(occurrence.Shape, TopAbs_EDGE, TopAbs_FACE); edges.More(); edges.Next()) {
+            freeEdgeMap.Bind(edges.Current(), index);
+        }
+    }
+    myBodyNames = std::move(names);
+    myFaceMap = std::move(faceMap);
+    myFreeEdgeMap = std::move(freeEdgeMap);
+    PrepareShape(shape);
+}
+
+void ModelProjectorImpl_BRepProjectionGenerator::PrepareShape(const TopoDS_Shape& shape)
+{
+    myShape = shape;
+    myIncidenceMap = AlgoTopo_EdgeFaceIncidenceMap(shape);
+    mySmoothEdges.Clear();
+    mySectionMap.Clear();
+    if (myParameters.DiscardSmoothEdges()) {
+        CollectSmoothEdges();
+    }
+    if (myParameters.ProcessImplicitIntersections()) {
+        CollectSectionEdges();
+    }
+    myPrecisionScale = ModelProjectorImpl_PrecisionScale(shape);
+    SetLoaded();
+}
+
+void ModelProjectorImpl_BRepProjectionGenerator::Perform(const ModelData_Plane& plane)
+{
+    if (plane.IsNull()) {
+        throw std::invalid_argument("ModelProjectorImpl_BRepProjectionGenerator::Perform: null plane");
+    }
+    myPlane = plane;
+    if (!IsLoaded()) {
+        return;
+    }
+    myCurves.Clear();
+    mySplitCurves.Clear();
+    mySplitParameters.Clear();
+
+    TraceFaceOutlines();
+    ProjectOutlines();
+    BuildEdgeCurves(myShape);
+    if (myParameters.ProcessImplicitIntersections()) {
+        BuildSectionEdges(mySectionMap);
+    }
+    ModelProjectorImpl_CurveSplitter(myCurves).SplitProjectedCurves(theSplitTolerance, myParameters.AllowConcurrency(),
+                                                                    mySplitCurves);
+    MarkEdgeOnEdges();
+    ModelProjectorImpl_BRepHiddenLineTest(mySplitCurves)
+        .ComputeFaceVisibility(myPlane, myPrecisionScale, myParameters.AllowConcurrency());
+}
+
+void ModelProjectorImpl_BRepProjectionGenerator::ProjectOutlines()
+{
+    for (const Handle(ModelProjectorImpl_Outline)& outline : myCurves.Outlines()) {
+        outline->SetCurve2d(NormalizeCurve2d(ProjectCurveOnPlane2d(outline->Curve3d(), myPlane)));
+    }
+}
+
+void ModelProjectorImpl_BRepProjectionGenerator::BuildEdgeCurves(const TopoDS_Shape& shape)
+{
+    TopTools_IndexedMapOfShape edges;
+    TopExp::MapShapes(shape, TopAbs_EDGE, edges);
+    for (int k = 1; k <= edges.Extent(); ++k) {
+        const TopoDS_Edge& edge = TopoDS::Edge(edges(k));
+        double first = 0.0, last = 0.0;
+        const Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, first, last);
+        if (curve.IsNull() || IsSeam(edge, ToFaces(myIncidenceMap.Faces(edge)))) {
+            continue;
+        }
+        const std::vector<double>* split = mySplitParameters.Find(edge);
+        if (!split) {
+            MakeEdgePiece(edge, curve, first, last);
+            continue;
+        }
+        std::vector<double> values = *split;
+        std::sort(values.begin(), values.end());
+        for (std::size_t i = 0; i + 1 < values.size(); ++i) {
+            MakeEdgePiece(edge, curve, values[i], values[i + 1]);
+        }
+    }
+}
+
+void ModelProjectorImpl_BRepProjectionGenerator::MakeEdgePiece(const TopoDS_Edge& edge, const Handle(Geom_Curve)& curve,
+                                                               double first, double last)
+{
+    const Handle(Geom2d_Curve) curve2d = NormalizeCurve2d(ProjectTrimmedCurveOnPlane2d(curve, myPlane, first, last));
+    if (curve2d.IsNull()) {
+        return;
+    }
+    ModelProjectorImpl_Edge piece;
+    piece.SetCurve2d(curve2d);
+    piece.SetCurve3d(new Geom_TrimmedCurve(curve, first, last));
+    piece.SetTolerance(BRep_Tool::Tolerance(edge));
+    piece.SetFaces(ToFaces(myIncidenceMap.Faces(edge)));
+    piece.SetEdge(edge);
+    myCurves.Edges().push_back(new ModelProjectorImpl_Edge(std::move(piece)));
+}
+
+void ModelProjectorImpl_BRepProjectionGenerator::BuildSectionEdges(const SectionMap& sections)
+{
+    for (int k = 1; k <= sections.Extent(); ++k) {
+        const TopoDS_Edge& edge = TopoDS::Edge(sections.FindKey(k));
+        double first = 0.0, last = 0.0;
+        const Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, first, last);
+        if (curve.IsNull()) {
+            continue;
+        }
+        ModelProjectorImpl_SectionEdge section;
+        section.SetCurve3d(new Geom_TrimmedCurve(curve, first, last));
+        // Kept even when null: such a curve never reaches the pieces.
+        section.SetCurve2d(NormalizeCurve2d(ProjectTrimmedCurveOnPlane2d(curve, myPlane, first, last)));
+        section.SetTolerance(curve->IsKind(STANDARD_TYPE(Geom_BSplineCurve)) ? theBSplineSectionTolerance
+                                                                             : theSectionTolerance);
+        section.SetFaces({sections.FindFromIndex(k)});
+        section.SetEdge(edge);
+        myCurves.SectionEdges().push_back(new ModelProjectorImpl_SectionEdge(std::move(section)));
+    }
+}
+
+void ModelProjectorImpl_BRepProjectionGenerator::CollectSmoothEdges()
+{
+    // Smooth-edge classification is not part of this build: no edge is discarded.
+}
+
+void ModelProjectorImpl_BRepProjectionGenerator::CollectSectionEdges()
+{
+    // Implicit intersections are not computed in this build: no section edges.
+}
+
+void ModelProjectorImpl_BRepProjectionGenerator::TraceFaceOutlines()
+{
+    // Silhouettes of curved faces are not traced in this build: no outlines, and no
+    // edge is cut where a silhouette would meet it.
+}
+
+void ModelProjectorImpl_BRepProjectionGenerator::MarkEdgeOnEdges()
+{
+    // Edge-on marking matters only to the smooth-edge filter, which has no edges yet.
+}
+
+std::int32_t ModelProjectorImpl_BRepProjectionGenerator::BodyIndexOf(std::size_t splitIndex) const
+{
+    if (mySplitCurves.Kind(splitIndex) == ModelProjectorImpl_BRepCurveSet::OutlineKind) {
+        const auto* outline = static_cast<const ModelProjectorImpl_Outline*>(mySplitCurves.Curve(splitIndex));
+        const std::int32_t* index = myFaceMap.Seek(outline->Face());
+        return index ? *index : 0;
+    }
+    const ModelProjectorImpl_EdgeCurve* curve = mySplitCurves.EdgeCurve(splitIndex);
+    if (curve->Faces().empty()) {
+        // A free edge: its body's group, found through the edge itself.
+        const std::int32_t* index = myFreeEdgeMap.Seek(curve->Edge());
+        return index ? *index : -1;
+    }
+    const std::int32_t* index = myFaceMap.Seek(curve->Faces().front());
+    return index ? *index : 0;
+}
+
+std::shared_ptr<ModelProjectorImpl_ProjectedModel> ModelProjectorImpl_BRepProjectionGenerator::Result()
+{
+    ModelProjectorImpl_ProjectedModel::CurveGroups groups;
+    std::vector<ModelData_Curve2d> curves;
+    const bool discardSmooth = myParameters.DiscardSmoothEdges();
+    for (std::size_t i = 0; i < mySplitCurves.Size(); ++i) {
+        const ModelProjectorImpl_Curve* curve = mySplitCurves.Curve(i);
+        if (curve->State() != ModelProjectorImpl_Curve::Visible) {
+            continue;
+        }
+        if (discardSmooth && mySplitCurves.Kind(i) == ModelProjectorImpl_BRepCurveSet::EdgeKind) {
+            const auto* edge = static_cast<const ModelProjectorImpl_Edge*>(curve);
+            if (!edge->IsEdgeOn() && mySmoothEdges.Contains(edge->Edge())) {
+                continue;
+            }
+        }
+        const std::size_t k = curves.size();
+        curves.push_back(ModelData_Factory::Create(curve->Curve2d()));
+        const std::int32_t body = BodyIndexOf(i);
+        if (body >= 0 && static_cast<std::size_t>(body) < myBodyNames.size()) {
+            groups[myBodyNames[static_cast<std::size_t>(body)]].push_back(k);
+        }
+    }
+    return std::make_shared<ModelProjectorImpl_ProjectedModel>(std::move(groups), std::move(curves),
+                                                               myPlane.IsNull() ? ModelData_Plane() : ModelData_Plane(myPlane));
+}
+
+} // namespace internal
+} // namespace vorna

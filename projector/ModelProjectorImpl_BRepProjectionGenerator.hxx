@@ -1,0 +1,89 @@
+// The exact B-rep projection generator: projects the B-rep bodies of a model onto a
+// plane with hidden lines removed.
+#ifndef VORNA_MODELPROJECTORIMPL_BREPPROJECTIONGENERATOR_HXX
+#define VORNA_MODELPROJECTORIMPL_BREPPROJECTIONGENERATOR_HXX
+
+#include "ModelProjectorImpl_BRepCurveSet.hxx"
+#include "ModelProjectorImpl_BRepEdgeSplitParameters.hxx"
+#include "ModelProjectorImpl_ProjectionGenerator.hxx"
+
+#include <AlgoTopo/AlgoTopo_EdgeFaceIncidenceMap.hxx>
+
+#include <Geom_Plane.hxx>
+#include <NCollection_DataMap.hxx>
+#include <NCollection_IndexedDataMap.hxx>
+#include <TopTools_MapOfShape.hxx>
+#include <TopTools_ShapeMapHasher.hxx>
+#include <TopoDS_Shape.hxx>
+
+#include <cstdint>
+
+namespace vorna {
+namespace internal {
+
+// LoadModel turns the scene graph into one shape (every part occurrence placed),
+// names the bodies and keys each face, and each edge that lies on no face, to the
+// body occurrence it belongs to; it prepares what does not depend on the plane.
+// Perform projects the edges (and, where they are traced, silhouettes and section
+// curves), cuts the 2D curves at their crossings and marks the pieces that a face
+// hides; Result gathers the visible pieces grouped by body name, in curve-index and
+// parameter order whatever the thread timing.
+class ModelProjectorImpl_BRepProjectionGenerator : public ModelProjectorImpl_ProjectionGenerator
+{
+public:
+    // Section edges (implicit intersection curves) and the face that carries each.
+    using SectionMap = NCollection_IndexedDataMap<TopoDS_Shape, TopoDS_Face, TopTools_ShapeMapHasher>;
+    // A shape (face or free edge) to a position in the body names.
+    using BodyMap = NCollection_DataMap<TopoDS_Shape, std::int32_t, TopTools_ShapeMapHasher>;
+
+    ModelProjectorImpl_BRepProjectionGenerator() = default;
+
+    void LoadModel(const ModelData_Model& model) override;
+    // Throws std::invalid_argument on a null plane.
+    void Perform(const ModelData_Plane& plane) override;
+    std::shared_ptr<ModelProjectorImpl_ProjectedModel> Result() override;
+
+    // The state that Perform and Result work from, for inspection.
+    const TopoDS_Shape& Shape() const { return myShape; }
+    double PrecisionScale() const { return myPrecisionScale; }
+    const BodyMap& FaceMap() const { return myFaceMap; }
+    const ModelProjectorImpl_BRepCurveSet& Curves() const { return myCurves; }
+    const ModelProjectorImpl_BRepCurveSet& SplitCurves() const { return mySplitCurves; }
+
+    // Steps of LoadModel and Perform.
+    void PrepareShape(const TopoDS_Shape& shape);
+    void ProjectOutlines();
+    void BuildEdgeCurves(const TopoDS_Shape& shape);
+    void MakeEdgePiece(const TopoDS_Edge& edge, const Handle(Geom_Curve)& curve, double first, double last);
+    void BuildSectionEdges(const SectionMap& sections);
+
+private:
+    // Where the classification of smooth and section edges, the silhouettes of
+    // curved faces and the edge-on marking plug into the sequence.
+    void CollectSmoothEdges();
+    void CollectSectionEdges();
+    void TraceFaceOutlines();
+    void MarkEdgeOnEdges();
+
+    // The body of a projected curve: through its first face, or through its edge
+    // when it has no face; -1 when it belongs to none.
+    std::int32_t BodyIndexOf(std::size_t splitIndex) const;
+
+    ModelProjectorImpl_BRepCurveSet myCurves;
+    ModelProjectorImpl_BRepCurveSet mySplitCurves;
+    AlgoTopo_EdgeFaceIncidenceMap myIncidenceMap;
+    ModelProjectorImpl_BRepEdgeSplitParameters mySplitParameters;
+    TopTools_MapOfShape mySmoothEdges;
+    SectionMap mySectionMap;
+    TopoDS_Shape myShape;
+    Handle(Geom_Plane) myPlane;
+    double myPrecisionScale = 0.0;
+    BodyMap myFaceMap;
+    // Edges that lie on no face (wire bodies, free edges of general bodies).
+    BodyMap myFreeEdgeMap;
+};
+
+} // namespace internal
+} // namespace vorna
+
+#endif

@@ -1,0 +1,45 @@
+// Conversion of 3D curves into clean 2D curves in the (u, v) coordinates of the
+// projection plane.
+#ifndef VORNA_MODELPROJECTORIMPL_CURVEPROJECTION2D_HXX
+#define VORNA_MODELPROJECTORIMPL_CURVEPROJECTION2D_HXX
+
+#include <Geom2d_BSplineCurve.hxx>
+#include <Geom2d_Curve.hxx>
+#include <Geom2d_Hyperbola.hxx>
+#include <Geom_Curve.hxx>
+#include <Geom_Plane.hxx>
+
+namespace vorna {
+namespace internal {
+
+// The curve projected along the plane's normal and expressed in the plane's (u, v),
+// keeping the 3D curve's parametrisation. Null for a null curve, and when the
+// projection has infinitely many solutions (StdFail_InfiniteSolutions); any other
+// exception of the projection reaches the caller.
+Handle(Geom2d_Curve) ProjectCurveOnPlane2d(const Handle(Geom_Curve)& curve, const Handle(Geom_Plane)& plane);
+
+// The range [first, last] of the curve, projected as above; null for a null curve or
+// a range shorter than 1e-6 in parameter.
+Handle(Geom2d_Curve) ProjectTrimmedCurveOnPlane2d(const Handle(Geom_Curve)& curve, const Handle(Geom_Plane)& plane,
+                                                  double first, double last);
+
+// A projected curve made fit to draw and intersect: null when it is null or shorter
+// than 0.001; a thin trimmed hyperbola becomes a B-spline; a long-knotted short
+// B-spline is reduced; anything else is returned as it is.
+Handle(Geom2d_Curve) NormalizeCurve2d(const Handle(Geom2d_Curve)& curve);
+
+// The range [first, last] of the hyperbola as the exact rational B-spline of OCCT's
+// conic conversion (same orientation and range); null when OCCT cannot convert it.
+Handle(Geom2d_BSplineCurve) HyperbolaToBSpline2d(const Handle(Geom2d_Hyperbola)& hyperbola, double first, double last);
+
+// Reduces a B-spline of at least 200 knots and length at most 10 over [first, last]
+// to fewer segments (at most trunc((knots div 10) * (0.25 * length + 1))) of degree
+// at most twice its own. False, with `result` untouched, for any other curve or when
+// the reduction fails.
+bool RestrictBSpline2d(const Handle(Geom2d_Curve)& curve, double length, double first, double last,
+                       Handle(Geom2d_Curve)& result);
+
+} // namespace internal
+} // namespace vorna
+
+#endif

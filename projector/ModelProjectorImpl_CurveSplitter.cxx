@@ -1,0 +1,225 @@
+#include "ModelProjectorImpl_CurveSplitter.hxx"
+#include "ModelProjectorImpl_ParallelFor.hxx"
+
+#include <BndLib_Add2dCurve.hxx>
+#include <Geom2dAPI_InterCurveCurve.hxx>
+#include <Geom2dInt_GInter.hxx>
+#include <Geom2dLProp_CurAndInf2d.hxx>
+#include <Geom2d_BSplineCurve.hxx>
+#include <Geom2d_Line.hxx>
+#include <Geom2d_TrimmedCurve.hxx>
+#include <IntRes2d_IntersectionPoint.hxx>
+#include <IntRes2d_IntersectionSegment.hxx>
+
+#include <algorithm>
+
+namespace vorna {
+namespace internal {
+
+namespace {
+
+// Two parameters closer than this cut a curve once.
+constexpr double theParameterResolution = 1e-7;
+
+bool IsInside(double value, double first, double last)
+{
+    return value > first && value < last;
+}
+
+bool IsLine(const Handle(Geom2d_Curve)& curve)
+{
+    const Handle(Geom2d_TrimmedCurve) trimmed = Handle(Geom2d_TrimmedCurve)::DownCast(curve);
+    const Handle(Geom2d_Curve) basis = trimmed.IsNull() ? curve : trimmed->BasisCurve();
+    return basis->IsKind(STANDARD_TYPE(Geom2d_Line));
+}
+
+// Parameters strictly inside (first, last) where the curve turns back on itself: its
+// derivative vanishes and flips direction. A planar edge seen exactly from the side
+// (a circle seen edge-on) projects onto a segment traced there and back; cut at the
+// turns, its near and far halves are judged apart instead of by one sample.
+template <typename Add>
+void FindTurningParameters(const Handle(Geom2d_Curve)& curve, double first, double last, const Add& add)
+{
+    if (IsLine(curve)) {
+        return;
+    }
+    const Handle(Geom2d_TrimmedCurve) trimmed = Handle(Geom2d_TrimmedCurve)::DownCast(curve);
+    const Handle(Geom2d_BSplineCurve) bspline =
+        Handle(Geom2d_BSplineCurve)::DownCast(trimmed.IsNull() ? curve : trimmed->BasisCurve());
+    const int samples = bspline.IsNull() ? 32 : std::min(1024, std::max(32, 4 * bspline->NbKnots() * bspline->Degree()));
+    const double step = (last - first) / samples;
+    gp_Pnt2d p;
+    gp_Vec2d previous;
+    curve->D1(first, p, previous);
+    double t0 = first;
+    for (int k = 1; k <= samples; ++k) {
+        const double t1 = k == samples ? last : first + k * step;
+        gp_Vec2d current;
+        curve->D1(t1, p, current);
+        if (previous.Dot(current) < 0.0) {
+            // Bisect the sign change of the derivative along the earlier direction.
+            const gp_Vec2d reference = previous;
+            double lo = t0, hi = t1;
+            for (int i = 0; i < 60 && hi - lo > 1e-12; ++i) {
+                const double mid = 0.5 * (lo + hi);
+                gp_Vec2d d;
+                curve->D1(mid, p, d);
+                (d.Dot(reference) > 0.0 ? lo : hi) = mid;
+            }
+            const double t = 0.5 * (lo + hi);
+            if (IsInside(t, first, last)) {
+                add(t);
+            }
+        }
+        previous = current;
+        t0 = t1;
+    }
+}
+
+} // namespace
+
+ModelProjectorImpl_CurveSplitter::ModelProjectorImpl_CurveSplitter(const ModelProjectorImpl_BRepCurveSet& curves)
+    : myCurves(curves)
+{
+}
+
+void ModelProjectorImpl_CurveSplitter::SplitProjectedCurves(double tolerance, bool parallel,
+                                                            ModelProjectorImpl_BRepCurveSet& split)
+{
+    ComputeCurveBoxes();
+    myParameters.clear();
+    myParameters.resize(myCurves.Size());
+    ModelProjectorImpl_ParallelFor(parallel, myCurves.Size(), [&](std::size_t i) { FindSplitParameters(i, tolerance); });
+    BuildCurvePieces(split);
+}
+
+void ModelProjectorImpl_CurveSplitter::ComputeCurveBoxes()
+{
+    myBoxes.assign(myCurves.Size(), Bnd_Box2d());
+    for (std::size_t i = 0; i < myCurves.Size(); ++i) {
+        const Handle(Geom2d_Curve)& curve = myCurves.Curve(i)->Curve2d();
+        if (curve.IsNull()) {
+            continue;
+        }
+        BndLib_Add2dCurve::Add(curve, 1e-6, myBoxes[i]);
+        const Handle(Geom2d_TrimmedCurve) trimmed = Handle(Geom2d_TrimmedCurve)::DownCast(curve);
+        if (trimmed.IsNull()) {
+            continue;
+        }
+        const Handle(Geom2d_BSplineCurve) basis = Handle(Geom2d_BSplineCurve)::DownCast(trimmed->BasisCurve());
+        if (basis.IsNull() || !basis->IsPeriodic()) {
+            continue;
+        }
+        // The whole periodic curve's box can be far larger than the piece's; the poles
+        // of the piece bound it tightly. The trimmed curve keeps its geometry.
+        basis->Segment(trimmed->FirstParameter(), trimmed->LastParameter(), 1e-9);
+        Bnd_Box2d poles;
+        for (int k = 1; k <= basis->NbPoles(); ++k) {
+            poles.Add(basis->Pole(k));
+        }
+        myBoxes[i] = poles;
+    }
+}
+
+void ModelProjectorImpl_CurveSplitter::FindSplitParameters(std::size_t i, double tolerance)
+{
+    const Handle(Geom2d_Curve)& ci = myCurves.Curve(i)->Curve2d();
+    if (ci.IsNull()) {
+        return;
+    }
+    const double ai = ci->FirstParameter();
+    const double bi = ci->LastParameter();
+    AddSplitParameter(i, ai);
+    AddSplitParameter(i, bi);
+
+    // Self-crossings: both parameters of a crossing lie on this curve.
+    Geom2dAPI_InterCurveCurve self(ci, tolerance);
+    for (int k = 1; k <= self.NbPoints(); ++k) {
+        const IntRes2d_IntersectionPoint& point = self.Intersector().Point(k);
+        for (const double t : {point.ParamOnFirst(), point.ParamOnSecond()}) {
+            if (IsInside(t, ai, bi)) {
+                AddSplitParameter(i, t);
+            }
+        }
+    }
+    FindTurningParameters(ci, ai, bi, [&](double t) { AddSplitParameter(i, t); });
+    Geom2dLProp_CurAndInf2d inflections;
+    inflections.PerformInf(ci);
+    if (inflections.IsDone()) {
+        for (int k = 1; k <= inflections.NbPoints(); ++k) {
+            if (inflections.Type(k) == LProp_Inflection) {
+                AddSplitParameter(i, inflections.Parameter(k));
+            }
+        }
+    }
+
+    // Each unordered pair once, by the task of the smaller index.
+    const Bnd_Box2d& boxI = myBoxes[i];
+    Geom2dAPI_InterCurveCurve pair;
+    for (std::size_t j = i + 1; j < myCurves.Size(); ++j) {
+        const Handle(Geom2d_Curve)& cj = myCurves.Curve(j)->Curve2d();
+        if (cj.IsNull() || boxI.IsOut(myBoxes[j])) {
+            continue;
+        }
+        const double aj = cj->FirstParameter();
+        const double bj = cj->LastParameter();
+        const auto addPoint = [&](const IntRes2d_IntersectionPoint& point) {
+            if (IsInside(point.ParamOnFirst(), ai, bi)) {
+                AddSplitParameter(i, point.ParamOnFirst());
+            }
+            if (IsInside(point.ParamOnSecond(), aj, bj)) {
+                AddSplitParameter(j, point.ParamOnSecond());
+            }
+        };
+        pair.Init(ci, cj, tolerance);
+        const Geom2dInt_GInter& result = pair.Intersector();
+        for (int k = 1; k <= pair.NbPoints(); ++k) {
+            addPoint(result.Point(k));
+        }
+        for (int k = 1; k <= pair.NbSegments(); ++k) {
+            const IntRes2d_IntersectionSegment& segment = result.Segment(k);
+            addPoint(segment.FirstPoint());
+            addPoint(segment.LastPoint());
+        }
+    }
+}
+
+void ModelProjectorImpl_CurveSplitter::BuildCurvePieces(ModelProjectorImpl_BRepCurveSet& split) const
+{
+    split.Clear();
+    for (std::size_t i = 0; i < myCurves.Size(); ++i) {
+        const Handle(Geom2d_Curve)& curve = myCurves.Curve(i)->Curve2d();
+        if (curve.IsNull()) {
+            continue;
+        }
+        const tbb::concurrent_vector<double>& list = myParameters[i];
+        if (list.size() < 3) {
+            split.AppendShared(myCurves, i);
+            continue;
+        }
+        const std::vector<double> cuts = SortUniqueParameters(std::vector<double>(list.begin(), list.end()));
+        for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+            split.AppendCopy(myCurves, i, new Geom2d_TrimmedCurve(curve, cuts[k], cuts[k + 1], Standard_True, Standard_True));
+        }
+    }
+}
+
+std::vector<double> ModelProjectorImpl_CurveSplitter::UniqueParameters(const double* begin, const double* end)
+{
+    std::vector<double> result;
+    for (const double* it = begin; it != end; ++it) {
+        if (result.empty() || *it - result.back() >= theParameterResolution) {
+            result.push_back(*it);
+        }
+    }
+    return result;
+}
+
+std::vector<double> ModelProjectorImpl_CurveSplitter::SortUniqueParameters(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return UniqueParameters(values.data(), values.data() + values.size());
+}
+
+} // namespace internal
+} // namespace vorna

@@ -1,0 +1,54 @@
+// Splitting of the projected 2D curves at their crossings, self-crossings, inflections
+// and turning points (where a curve seen edge-on doubles back), so that each piece is either wholly visible or wholly hidden and can
+// be judged from one sample point (the classic hidden-line scheme of cutting the
+// drawing's curves at every apparent intersection, Appel 1967).
+#ifndef VORNA_MODELPROJECTORIMPL_CURVESPLITTER_HXX
+#define VORNA_MODELPROJECTORIMPL_CURVESPLITTER_HXX
+
+#include "ModelProjectorImpl_BRepCurveSet.hxx"
+
+#include <Bnd_Box2d.hxx>
+
+#include <tbb/concurrent_vector.h>
+
+#include <cstddef>
+#include <vector>
+
+namespace vorna {
+namespace internal {
+
+class ModelProjectorImpl_CurveSplitter
+{
+public:
+    // Prepares the splitting of `curves`; the splitter reads the set (and trims the
+    // periodic B-spline bases of its 2D curves to their ranges) but adds no curve to it.
+    explicit ModelProjectorImpl_CurveSplitter(const ModelProjectorImpl_BRepCurveSet& curves);
+
+    // Fills `split` (cleared first) with the pieces of every curve, in curve-index
+    // order and, within one curve, in parameter order, whatever the thread timing.
+    // Crossings are found with the 2D intersection tolerance `tolerance`; the search
+    // runs as a parallel loop over the curves when `parallel` is set.
+    void SplitProjectedCurves(double tolerance, bool parallel, ModelProjectorImpl_BRepCurveSet& split);
+
+    // Steps of SplitProjectedCurves.
+    void ComputeCurveBoxes();
+    void FindSplitParameters(std::size_t i, double tolerance);
+    void AddSplitParameter(std::size_t i, double value) { myParameters[i].push_back(value); }
+    void BuildCurvePieces(ModelProjectorImpl_BRepCurveSet& split) const;
+
+    // The values of a sorted range, keeping the first and then each value at least
+    // 1e-7 above the last kept one.
+    static std::vector<double> UniqueParameters(const double* begin, const double* end);
+    // The values sorted ascending, then reduced as UniqueParameters does.
+    static std::vector<double> SortUniqueParameters(std::vector<double> values);
+
+private:
+    const ModelProjectorImpl_BRepCurveSet& myCurves;
+    std::vector<Bnd_Box2d> myBoxes;
+    std::vector<tbb::concurrent_vector<double>> myParameters;
+};
+
+} // namespace internal
+} // namespace vorna
+
+#endif

@@ -1,0 +1,62 @@
+// The one place where the projector's loops decide between serial and parallel runs.
+#ifndef VORNA_MODELPROJECTORIMPL_PARALLELFOR_HXX
+#define VORNA_MODELPROJECTORIMPL_PARALLELFOR_HXX
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/partitioner.h>
+#include <tbb/task_group.h>
+
+#include <cstddef>
+
+namespace vorna {
+namespace internal {
+
+// Calls body(i) for every i in [0, n): in index order on the calling thread when
+// `allowConcurrency` is off, else as a oneTBB parallel loop (automatic partitioner,
+// its own task group context). An exception thrown by a body leaves the loop and
+// reaches the caller.
+template <typename Body>
+void ModelProjectorImpl_ParallelFor(bool allowConcurrency, std::size_t n, const Body& body)
+{
+    if (!allowConcurrency || n < 2) {
+        for (std::size_t i = 0; i < n; ++i) {
+            body(i);
+        }
+        return;
+    }
+    tbb::task_group_context context;
+    tbb::parallel_for(
+        tbb::blocked_range<std::size_t>(0, n),
+        [&body](const tbb::blocked_range<std::size_t>& range) {
+            for (std::size_t i = range.begin(); i != range.end(); ++i) {
+                body(i);
+            }
+        },
+        tbb::auto_partitioner(), context);
+}
+
+// Calls body(begin, end) over chunks of [0, n) of about `grain` indices: one chunk
+// covering all of [0, n) on the calling thread when `allowConcurrency` is off, else
+// the chunks of a oneTBB parallel loop with that grain.
+template <typename Body>
+void ModelProjectorImpl_ParallelForChunks(bool allowConcurrency, std::size_t n, std::size_t grain, const Body& body)
+{
+    if (n == 0) {
+        return;
+    }
+    if (!allowConcurrency || n <= grain) {
+        body(std::size_t(0), n);
+        return;
+    }
+    tbb::task_group_context context;
+    tbb::parallel_for(
+        tbb::blocked_range<std::size_t>(0, n, grain),
+        [&body](const tbb::blocked_range<std::size_t>& range) { body(range.begin(), range.end()); },
+        tbb::auto_partitioner(), context);
+}
+
+} // namespace internal
+} // namespace vorna
+
+#endif
