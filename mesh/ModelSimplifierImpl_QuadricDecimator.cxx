@@ -425,45 +425,89 @@ bool ModelSimplifierImpl_QuadricDecimator::NotFlipped(const double p[3], Index o
     return true;
 }
 
+bool ModelSimplifierImpl_QuadricDecimator::InterpolateUV(const Triangle& t, const int uvIndex[3], const double p[3],
+                                                         double uv[2]) const
+{
+    const double* q0 = myVertices[t.v[0]].p;
+    double e1[3], e2[3], g[3];
+    Subtract(myVertices[t.v[1]].p, q0, e1);
+    Subtract(myVertices[t.v[2]].p, q0, e2);
+    Subtract(p, q0, g);
+    const double d00 = Dot(e1, e1), d01 = Dot(e1, e2), d11 = Dot(e2, e2);
+    const double d20 = Dot(g, e1), d21 = Dot(g, e2);
+    const double den = d00 * d11 - d01 * d01;
+    if (!(den > 1e-12 * d00 * d11)) {
+        // Collinear corners: no barycentric coordinates.
+        return false;
+    }
+    const double beta = (d11 * d20 - d01 * d21) / den;
+    const double gamma = (d00 * d21 - d01 * d20) / den;
+    const double alpha = 1.0 - beta - gamma;
+    const double* w0 = &myUVs[2 * uvIndex[0]];
+    const double* w1 = &myUVs[2 * uvIndex[1]];
+    const double* w2 = &myUVs[2 * uvIndex[2]];
+    uv[0] = alpha * w0[0] + beta * w1[0] + gamma * w2[0];
+    uv[1] = alpha * w0[1] + beta * w1[1] + gamma * w2[1];
+    return std::isfinite(uv[0]) && std::isfinite(uv[1]);
+}
+
+int ModelSimplifierImpl_QuadricDecimator::AppendUV(const double uv[2])
+{
+    const std::size_t last = myUVs.size() - 2;
+    if (std::abs(myUVs[last] - uv[0]) > 1e-7 || std::abs(myUVs[last + 1] - uv[1]) > 1e-7) {
+        myUVs.push_back(uv[0]);
+        myUVs.push_back(uv[1]);
+    }
+    return static_cast<int>(myUVs.size() / 2 - 1);
+}
+
 void ModelSimplifierImpl_QuadricDecimator::UpdateUVs(Index vertex, const double p[3], const std::vector<char>& flags)
 {
+    // Each kept triangle around the vertex gets at this corner the UV at p, interpolated
+    // in its current shape. A triangle too thin for that takes the UV at p of a triangle
+    // of the same chart (one with the same UV at this vertex): a kept one, or else one
+    // that the collapse removes; failing both it keeps its UV. No UV is extrapolated from
+    // a degenerate shape.
     const Vertex& v = myVertices[vertex];
+    myThinCorners.clear();
+    myChartUVs.clear();
+    myRemovedUVs.clear();
     for (std::size_t k = 0; k < v.refCount; ++k) {
         const Ref r = myRefs[v.firstRef + k];
         const Triangle& t = myTriangles[r.tri];
-        if (t.deleted || flags[k]) {
+        if (t.deleted) {
             continue;
         }
-        const double* q0 = myVertices[t.v[0]].p;
-        double e1[3], e2[3], g[3];
-        Subtract(myVertices[t.v[1]].p, q0, e1);
-        Subtract(myVertices[t.v[2]].p, q0, e2);
-        Subtract(p, q0, g);
-        const double d00 = Dot(e1, e1), d01 = Dot(e1, e2), d11 = Dot(e2, e2);
-        const double d20 = Dot(g, e1), d21 = Dot(g, e2);
-        const double den = d00 * d11 - d01 * d01;
-        if (!(den > 1e-12 * d00 * d11)) {
-            // A collinear triangle has no barycentric coordinates: the corner keeps its UV.
-            continue;
-        }
-        const double beta = (d11 * d20 - d01 * d21) / den;
-        const double gamma = (d00 * d21 - d01 * d20) / den;
-        const double alpha = 1.0 - beta - gamma;
         int* uvIndex = &myUVIndices[3 * r.tri];
-        const double* w0 = &myUVs[2 * uvIndex[0]];
-        const double* w1 = &myUVs[2 * uvIndex[1]];
-        const double* w2 = &myUVs[2 * uvIndex[2]];
-        const double u = alpha * w0[0] + beta * w1[0] + gamma * w2[0];
-        const double w = alpha * w0[1] + beta * w1[1] + gamma * w2[1];
-        if (!std::isfinite(u) || !std::isfinite(w)) {
+        double uv[2];
+        if (flags[k]) {
+            if (InterpolateUV(t, uvIndex, p, uv)) {
+                myRemovedUVs.push_back({uvIndex[r.corner], uv[0], uv[1]});
+            }
             continue;
         }
-        const std::size_t last = myUVs.size() - 2;
-        if (std::abs(myUVs[last] - u) > 1e-7 || std::abs(myUVs[last + 1] - w) > 1e-7) {
-            myUVs.push_back(u);
-            myUVs.push_back(w);
+        if (!InterpolateUV(t, uvIndex, p, uv)) {
+            myThinCorners.push_back(r);
+            continue;
         }
-        uvIndex[r.corner] = static_cast<int>(myUVs.size() / 2 - 1);
+        const int moved = AppendUV(uv);
+        myChartUVs.emplace_back(uvIndex[r.corner], moved);
+        uvIndex[r.corner] = moved;
+    }
+    for (const Ref& r : myThinCorners) {
+        int& uvIndex = myUVIndices[3 * r.tri + r.corner];
+        const auto kept = std::find_if(myChartUVs.begin(), myChartUVs.end(),
+                                       [uvIndex](const std::pair<int, int>& m) { return m.first == uvIndex; });
+        if (kept != myChartUVs.end()) {
+            uvIndex = kept->second;
+            continue;
+        }
+        const auto removed = std::find_if(myRemovedUVs.begin(), myRemovedUVs.end(),
+                                          [uvIndex](const RemovedUV& m) { return m.Index == uvIndex; });
+        if (removed != myRemovedUVs.end()) {
+            const double uv[2] = {removed->U, removed->V};
+            uvIndex = AppendUV(uv);
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include <ModelData/ModelData_IndexedTriangleSet.hxx>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace vorna {
@@ -87,6 +88,8 @@ private:
     double CalculateError(Index i, Index j, double p[3]) const;
     bool NotFlipped(const double p[3], Index other, Index v, std::vector<char>& flags) const;
     void UpdateUVs(Index v, const double p[3], const std::vector<char>& flags);
+    bool InterpolateUV(const Triangle& t, const int uvIndex[3], const double p[3], double uv[2]) const;
+    int AppendUV(const double uv[2]);
     void MergeNormals(Index i0, Index i1);
     void UpdateTriangles(Index i0, Index v, const std::vector<char>& flags);
     void UpdateErrors(Triangle& t) const;
@@ -117,6 +120,17 @@ private:
     std::vector<std::pair<Index, Index>> myNormalCorners;  // (triangle, corner)
     std::vector<std::size_t> myNormalGroups;               // group of each entry of myNormalCorners
     std::vector<double> myNormalLeaders;                   // unit normal of each group's first member
+    // UpdateUVs: corners of triangles too thin to interpolate in; (old, new) UV index of
+    // each interpolated corner; the UV at p of each removed triangle, by its UV index at
+    // the vertex.
+    struct RemovedUV
+    {
+        int Index;
+        double U, V;
+    };
+    std::vector<Ref> myThinCorners;
+    std::vector<std::pair<int, int>> myChartUVs;
+    std::vector<RemovedUV> myRemovedUVs;
 };
 
 } // namespace internal

@@ -5,6 +5,7 @@
 #define VORNA_TESTS_MESHFIXTURES_HXX
 
 #include <ModelData/ModelData_IndexedTriangleSet.hxx>
+#include <ModelSimplifier/ModelSimplifier_MeshSimplifier.hxx>
 
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRep_Tool.hxx>
@@ -118,6 +119,21 @@ inline ModelData_IndexedTriangleSet MakeGrid(int n, double size)
         }
     }
     return MakeTriangleSet(points, indices);
+}
+
+// Decimates one set with the mesh simplifier (through a representation of its own) and
+// returns the set that comes back, or a null set when none does.
+inline ModelData_IndexedTriangleSet DecimateSet(const ModelData_IndexedTriangleSet& set,
+                                                const ModelSimplifier_MeshSimplifierParameters& parameters =
+                                                    ModelSimplifier_MeshSimplifierParameters())
+{
+    ModelData_PolyRepresentation rep;
+    rep.Add(set);
+    ModelSimplifier_MeshSimplifier simplifier;
+    simplifier.SetParameters(parameters);
+    const ModelData_PolyRepresentation result = simplifier.Perform(rep);
+    return result.Get().IsEmpty() ? ModelData_IndexedTriangleSet(nullptr)
+                                  : ModelData_IndexedTriangleSet::Cast(result.Get().Element(0));
 }
 
 // Number of faces in which every undirected edge occurs, keyed by (low, high) index.
@@ -242,9 +258,10 @@ inline double OneSidedDistance(const ModelData_IndexedTriangleSet& from, const M
     std::vector<double> worst(chunks, 0.0);
     OSD_Parallel::For(0, chunks, [&](int chunk) {
         const std::size_t begin = samples.size() * chunk / chunks, end = samples.size() * (chunk + 1) / chunks;
-        PointMeshSquareDistance query;
-        query.SetBVHSet(&target);
         for (std::size_t i = begin; i < end; ++i) {
+            // A query object starts from an infinite distance: one per sample.
+            PointMeshSquareDistance query;
+            query.SetBVHSet(&target);
             query.SetObject(samples[i]);
             worst[chunk] = std::max(worst[chunk], query.ComputeDistance());
         }

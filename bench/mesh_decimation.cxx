@@ -1,0 +1,327 @@
+// Mesh decimation: our quadric decimator (default settings, through the mesh simplifier)
+// against meshoptimizer's meshopt_simplify and CGAL's edge collapse with Garland-Heckbert
+// plane policies, on the same welded meshes. Each peer is asked for our output's
+// triangle count; the peers are compiled in only when their packages are found.
+//
+// Reported per run: time (the benchmark's own), faces in and out, the peak heap growth
+// during the call next to the input mesh's size, and the sampled symmetric Hausdorff
+// distance of the output to the input (the same measure for every decimator), absolute
+// and relative to the input's box diagonal.
+#include "VornaMeshFixtures.hxx"
+
+#include <ModelSimplifier/ModelSimplifier_MeshSimplifier.hxx>
+
+#include <BRepAlgoAPI_Splitter.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
+#include <Bnd_Box.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <gp_Pln.hxx>
+
+#include <benchmark/benchmark.h>
+
+#ifdef VORNA_BENCH_WITH_MESHOPT
+#include <meshoptimizer.h>
+#endif
+#ifdef VORNA_BENCH_WITH_CGAL
+// Eigen's 4x4 matrices, instantiated by CGAL's quadrics, trip GCC's flow analysis.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <CGAL/Simple_cartesian.h>
+#include <CGAL/Surface_mesh.h>
+#include <CGAL/Surface_mesh_simplification/Policies/Edge_collapse/Count_stop_predicate.h>
+#include <CGAL/Surface_mesh_simplification/Policies/Edge_collapse/GarlandHeckbert_plane_policies.h>
+#include <CGAL/Surface_mesh_simplification/edge_collapse.h>
+#endif
+
+#include <atomic>
+#include <cstdlib>
+#include <functional>
+#include <iostream>
+#include <limits>
+#include <malloc.h>
+#include <memory>
+#include <new>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// Heap accounting: every operator new of the process (the standard containers of all
+// three decimators go through it) adds its block's usable size.
+namespace {
+std::atomic<long long> theHeapBytes{0};
+std::atomic<long long> theHeapPeak{0};
+
+void* CountedAlloc(std::size_t size)
+{
+    void* p = std::malloc(size == 0 ? 1 : size);
+    if (!p) {
+        throw std::bad_alloc();
+    }
+    const long long now = theHeapBytes += static_cast<long long>(malloc_usable_size(p));
+    long long peak = theHeapPeak.load();
+    while (now > peak && !theHeapPeak.compare_exchange_weak(peak, now)) {
+    }
+    return p;
+}
+
+void CountedFree(void* p) noexcept
+{
+    if (p) {
+        theHeapBytes -= static_cast<long long>(malloc_usable_size(p));
+        std::free(p);
+    }
+}
+} // namespace
+
+void* operator new(std::size_t size) { return CountedAlloc(size); }
+void* operator new[](std::size_t size) { return CountedAlloc(size); }
+void operator delete(void* p) noexcept { CountedFree(p); }
+void operator delete[](void* p) noexcept { CountedFree(p); }
+void operator delete(void* p, std::size_t) noexcept { CountedFree(p); }
+void operator delete[](void* p, std::size_t) noexcept { CountedFree(p); }
+
+using namespace vorna;
+
+namespace {
+
+struct MeshCase
+{
+    std::string Name;
+    ModelData_IndexedTriangleSet Welded = nullptr;
+    double Diagonal = 0.0;
+    std::size_t Target = 0; // our output's face count, given to the peers
+};
+
+// The size of a triangle set as this library holds it: coordinates and corner indices.
+double SetMegabytes(const ModelData_IndexedTriangleSet& set)
+{
+    return (set.NumberOfVertices() * sizeof(ModelData_Point) + set.CoordinateIndices().size() * sizeof(int)) / 1048576.0;
+}
+
+double Diagonal(const ModelData_IndexedTriangleSet& set)
+{
+    Bnd_Box box;
+    for (const ModelData_Point& p : set.Coordinates()) {
+        box.Add(p.ToOCC());
+    }
+    return std::sqrt(box.SquareExtent());
+}
+
+// A set of only the vertices that the faces use, from positions and corner indices.
+ModelData_IndexedTriangleSet Compacted(const std::vector<ModelData_Point>& points, const std::vector<int>& corners)
+{
+    std::unordered_map<int, int> renumber;
+    std::vector<ModelData_Point> used;
+    std::vector<int> indices;
+    indices.reserve(corners.size());
+    for (int c : corners) {
+        const auto it = renumber.emplace(c, static_cast<int>(used.size()));
+        if (it.second) {
+            used.push_back(points[c]);
+        }
+        indices.push_back(it.first->second);
+    }
+    return test::MakeTriangleSet(used, indices);
+}
+
+// Runs `decimate` in the timed loop (with `prepare` untimed before each call) and sets
+// the counters from the output of the first run.
+void Measure(benchmark::State& state, const MeshCase& mesh, const std::function<void()>& prepare,
+             const std::function<ModelData_IndexedTriangleSet()>& decimate)
+{
+    ModelData_IndexedTriangleSet output = nullptr;
+    long long peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        output = ModelData_IndexedTriangleSet(nullptr);
+        prepare();
+        const long long base = theHeapBytes.load();
+        theHeapPeak = base;
+        state.ResumeTiming();
+        output = decimate();
+        state.PauseTiming();
+        peak = std::max(peak, theHeapPeak.load() - base);
+        state.ResumeTiming();
+    }
+    const double hausdorff = test::SampledHausdorff(mesh.Welded, output);
+    state.counters["faces_in"] = static_cast<double>(mesh.Welded.NumberOfFaces());
+    state.counters["faces_out"] = static_cast<double>(output.NumberOfFaces());
+    state.counters["input_MB"] = SetMegabytes(mesh.Welded);
+    state.counters["peak_MB"] = peak / 1048576.0;
+    state.counters["peak_per_input"] = peak / 1048576.0 / SetMegabytes(mesh.Welded);
+    state.counters["hausdorff"] = hausdorff;
+    state.counters["hausdorff_rel"] = hausdorff / mesh.Diagonal;
+}
+
+ModelData_IndexedTriangleSet DecimateOurs(const MeshCase& mesh)
+{
+    return test::DecimateSet(mesh.Welded);
+}
+
+void BM_Ours(benchmark::State& state, const MeshCase* mesh)
+{
+    Measure(state, *mesh, [] {}, [mesh] { return DecimateOurs(*mesh); });
+}
+
+#ifdef VORNA_BENCH_WITH_MESHOPT
+void BM_Meshoptimizer(benchmark::State& state, const MeshCase* mesh)
+{
+    std::vector<float> positions;
+    for (const ModelData_Point& p : mesh->Welded.Coordinates()) {
+        positions.insert(positions.end(), {static_cast<float>(p.X()), static_cast<float>(p.Y()), static_cast<float>(p.Z())});
+    }
+    const std::vector<unsigned int> indices(mesh->Welded.CoordinateIndices().begin(),
+                                            mesh->Welded.CoordinateIndices().end());
+    Measure(state, *mesh, [] {}, [&] {
+        std::vector<unsigned int> result(indices.size());
+        // The error bound is the whole mesh extent: the triangle count alone decides.
+        const std::size_t count = meshopt_simplify(result.data(), indices.data(), indices.size(), positions.data(),
+                                                   positions.size() / 3, 3 * sizeof(float), 3 * mesh->Target, 1.0f, 0,
+                                                   nullptr);
+        result.resize(count);
+        return Compacted(mesh->Welded.Coordinates(), std::vector<int>(result.begin(), result.end()));
+    });
+}
+#endif
+
+#ifdef VORNA_BENCH_WITH_CGAL
+using CgalKernel = CGAL::Simple_cartesian<double>;
+using CgalMesh = CGAL::Surface_mesh<CgalKernel::Point_3>;
+
+void BM_CGAL(benchmark::State& state, const MeshCase* mesh)
+{
+    CgalMesh source;
+    std::vector<CgalMesh::Vertex_index> vertices;
+    for (const ModelData_Point& p : mesh->Welded.Coordinates()) {
+        vertices.push_back(source.add_vertex(CgalKernel::Point_3(p.X(), p.Y(), p.Z())));
+    }
+    const std::vector<int>& corners = mesh->Welded.CoordinateIndices();
+    std::size_t skipped = 0;
+    for (std::size_t f = 0; 3 * f < corners.size(); ++f) {
+        // Non-manifold faces cannot enter a halfedge mesh.
+        if (source.add_face(vertices[corners[3 * f]], vertices[corners[3 * f + 1]], vertices[corners[3 * f + 2]])
+            == CgalMesh::null_face()) {
+            ++skipped;
+        }
+    }
+    CgalMesh work;
+    Measure(
+        state, *mesh, [&] { work = source; },
+        [&] {
+            namespace SMS = CGAL::Surface_mesh_simplification;
+            SMS::GarlandHeckbert_plane_policies<CgalMesh, CgalKernel> policies(work);
+            // A closed triangle mesh has 3/2 edges per face.
+            const SMS::Count_stop_predicate<CgalMesh> stop(3 * mesh->Target / 2);
+            SMS::edge_collapse(work, stop,
+                               CGAL::parameters::get_cost(policies.get_cost()).get_placement(policies.get_placement()));
+            std::vector<ModelData_Point> points;
+            std::unordered_map<std::size_t, int> index;
+            for (CgalMesh::Vertex_index v : work.vertices()) {
+                index[v] = static_cast<int>(points.size());
+                const CgalKernel::Point_3& p = work.point(v);
+                points.emplace_back(p.x(), p.y(), p.z());
+            }
+            std::vector<int> faces;
+            for (CgalMesh::Face_index f : work.faces()) {
+                for (CgalMesh::Vertex_index v : work.vertices_around_face(work.halfedge(f))) {
+                    faces.push_back(index[v]);
+                }
+            }
+            return test::MakeTriangleSet(points, faces);
+        });
+    state.counters["faces_skipped"] = static_cast<double>(skipped);
+}
+#endif
+
+MeshCase MakeCase(const std::string& name, const ModelData_IndexedTriangleSet& set)
+{
+    MeshCase mesh;
+    mesh.Name = name;
+    mesh.Welded = set.Clone();
+    mesh.Welded.Merge();
+    mesh.Diagonal = Diagonal(mesh.Welded);
+    return mesh;
+}
+
+// A sphere of radius 10 meshed by OCCT to about `faces` triangles. BRepMesh slows down
+// more than linearly on one large face, so the sphere is first split by `cuts` - 1
+// planes across each axis into faces that share their edges (and so their edge nodes),
+// and the faces are meshed in parallel.
+MeshCase SphereCase(const std::string& name, double faces, int cuts)
+{
+    TopoDS_Shape sphere = BRepPrimAPI_MakeSphere(10.0).Shape();
+    if (cuts > 1) {
+        TopTools_ListOfShape arguments, tools;
+        arguments.Append(sphere);
+        for (int i = 1; i < cuts; ++i) {
+            const double c = -10.0 + 20.0 * i / cuts;
+            tools.Append(BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(c, 0, 0), gp::DX()), -20, 20, -20, 20).Face());
+            tools.Append(BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, c, 0), gp::DY()), -20, 20, -20, 20).Face());
+            tools.Append(BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, c), gp::DZ()), -20, 20, -20, 20).Face());
+        }
+        BRepAlgoAPI_Splitter splitter;
+        splitter.SetArguments(arguments);
+        splitter.SetTools(tools);
+        splitter.Build();
+        sphere = splitter.Shape();
+    }
+    // BRepMesh gives about 1e5 triangles at deflection 1e-3, inversely to the deflection.
+    const double deflection = 1e-3 * 1e5 / faces;
+    BRepMesh_IncrementalMesh(sphere, deflection, Standard_False, 0.5, Standard_True);
+    return MakeCase(name, test::MeshShape(sphere, deflection));
+}
+
+std::vector<MeshCase> MakeCases()
+{
+    std::vector<MeshCase> cases;
+    cases.push_back(SphereCase("sphere_50k", 5e4, 1));
+    cases.push_back(SphereCase("sphere_2M", 2e6, 6));
+    const std::string dir = VORNA_MODELS_DIR;
+    TopoDS_Shape part;
+    BRep_Builder builder;
+    if (BRepTools::Read(part, (dir + "/CrankArm.brep").c_str(), builder)) {
+        Bnd_Box box;
+        BRepBndLib::Add(part, box);
+        cases.push_back(MakeCase("crank_arm", test::MeshShape(part, 2e-4 * std::sqrt(box.SquareExtent()), 0.1)));
+    } else {
+        std::cerr << "CrankArm.brep not found in " << dir << ": the CAD part case is left out\n";
+    }
+    try {
+        cases.push_back(MakeCase("propeller_stl", test::ReadStl(dir + "/propeller.stl")));
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << ": the STL case is left out\n";
+    }
+    return cases;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    static std::vector<MeshCase> cases = MakeCases();
+    for (MeshCase& mesh : cases) {
+        // Ours first, with default settings: its output's size is the peers' target.
+        mesh.Target = DecimateOurs(mesh).NumberOfFaces();
+        const int iterations = mesh.Welded.NumberOfFaces() > 1000000 ? 1 : 3;
+        benchmark::RegisterBenchmark(("ours/" + mesh.Name).c_str(), BM_Ours, &mesh)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(iterations);
+#ifdef VORNA_BENCH_WITH_MESHOPT
+        benchmark::RegisterBenchmark(("meshoptimizer/" + mesh.Name).c_str(), BM_Meshoptimizer, &mesh)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(iterations);
+#endif
+#ifdef VORNA_BENCH_WITH_CGAL
+        benchmark::RegisterBenchmark(("cgal_garland_heckbert/" + mesh.Name).c_str(), BM_CGAL, &mesh)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+#endif
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
