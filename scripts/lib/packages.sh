@@ -18,3 +18,8 @@ VORNA_APT_PACKAGES=(
   # language bindings (SWIG, C#, Java)
   swig mono-mcs mono-runtime openjdk-17-jdk-headless
 )
+
+# Peer libraries the benchmarks compare against; installed by scripts/bench
+# only (the benchmarks build without them).
+# shellcheck disable=SC2034
+VORNA_BENCH_PACKAGES=(libmeshoptimizer-dev libcgal-dev libeigen3-dev)
