@@ -1,8 +1,17 @@
-// "project": projects a model onto a plane and prints the visible curves per body and the drawing.
+// "project": projects a model onto a plane with hidden lines removed, prints the
+// visible curves per body and, on request, writes the drawing to an SVG file with one
+// group per body.
 #include "ExampleCommon.hxx"
 
 #include <ModelProjector/ModelProjector_Projector.hxx>
 
+#include <BndLib_Add2dCurve.hxx>
+#include <Bnd_Box2d.hxx>
+#include <GCPnts_QuasiUniformDeflection.hxx>
+#include <Geom2dAdaptor_Curve.hxx>
+
+#include <algorithm>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
@@ -24,6 +33,78 @@ ModelData_Direction ParseDirection(const std::string& text)
     return ModelData_Direction(c[0], c[1], c[2]);
 }
 
+// The curve as SVG path data, sampled to the deflection, with v pointing up.
+std::string PathData(const ModelData_Curve2d& curve, double deflection)
+{
+    Geom2dAdaptor_Curve adaptor(curve.Curve());
+    GCPnts_QuasiUniformDeflection points(adaptor, deflection);
+    std::ostringstream path;
+    if (!points.IsDone() || points.NbPoints() < 2) {
+        const ModelData_Point2d a = curve.StartPoint(), b = curve.EndPoint();
+        path << "M" << a.X() << "," << -a.Y() << " L" << b.X() << "," << -b.Y();
+        return path.str();
+    }
+    for (int i = 1; i <= points.NbPoints(); ++i) {
+        const gp_Pnt2d p = adaptor.Value(points.Parameter(i));
+        path << (i == 1 ? "M" : " L") << p.X() << "," << -p.Y();
+    }
+    return path.str();
+}
+
+std::string EscapeXml(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '&': out += "&amp;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// The drawing's view as an SVG picture: one group (named after its body) per curve set.
+void WriteSvg(const ModelData_DrawingSheet& sheet, const std::string& path)
+{
+    const std::vector<ModelData_DrawingCurveSet>& sets = sheet.Views().at(0).CurveSets();
+    Bnd_Box2d box;
+    for (const ModelData_DrawingCurveSet& set : sets) {
+        for (const ModelData_Curve2d& curve : set.Curves()) {
+            BndLib_Add2dCurve::Add(curve.Curve(), 0.0, box);
+        }
+    }
+    double umin = 0, vmin = 0, umax = 1, vmax = 1;
+    if (!box.IsVoid()) {
+        box.Get(umin, vmin, umax, vmax);
+    }
+    const double size = std::max({umax - umin, vmax - vmin, 1e-9});
+    const double margin = 0.05 * size;
+    const double width = umax - umin + 2 * margin, height = vmax - vmin + 2 * margin;
+    std::ofstream svg(path);
+    if (!svg) {
+        throw std::runtime_error("cannot write " + path);
+    }
+    svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" << umin - margin << " " << -vmax - margin << " "
+        << width << " " << height << "\" width=\"800\" height=\"" << static_cast<int>(800.0 * height / width) << "\">\n"
+        << "<rect x=\"" << umin - margin << "\" y=\"" << -vmax - margin << "\" width=\"" << width << "\" height=\""
+        << height << "\" fill=\"white\"/>\n";
+    const char* colours[] = {"#1f3b73", "#a3262a", "#2e7d32", "#6a1b9a", "#ef6c00", "#00838f"};
+    const std::vector<Base_String>& names = sheet.CurveSetNames();
+    for (std::size_t k = 0; k < sets.size(); ++k) {
+        const std::string name = k < names.size() ? names[k].Data() : "set " + std::to_string(k);
+        svg << "<g id=\"" << EscapeXml(name) << "\" fill=\"none\" stroke=\"" << colours[k % 6]
+            << "\" stroke-linecap=\"round\" stroke-width=\"" << 0.003 * size << "\">\n";
+        for (const ModelData_Curve2d& curve : sets[k].Curves()) {
+            svg << "<path d=\"" << PathData(curve, 2e-4 * size) << "\"/>\n";
+        }
+        svg << "</g>\n";
+    }
+    svg << "</svg>\n";
+}
+
 int RunProject(const std::vector<std::string>& args)
 {
     const ModelData_Model model = example::ModelFromArgs(args);
@@ -35,6 +116,7 @@ int RunProject(const std::vector<std::string>& args)
                                         : ModelProjector_ProjectorParameters::PreferPoly);
     parameters.SetDiscardSmoothEdges(example::Option(args, "smooth", "keep") == "discard");
     parameters.SetProcessImplicitIntersections(example::Option(args, "intersections", "off") == "on");
+    parameters.SetAllowConcurrency(example::Option(args, "threads", "on") != "off");
 
     ModelProjector_Projector projector;
     projector.SetParameters(parameters);
@@ -60,11 +142,17 @@ int RunProject(const std::vector<std::string>& args)
     for (std::size_t k = 0; k < view.NumberOfCurveSets(); ++k) {
         std::cout << "  " << sheet.CurveSetNames().at(k) << ": " << view.CurveSets()[k].NumberOfCurves() << " curves\n";
     }
+    const std::string svg = example::Option(args, "svg", "");
+    if (!svg.empty()) {
+        WriteSvg(sheet, svg);
+        std::cout << "written to " << svg << "\n";
+    }
     return 0;
 }
 
 } // namespace
 
 EXAMPLE_REGISTER_COMMAND("project", "projects the model onto a plane with hidden lines removed",
-                         "[file] [--dir=x,y,z] [--prefer=poly|brep] [--smooth=keep|discard] [--intersections=off|on]",
+                         "[file] [--dir=x,y,z] [--prefer=poly|brep] [--smooth=keep|discard] [--intersections=off|on] "
+                         "[--threads=on|off] [--svg=drawing.svg]",
                          RunProject);

@@ -1,16 +1,19 @@
 #include "ModelProjectorImpl_BRepHiddenLineTest.hxx"
+#include "ModelProjectorImpl_BRepFaceRayIntersector.hxx"
 #include "ModelProjectorImpl_ParallelFor.hxx"
 
+#include <BRepBndLib.hxx>
 #include <BRep_Tool.hxx>
 #include <BndLib_Add2dCurve.hxx>
+#include <ElSLib.hxx>
+#include <TopExp_Explorer.hxx>
 #include <Geom_Surface.hxx>
-#include <IntCurvesFace_Intersector.hxx>
 #include <TopoDS.hxx>
 #include <gp_Lin.hxx>
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
+#include <optional>
 
 namespace vorna {
 namespace internal {
@@ -24,18 +27,34 @@ constexpr double theRayStart = -40.0;
 constexpr double theRayEnd = 1e20;
 constexpr double theMinimalTolerance = 1e-5;
 constexpr double theOwnFaceFactor = 100.0;
+// The smallest threshold a hit must pass, per unit of precision scale.
+constexpr double theMinimalThreshold = theMinimalTolerance;
+
+// The largest ray parameter of the box's corners: no point of the box lies farther
+// along the ray.
+double FarthestAlong(const Bnd_Box& box, const gp_Lin& ray)
+{
+    double xmin, ymin, zmin, xmax, ymax, zmax;
+    box.Get(xmin, ymin, zmin, xmax, ymax, zmax);
+    const gp_XYZ& o = ray.Location().XYZ();
+    const gp_XYZ& d = ray.Direction().XYZ();
+    // Per axis, the corner coordinate that lies farther along the direction.
+    return (d.X() >= 0.0 ? xmax - o.X() : xmin - o.X()) * d.X() + (d.Y() >= 0.0 ? ymax - o.Y() : ymin - o.Y()) * d.Y()
+         + (d.Z() >= 0.0 ? zmax - o.Z() : zmin - o.Z()) * d.Z();
+}
 
 } // namespace
 
-ModelProjectorImpl_BRepHiddenLineTest::ModelProjectorImpl_BRepHiddenLineTest(const ModelProjectorImpl_BRepCurveSet& split)
-    : myCurves(split)
+ModelProjectorImpl_BRepHiddenLineTest::ModelProjectorImpl_BRepHiddenLineTest(const ModelProjectorImpl_BRepCurveSet& split,
+                                                                             const TopoDS_Shape& shape)
+    : myCurves(split), myShape(shape)
 {
 }
 
 void ModelProjectorImpl_BRepHiddenLineTest::ComputeFaceVisibility(const Handle(Geom_Plane)& plane, double precisionScale,
                                                                   bool parallel)
 {
-    ComputeShapeBoxes2d(parallel);
+    ComputeShapeBoxes2d(plane, parallel);
     const gp_Dir towardsViewer = plane->Position().Direction().Reversed();
     TestVisibilityByFaces(towardsViewer, precisionScale, parallel);
 }
@@ -66,16 +85,36 @@ void ModelProjectorImpl_BRepHiddenLineTest::IndexCurvesByShape()
             break; // a section edge bounds no face's extent
         }
     }
+    if (!myShape.IsNull()) {
+        for (TopExp_Explorer faces(myShape, TopAbs_FACE); faces.More(); faces.Next()) {
+            if (!myFaceCurves.Contains(faces.Current())) {
+                myFaceCurves.Add(faces.Current(), std::vector<std::size_t>());
+            }
+        }
+    }
 }
 
-void ModelProjectorImpl_BRepHiddenLineTest::ComputeShapeBoxes2d(bool parallel)
+void ModelProjectorImpl_BRepHiddenLineTest::ComputeShapeBoxes2d(const Handle(Geom_Plane)& plane, bool parallel)
 {
     IndexCurvesByShape();
     myFaceBoxes.assign(static_cast<std::size_t>(myFaceCurves.Extent()), FaceBox());
-    ModelProjectorImpl_ParallelFor(parallel, myFaceBoxes.size(), [this](std::size_t k) {
+    const gp_Pln pln = plane->Pln();
+    ModelProjectorImpl_ParallelFor(parallel, myFaceBoxes.size(), [&](std::size_t k) {
         const int index = static_cast<int>(k) + 1;
         FaceBox& record = myFaceBoxes[k];
         record.Face = TopoDS::Face(myFaceCurves.FindKey(index));
+        BRepBndLib::Add(record.Face, record.Box3d);
+        if (!record.Box3d.IsVoid() && !BRep_Tool::Surface(record.Face)->IsKind(STANDARD_TYPE(Geom_Plane))) {
+            // A curved face can show beyond its edges, up to its silhouette.
+            double xmin, ymin, zmin, xmax, ymax, zmax;
+            record.Box3d.Get(xmin, ymin, zmin, xmax, ymax, zmax);
+            for (int corner = 0; corner < 8; ++corner) {
+                const gp_Pnt p(corner & 1 ? xmax : xmin, corner & 2 ? ymax : ymin, corner & 4 ? zmax : zmin);
+                double u = 0.0, v = 0.0;
+                ElSLib::Parameters(pln, p, u, v);
+                record.Box.Add(gp_Pnt2d(u, v));
+            }
+        }
         for (const std::size_t j : myFaceCurves.FindFromIndex(index)) {
             const Handle(Geom2d_Curve)& curve = myCurves.Curve(j)->Curve2d();
             if (!curve.IsNull()) {
@@ -156,22 +195,21 @@ void ModelProjectorImpl_BRepHiddenLineTest::TestFaceCandidates(std::size_t k, co
                                                                double precisionScale, bool parallel) const
 {
     const std::vector<std::size_t>& list = myCandidates[k];
-    const TopoDS_Face& face = myFaceBoxes[k].Face;
     ModelProjectorImpl_ParallelForChunks(parallel, list.size(), theCandidateGrain,
                                          [&](std::size_t begin, std::size_t end) {
-        TestPiecesAgainstFace(face, list.data() + begin, list.data() + end, towardsViewer, precisionScale);
+        TestPiecesAgainstFace(myFaceBoxes[k], list.data() + begin, list.data() + end, towardsViewer, precisionScale);
     });
 }
 
-void ModelProjectorImpl_BRepHiddenLineTest::TestPiecesAgainstFace(const TopoDS_Face& face, const std::size_t* begin,
+void ModelProjectorImpl_BRepHiddenLineTest::TestPiecesAgainstFace(const FaceBox& record, const std::size_t* begin,
                                                                   const std::size_t* end, const gp_Dir& towardsViewer,
                                                                   double precisionScale) const
 {
-    if (begin == end) {
-        return;
-    }
-    IntCurvesFace_Intersector intersector(face, 1e-7, Standard_True, Standard_True);
+    // Built on the first ray that can meet the face.
+    std::optional<ModelProjectorImpl_BRepFaceRayIntersector> intersector;
     const double scale = std::abs(precisionScale);
+    const TopoDS_Face& face = record.Face;
+    const Bnd_Box& box = record.Box3d;
     for (const std::size_t* it = begin; it != end; ++it) {
         const std::size_t j = *it;
         ModelProjectorImpl_Curve* curve = myCurves.Curve(j);
@@ -182,8 +220,15 @@ void ModelProjectorImpl_BRepHiddenLineTest::TestPiecesAgainstFace(const TopoDS_F
         if (curve->IsHidden()) {
             continue;
         }
-        intersector.Perform(gp_Lin(mySamples[j].Point3d, towardsViewer), theRayStart, theRayEnd);
-        if (!intersector.IsDone() || intersector.NbPnt() == 0) {
+        const gp_Lin ray(mySamples[j].Point3d, towardsViewer);
+        if (!box.IsVoid() && (box.IsOut(ray) || FarthestAlong(box, ray) <= scale * theMinimalThreshold)) {
+            continue; // the ray passes beside the face, or meets it only behind the sample
+        }
+        if (!intersector) {
+            intersector.emplace(face);
+        }
+        intersector->Perform(ray, theRayStart, theRayEnd);
+        if (intersector->NbPoints() == 0) {
             continue;
         }
         double tolerance = std::max(theMinimalTolerance, curve->Tolerance());
@@ -195,8 +240,8 @@ void ModelProjectorImpl_BRepHiddenLineTest::TestPiecesAgainstFace(const TopoDS_F
             }
         }
         const double threshold = scale * std::min(0.1, tolerance);
-        for (int p = 1; p <= intersector.NbPnt(); ++p) {
-            if (intersector.WParameter(p) > threshold) {
+        for (int p = 1; p <= intersector->NbPoints(); ++p) {
+            if (intersector->Parameter(p) > threshold) {
                 curve->MarkHidden();
                 break;
             }

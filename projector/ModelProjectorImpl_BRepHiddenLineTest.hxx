@@ -8,10 +8,12 @@
 
 #include "ModelProjectorImpl_BRepCurveSet.hxx"
 
+#include <Bnd_Box.hxx>
 #include <Bnd_Box2d.hxx>
 #include <Geom_Plane.hxx>
 #include <NCollection_IndexedDataMap.hxx>
 #include <TopTools_ShapeMapHasher.hxx>
+#include <TopoDS_Shape.hxx>
 #include <gp_Dir.hxx>
 #include <gp_Pnt.hxx>
 #include <gp_Pnt2d.hxx>
@@ -25,11 +27,13 @@ namespace internal {
 class ModelProjectorImpl_BRepHiddenLineTest
 {
 public:
-    // A face's 2D extent in the plane, from the curves that lie on it.
+    // A face's 2D extent in the plane, from the curves that lie on it, and its 3D box,
+    // which rules out rays that pass beside the face or meet it only behind the sample.
     struct FaceBox
     {
         Bnd_Box2d Box;
         TopoDS_Face Face;
+        Bnd_Box Box3d;
     };
 
     // The point at the middle of a piece, in the plane and in space.
@@ -39,10 +43,16 @@ public:
         gp_Pnt Point3d;
     };
 
-    // Marks the hidden pieces of `split` (the curves after 2D splitting).
-    explicit ModelProjectorImpl_BRepHiddenLineTest(const ModelProjectorImpl_BRepCurveSet& split);
+    // Marks the hidden pieces of `split` (the curves after 2D splitting). The faces
+    // that may hide them are those the pieces lie on and, when `shape` is given, every
+    // face of it (a closed face bounded only by seams and poles holds no piece).
+    explicit ModelProjectorImpl_BRepHiddenLineTest(const ModelProjectorImpl_BRepCurveSet& split,
+                                                   const TopoDS_Shape& shape = TopoDS_Shape());
 
-    // Marks every piece that a face hides: a face hides a piece when the ray from the
+    // Marks every piece that a face hides: a face is tested against the pieces whose
+    // sample lies in its 2D extent (the boxes of its pieces and, for a curved face,
+    // also its 3D box seen in the plane: its silhouette can reach beyond its edges).
+    // A face hides a piece when the ray from the
     // piece's sample towards the viewer (the plane's negated normal) meets it farther
     // than |precisionScale| * min(0.1, tolerance) along the ray, where the tolerance is
     // the piece's (at least 1e-5), and 100 times that against one of the piece's own
@@ -52,12 +62,12 @@ public:
 
     // Steps of ComputeFaceVisibility.
     void IndexCurvesByShape();
-    void ComputeShapeBoxes2d(bool parallel);
+    void ComputeShapeBoxes2d(const Handle(Geom_Plane)& plane, bool parallel);
     void MakeVisibilitySamples();
     void CollectFaceCandidates(bool parallel);
     void TestVisibilityByFaces(const gp_Dir& towardsViewer, double precisionScale, bool parallel);
     void TestFaceCandidates(std::size_t k, const gp_Dir& towardsViewer, double precisionScale, bool parallel) const;
-    void TestPiecesAgainstFace(const TopoDS_Face& face, const std::size_t* begin, const std::size_t* end,
+    void TestPiecesAgainstFace(const FaceBox& face, const std::size_t* begin, const std::size_t* end,
                                const gp_Dir& towardsViewer, double precisionScale) const;
 
     const std::vector<FaceBox>& FaceBoxes() const { return myFaceBoxes; }
@@ -66,6 +76,7 @@ public:
 
 private:
     const ModelProjectorImpl_BRepCurveSet& myCurves;
+    TopoDS_Shape myShape;
     // Face -> indices of the split edge pieces and outline pieces that lie on it.
     NCollection_IndexedDataMap<TopoDS_Shape, std::vector<std::size_t>, TopTools_ShapeMapHasher> myFaceCurves;
     std::vector<FaceBox> myFaceBoxes;

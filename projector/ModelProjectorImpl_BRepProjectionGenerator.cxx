@@ -3,6 +3,7 @@
 #include "ModelProjectorImpl_BRepPrecisionScale.hxx"
 #include "ModelProjectorImpl_CurveProjection2d.hxx"
 #include "ModelProjectorImpl_CurveSplitter.hxx"
+#include "ModelProjectorImpl_ParallelFor.hxx"
 #include "ModelProjectorImpl_ProjectedModel.hxx"
 
 #include <Base/Base_Settings.hxx>
@@ -95,6 +96,7 @@ void ModelProjectorImpl_BRepProjectionGenerator::PrepareShape(const TopoDS_Shape
     if (myParameters.ProcessImplicitIntersections()) {
         CollectSectionEdges();
     }
+    myPiercingParameters = ModelProjectorImpl_BRepPiercingPoints::Compute(shape, myIncidenceMap, myParameters.AllowConcurrency());
     myPrecisionScale = ModelProjectorImpl_PrecisionScale(shape);
     SetLoaded();
 }
@@ -113,6 +115,7 @@ void ModelProjectorImpl_BRepProjectionGenerator::Perform(const ModelData_Plane& 
     mySplitParameters.Clear();
 
     TraceFaceOutlines();
+    AddPiercingParameters();
     ProjectOutlines();
     BuildEdgeCurves(myShape);
     if (myParameters.ProcessImplicitIntersections()) {
@@ -121,7 +124,7 @@ void ModelProjectorImpl_BRepProjectionGenerator::Perform(const ModelData_Plane& 
     ModelProjectorImpl_CurveSplitter(myCurves).SplitProjectedCurves(theSplitTolerance, myParameters.AllowConcurrency(),
                                                                     mySplitCurves);
     MarkEdgeOnEdges();
-    ModelProjectorImpl_BRepHiddenLineTest(mySplitCurves)
+    ModelProjectorImpl_BRepHiddenLineTest(mySplitCurves, myShape)
         .ComputeFaceVisibility(myPlane, myPrecisionScale, myParameters.AllowConcurrency());
 }
 
@@ -136,32 +139,44 @@ void ModelProjectorImpl_BRepProjectionGenerator::BuildEdgeCurves(const TopoDS_Sh
 {
     TopTools_IndexedMapOfShape edges;
     TopExp::MapShapes(shape, TopAbs_EDGE, edges);
-    for (int k = 1; k <= edges.Extent(); ++k) {
-        const TopoDS_Edge& edge = TopoDS::Edge(edges(k));
+    // One slot per edge, filled in parallel and gathered in edge order: the pieces'
+    // order does not depend on the thread timing.
+    std::vector<std::vector<Handle(ModelProjectorImpl_Edge)>> pieces(static_cast<std::size_t>(edges.Extent()));
+    ModelProjectorImpl_ParallelFor(myParameters.AllowConcurrency(), pieces.size(), [&](std::size_t k) {
+        const TopoDS_Edge& edge = TopoDS::Edge(edges(static_cast<int>(k) + 1));
         double first = 0.0, last = 0.0;
         const Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, first, last);
         if (curve.IsNull() || IsSeam(edge, ToFaces(myIncidenceMap.Faces(edge)))) {
-            continue;
+            return;
         }
+        const auto add = [&](double a, double b) {
+            Handle(ModelProjectorImpl_Edge) piece = MakeEdgePiece(edge, curve, a, b);
+            if (!piece.IsNull()) {
+                pieces[k].push_back(std::move(piece));
+            }
+        };
         const std::vector<double>* split = mySplitParameters.Find(edge);
         if (!split) {
-            MakeEdgePiece(edge, curve, first, last);
-            continue;
+            add(first, last);
+            return;
         }
         std::vector<double> values = *split;
         std::sort(values.begin(), values.end());
         for (std::size_t i = 0; i + 1 < values.size(); ++i) {
-            MakeEdgePiece(edge, curve, values[i], values[i + 1]);
+            add(values[i], values[i + 1]);
         }
+    });
+    for (std::vector<Handle(ModelProjectorImpl_Edge)>& slot : pieces) {
+        myCurves.Edges().insert(myCurves.Edges().end(), slot.begin(), slot.end());
     }
 }
 
-void ModelProjectorImpl_BRepProjectionGenerator::MakeEdgePiece(const TopoDS_Edge& edge, const Handle(Geom_Curve)& curve,
-                                                               double first, double last)
+Handle(ModelProjectorImpl_Edge) ModelProjectorImpl_BRepProjectionGenerator::MakeEdgePiece(
+    const TopoDS_Edge& edge, const Handle(Geom_Curve)& curve, double first, double last) const
 {
     const Handle(Geom2d_Curve) curve2d = NormalizeCurve2d(ProjectTrimmedCurveOnPlane2d(curve, myPlane, first, last));
     if (curve2d.IsNull()) {
-        return;
+        return nullptr;
     }
     ModelProjectorImpl_Edge piece;
     piece.SetCurve2d(curve2d);
@@ -169,7 +184,7 @@ void ModelProjectorImpl_BRepProjectionGenerator::MakeEdgePiece(const TopoDS_Edge
     piece.SetTolerance(BRep_Tool::Tolerance(edge));
     piece.SetFaces(ToFaces(myIncidenceMap.Faces(edge)));
     piece.SetEdge(edge);
-    myCurves.Edges().push_back(new ModelProjectorImpl_Edge(std::move(piece)));
+    return new ModelProjectorImpl_Edge(std::move(piece));
 }
 
 void ModelProjectorImpl_BRepProjectionGenerator::BuildSectionEdges(const SectionMap& sections)
@@ -212,6 +227,22 @@ void ModelProjectorImpl_BRepProjectionGenerator::TraceFaceOutlines()
 void ModelProjectorImpl_BRepProjectionGenerator::MarkEdgeOnEdges()
 {
     // Edge-on marking matters only to the smooth-edge filter, which has no edges yet.
+}
+
+void ModelProjectorImpl_BRepProjectionGenerator::AddPiercingParameters()
+{
+    for (const auto& [edge, values] : myPiercingParameters) {
+        const double tolerance = BRep_Tool::Tolerance(edge);
+        if (!mySplitParameters.Find(edge)) {
+            double first = 0.0, last = 0.0;
+            BRep_Tool::Range(edge, first, last);
+            mySplitParameters.Add(edge, first, tolerance);
+            mySplitParameters.Add(edge, last, tolerance);
+        }
+        for (const double value : values) {
+            mySplitParameters.Add(edge, value, tolerance);
+        }
+    }
 }
 
 std::int32_t ModelProjectorImpl_BRepProjectionGenerator::BodyIndexOf(std::size_t splitIndex) const

@@ -5,6 +5,7 @@
 
 #include "ModelProjectorImpl_BRepCurveSet.hxx"
 #include "ModelProjectorImpl_BRepEdgeSplitParameters.hxx"
+#include "ModelProjectorImpl_BRepPiercingPoints.hxx"
 #include "ModelProjectorImpl_ProjectionGenerator.hxx"
 
 #include <AlgoTopo/AlgoTopo_EdgeFaceIncidenceMap.hxx>
@@ -23,11 +24,14 @@ namespace internal {
 
 // LoadModel turns the scene graph into one shape (every part occurrence placed),
 // names the bodies and keys each face, and each edge that lies on no face, to the
-// body occurrence it belongs to; it prepares what does not depend on the plane.
+// body occurrence it belongs to; it prepares what does not depend on the plane,
+// including the points where edges of one solid pass through faces of another.
 // Perform projects the edges (and, where they are traced, silhouettes and section
 // curves), cuts the 2D curves at their crossings and marks the pieces that a face
 // hides; Result gathers the visible pieces grouped by body name, in curve-index and
-// parameter order whatever the thread timing.
+// parameter order whatever the thread timing. The projection of the edges, the
+// crossing search and the hidden-line test run in parallel when the parameters'
+// AllowConcurrency is on.
 class ModelProjectorImpl_BRepProjectionGenerator : public ModelProjectorImpl_ProjectionGenerator
 {
 public:
@@ -53,8 +57,12 @@ public:
     // Steps of LoadModel and Perform.
     void PrepareShape(const TopoDS_Shape& shape);
     void ProjectOutlines();
+    // The edge pieces, one task per edge when concurrency is allowed.
     void BuildEdgeCurves(const TopoDS_Shape& shape);
-    void MakeEdgePiece(const TopoDS_Edge& edge, const Handle(Geom_Curve)& curve, double first, double last);
+    // A new edge piece over [first, last] of the edge's curve, or null when its
+    // projection is too short or cannot be made.
+    Handle(ModelProjectorImpl_Edge) MakeEdgePiece(const TopoDS_Edge& edge, const Handle(Geom_Curve)& curve, double first,
+                                                  double last) const;
     void BuildSectionEdges(const SectionMap& sections);
 
 private:
@@ -64,6 +72,9 @@ private:
     void CollectSectionEdges();
     void TraceFaceOutlines();
     void MarkEdgeOnEdges();
+    // Adds the points where edges pierce faces of other solids to the edges' split
+    // parameters.
+    void AddPiercingParameters();
 
     // The body of a projected curve: through its first face, or through its edge
     // when it has no face; -1 when it belongs to none.
@@ -81,6 +92,8 @@ private:
     BodyMap myFaceMap;
     // Edges that lie on no face (wire bodies, free edges of general bodies).
     BodyMap myFreeEdgeMap;
+    // Where edges pass through faces of other solids; independent of the plane.
+    std::vector<ModelProjectorImpl_BRepPiercingPoints::EdgeParameters> myPiercingParameters;
 };
 
 } // namespace internal

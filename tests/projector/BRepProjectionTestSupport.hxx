@@ -1,9 +1,10 @@
 // Helpers of the exact B-rep projection tests: running the generator, measuring
-// results, and two independent visibility oracles (OCCT's hidden-line algorithm and a
-// brute-force ray cast of sample points).
+// results, and a brute-force ray cast of sample points as a visibility oracle beside
+// OCCT's hidden-line removal (VornaBRepOracles.hxx).
 #ifndef VORNA_TESTS_BREPPROJECTIONTESTSUPPORT_HXX
 #define VORNA_TESTS_BREPPROJECTIONTESTSUPPORT_HXX
 
+#include "ModelProjectorImpl_BRepBoundaryTolerance.hxx"
 #include "ModelProjectorImpl_BRepProjectionGenerator.hxx"
 #include "ModelProjectorImpl_ProjectedModel.hxx"
 
@@ -11,6 +12,7 @@
 #include <ModelData/ModelData_Plane.hxx>
 #include <ModelProjector/ModelProjector_ProjectorParameters.hxx>
 
+#include <VornaBRepOracles.hxx>
 #include <VornaTestFixtures.hxx>
 
 #include <BRepAdaptor_Curve.hxx>
@@ -19,9 +21,6 @@
 #include <Bnd_Box.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
 #include <Geom2dAdaptor_Curve.hxx>
-#include <HLRAlgo_Projector.hxx>
-#include <HLRBRep_Algo.hxx>
-#include <HLRBRep_HLRToShape.hxx>
 #include <IntCurvesFace_Intersector.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -90,37 +89,6 @@ inline double VisibleLength(const internal::ModelProjectorImpl_ProjectedModel& r
     return length;
 }
 
-inline double EdgesLength(const TopoDS_Shape& shape)
-{
-    double length = 0.0;
-    for (TopExp_Explorer ex(shape, TopAbs_EDGE); ex.More(); ex.Next()) {
-        const TopoDS_Edge& edge = TopoDS::Edge(ex.Current());
-        if (!BRep_Tool::Degenerated(edge) && BRep_Tool::IsGeometric(edge)) {
-            length += GCPnts_AbscissaPoint::Length(BRepAdaptor_Curve(edge), 1e-7);
-        }
-    }
-    return length;
-}
-
-// OCCT's visible lines of the shape seen along `direction` (sharp, smooth and
-// seam-free edges, without silhouettes): their total projected length. OCCT's viewer
-// looks the other way along its projector's axis, so it gets the opposite direction.
-inline double OcctVisibleLength(const TopoDS_Shape& shape, const gp_Dir& direction, bool withOutlines = false)
-{
-    Handle(HLRBRep_Algo) algo = new HLRBRep_Algo();
-    algo->Add(shape);
-    algo->Projector(HLRAlgo_Projector(gp_Ax2(gp_Pnt(0, 0, 0), direction.Reversed())));
-    algo->Update();
-    algo->Hide();
-    HLRBRep_HLRToShape extractor(algo);
-    double length = EdgesLength(extractor.VCompound()) + EdgesLength(extractor.Rg1LineVCompound())
-                  + EdgesLength(extractor.RgNLineVCompound());
-    if (withOutlines) {
-        length += EdgesLength(extractor.OutLineVCompound());
-    }
-    return length;
-}
-
 // Brute-force visibility: every non-seam edge is sampled at `samples` equal parameter
 // steps; a sample is hidden when the ray from it towards the viewer meets any face of
 // the shape farther than `epsilon`. The visible length adds the projected lengths of
@@ -139,7 +107,7 @@ inline RayCastOracle RayCastVisibility(const TopoDS_Shape& shape, const gp_Dir& 
     const double epsilon = 1e-6 * std::sqrt(box.SquareExtent());
     std::vector<std::unique_ptr<IntCurvesFace_Intersector>> faces;
     for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) {
-        faces.push_back(std::make_unique<IntCurvesFace_Intersector>(TopoDS::Face(ex.Current()), 1e-7));
+        faces.push_back(std::make_unique<IntCurvesFace_Intersector>(TopoDS::Face(ex.Current()), 1e-7, Standard_True, internal::ModelProjectorImpl_UseBoundaryTolerance(TopoDS::Face(ex.Current()))));
     }
     TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
     TopExp::MapShapesAndAncestors(shape, TopAbs_EDGE, TopAbs_FACE, edgeFaces);

@@ -7,6 +7,10 @@
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRep_Builder.hxx>
+#include <TopoDS_Compound.hxx>
+#include <gp_Ax2.hxx>
 #include <TopoDS_Shape.hxx>
 #include <gp_Pnt.hxx>
 
@@ -37,6 +41,22 @@ ModelData_Part MakePart(const std::string& name, const Shapes&... shapes)
     (rep.Add(ModelData_Shape(shapes)), ...);
     part.AddRepresentation(rep);
     return part;
+}
+
+// A plate of side * side holes: a box of 10 * side by 10 * side by 5 with a vertical
+// through hole of radius 3 at the centre of each 10 by 10 cell (one Boolean cut).
+inline TopoDS_Shape MakeDrilledPlate(int side)
+{
+    BRep_Builder builder;
+    TopoDS_Compound drills;
+    builder.MakeCompound(drills);
+    for (int i = 0; i < side; ++i) {
+        for (int j = 0; j < side; ++j) {
+            const gp_Ax2 axis(gp_Pnt(5.0 + 10.0 * i, 5.0 + 10.0 * j, -1.0), gp_Dir(0, 0, 1));
+            builder.Add(drills, BRepPrimAPI_MakeCylinder(axis, 3.0, 7.0).Shape());
+        }
+    }
+    return BRepAlgoAPI_Cut(MakeBox(0, 0, 0, 10.0 * side, 10.0 * side, 5.0), drills).Shape();
 }
 
 // The folder of shared sample models (VORNA_MODELS_DIR), or empty when it is absent.

@@ -1,0 +1,47 @@
+// Intersections of rays with one face of a B-rep, for the hidden-line test.
+#ifndef VORNA_MODELPROJECTORIMPL_BREPFACERAYINTERSECTOR_HXX
+#define VORNA_MODELPROJECTORIMPL_BREPFACERAYINTERSECTOR_HXX
+
+#include "ModelProjectorImpl_BRepPlanarFaceClassifier.hxx"
+
+#include <IntCurvesFace_Intersector.hxx>
+#include <TopoDS_Face.hxx>
+#include <gp_Lin.hxx>
+#include <gp_Pln.hxx>
+
+#include <memory>
+#include <vector>
+
+namespace vorna {
+namespace internal {
+
+// The parameters along a ray where it meets the face, inside or on its boundary (the
+// boundary counted within the largest of 1e-7 and the tolerances of the face's
+// edges). A planar face bounded by lines and circular arcs is intersected
+// analytically and classified by ModelProjectorImpl_BRepPlanarFaceClassifier; any
+// other face by OCCT's IntCurvesFace_Intersector (restricted to the face's domain).
+// One object serves one thread.
+class ModelProjectorImpl_BRepFaceRayIntersector
+{
+public:
+    explicit ModelProjectorImpl_BRepFaceRayIntersector(const TopoDS_Face& face);
+    ~ModelProjectorImpl_BRepFaceRayIntersector();
+
+    // Finds the intersections whose ray parameter lies in [first, last].
+    void Perform(const gp_Lin& ray, double first, double last);
+
+    int NbPoints() const;
+    // Ray parameter of intersection i, from 1.
+    double Parameter(int i) const;
+
+private:
+    std::unique_ptr<ModelProjectorImpl_BRepPlanarFaceClassifier> myPlanar;
+    gp_Pln myPlane;
+    std::vector<double> myParameters;
+    std::unique_ptr<IntCurvesFace_Intersector> myGeneral;
+};
+
+} // namespace internal
+} // namespace vorna
+
+#endif
