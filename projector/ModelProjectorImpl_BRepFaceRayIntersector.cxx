@@ -17,6 +17,10 @@ namespace {
 
 // The intersector's own tolerance, and the least boundary tolerance.
 constexpr double theTolerance = 1e-7;
+// Below this cosine between ray and plane normal MayMeetBeyond leaves the ray to
+// the exact intersection; its margin, relative to the coordinates' size.
+constexpr double theMinimalCrossing = 1e-6;
+constexpr double theCrossingMargin = 1e-9;
 
 double BoundaryTolerance(const TopoDS_Face& face)
 {
@@ -30,25 +34,29 @@ double BoundaryTolerance(const TopoDS_Face& face)
 } // namespace
 
 ModelProjectorImpl_BRepFaceRayIntersector::ModelProjectorImpl_BRepFaceRayIntersector(const TopoDS_Face& face)
+    : myFace(face)
 {
     const Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(face));
-    if (!plane.IsNull()) {
-        auto planar = std::make_unique<ModelProjectorImpl_BRepPlanarFaceClassifier>(face, BoundaryTolerance(face));
-        if (planar->IsValid()) {
-            myPlanar = std::move(planar);
-            myPlane = plane->Pln();
-            return;
-        }
+    if (plane.IsNull()) {
+        return;
     }
-    myGeneral = std::make_unique<IntCurvesFace_Intersector>(face, theTolerance, Standard_True,
-                                                            ModelProjectorImpl_UseBoundaryTolerance(face));
+    myIsPlanar = true;
+    myPlane = plane->Pln();
+    auto planar = std::make_unique<ModelProjectorImpl_BRepPlanarFaceClassifier>(face, BoundaryTolerance(face));
+    if (planar->IsValid()) {
+        myPlanar = std::move(planar);
+    }
 }
 
 ModelProjectorImpl_BRepFaceRayIntersector::~ModelProjectorImpl_BRepFaceRayIntersector() = default;
 
 void ModelProjectorImpl_BRepFaceRayIntersector::Perform(const gp_Lin& ray, double first, double last)
 {
-    if (myGeneral) {
+    if (!myPlanar) {
+        if (!myGeneral) {
+            myGeneral = std::make_unique<IntCurvesFace_Intersector>(myFace, theTolerance, Standard_True,
+                                                                    ModelProjectorImpl_UseBoundaryTolerance(myFace));
+        }
         myGeneral->Perform(ray, first, last);
         return;
     }
@@ -69,17 +77,35 @@ void ModelProjectorImpl_BRepFaceRayIntersector::Perform(const gp_Lin& ray, doubl
     }
 }
 
+bool ModelProjectorImpl_BRepFaceRayIntersector::MayMeetBeyond(const gp_Lin& ray, double parameter) const
+{
+    if (!myIsPlanar) {
+        return true;
+    }
+    const gp_XYZ& normal = myPlane.Axis().Direction().XYZ();
+    const double along = ray.Direction().XYZ().Dot(normal);
+    if (std::abs(along) < theMinimalCrossing) {
+        return true; // nearly parallel: left to the exact intersection
+    }
+    const gp_XYZ& origin = ray.Location().XYZ();
+    const gp_XYZ& location = myPlane.Location().XYZ();
+    const double w = (location - origin).Dot(normal) / along;
+    // The rounding of w, by whatever formula it is computed, stays far below this.
+    const double margin = theCrossingMargin * (1.0 + origin.Modulus() + location.Modulus()) / std::abs(along);
+    return w > parameter - margin;
+}
+
 int ModelProjectorImpl_BRepFaceRayIntersector::NbPoints() const
 {
-    if (myGeneral) {
-        return myGeneral->IsDone() ? myGeneral->NbPnt() : 0;
+    if (!myPlanar) {
+        return myGeneral && myGeneral->IsDone() ? myGeneral->NbPnt() : 0;
     }
     return static_cast<int>(myParameters.size());
 }
 
 double ModelProjectorImpl_BRepFaceRayIntersector::Parameter(int i) const
 {
-    return myGeneral ? myGeneral->WParameter(i) : myParameters[static_cast<std::size_t>(i - 1)];
+    return myPlanar ? myParameters[static_cast<std::size_t>(i - 1)] : myGeneral->WParameter(i);
 }
 
 } // namespace internal

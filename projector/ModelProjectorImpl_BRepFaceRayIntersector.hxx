@@ -19,8 +19,8 @@ namespace internal {
 // boundary counted within the largest of 1e-7 and the tolerances of the face's
 // edges). A planar face bounded by lines and circular arcs is intersected
 // analytically and classified by ModelProjectorImpl_BRepPlanarFaceClassifier; any
-// other face by OCCT's IntCurvesFace_Intersector (restricted to the face's domain).
-// One object serves one thread.
+// other face by OCCT's IntCurvesFace_Intersector (restricted to the face's domain),
+// built on the first Perform. One object serves one thread.
 class ModelProjectorImpl_BRepFaceRayIntersector
 {
 public:
@@ -30,12 +30,21 @@ public:
     // Finds the intersections whose ray parameter lies in [first, last].
     void Perform(const gp_Lin& ray, double first, double last);
 
+    // False when the ray surely meets the face nowhere beyond `parameter`: the face is
+    // planar and the ray crosses its plane at or before `parameter`, by a margin far
+    // above the rounding of any line–plane intersection. True otherwise. A cheap test
+    // that spares the classification of hits that cannot matter.
+    bool MayMeetBeyond(const gp_Lin& ray, double parameter) const;
+
     int NbPoints() const;
     // Ray parameter of intersection i, from 1.
     double Parameter(int i) const;
 
 private:
+    TopoDS_Face myFace;
     std::unique_ptr<ModelProjectorImpl_BRepPlanarFaceClassifier> myPlanar;
+    // Planar faces of either path keep their plane.
+    bool myIsPlanar = false;
     gp_Pln myPlane;
     std::vector<double> myParameters;
     std::unique_ptr<IntCurvesFace_Intersector> myGeneral;

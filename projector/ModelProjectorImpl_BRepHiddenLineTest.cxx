@@ -224,13 +224,6 @@ void ModelProjectorImpl_BRepHiddenLineTest::TestPiecesAgainstFace(const FaceBox&
         if (!box.IsVoid() && (box.IsOut(ray) || FarthestAlong(box, ray) <= scale * theMinimalThreshold)) {
             continue; // the ray passes beside the face, or meets it only behind the sample
         }
-        if (!intersector) {
-            intersector.emplace(face);
-        }
-        intersector->Perform(ray, theRayStart, theRayEnd);
-        if (intersector->NbPoints() == 0) {
-            continue;
-        }
         double tolerance = std::max(theMinimalTolerance, curve->Tolerance());
         if (myCurves.Kind(j) == ModelProjectorImpl_BRepCurveSet::EdgeKind) {
             // An edge lies on its own faces: a hit there at about zero is no cover.
@@ -240,6 +233,13 @@ void ModelProjectorImpl_BRepHiddenLineTest::TestPiecesAgainstFace(const FaceBox&
             }
         }
         const double threshold = scale * std::min(0.1, tolerance);
+        if (!intersector) {
+            intersector.emplace(face);
+        }
+        if (!intersector->MayMeetBeyond(ray, threshold)) {
+            continue; // the ray crosses the face's plane behind the sample or at it
+        }
+        intersector->Perform(ray, theRayStart, theRayEnd);
         for (int p = 1; p <= intersector->NbPoints(); ++p) {
             if (intersector->Parameter(p) > threshold) {
                 curve->MarkHidden();

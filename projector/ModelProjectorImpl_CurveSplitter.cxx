@@ -89,7 +89,8 @@ void ModelProjectorImpl_CurveSplitter::SplitProjectedCurves(double tolerance, bo
     ComputeCurveBoxes();
     myParameters.clear();
     myParameters.resize(myCurves.Size());
-    ModelProjectorImpl_ParallelFor(parallel, myCurves.Size(), [&](std::size_t i) { FindSplitParameters(i, tolerance); });
+    ModelProjectorImpl_ParallelFor(parallel, myCurves.Size(),
+                                   [&](std::size_t i) { FindSplitParameters(i, tolerance, parallel); });
     BuildCurvePieces(split);
 }
 
@@ -119,14 +120,73 @@ void ModelProjectorImpl_CurveSplitter::ComputeCurveBoxes()
         }
         myBoxes[i] = poles;
     }
+    FindPartners();
 }
 
-void ModelProjectorImpl_CurveSplitter::FindSplitParameters(std::size_t i, double tolerance)
+void ModelProjectorImpl_CurveSplitter::FindPartners()
 {
-    const Handle(Geom2d_Curve)& ci = myCurves.Curve(i)->Curve2d();
-    if (ci.IsNull()) {
+    // Sort and sweep over the boxes' u ranges instead of testing every pair: only
+    // boxes whose u ranges overlap are tested with Bnd_Box2d::IsOut, which decides
+    // as it would over all pairs. The ranges are widened by twice the largest gap, so
+    // that no pair the box test keeps is missed. Void boxes (curves without 2D curve)
+    // meet nothing.
+    struct Range
+    {
+        double Min;
+        double Max;
+        std::size_t Index;
+    };
+    std::vector<Range> ranges;
+    ranges.reserve(myBoxes.size());
+    double gap = 0.0;
+    for (std::size_t i = 0; i < myBoxes.size(); ++i) {
+        if (myBoxes[i].IsVoid()) {
+            continue;
+        }
+        double umin, vmin, umax, vmax;
+        myBoxes[i].Get(umin, vmin, umax, vmax);
+        ranges.push_back({umin, umax, i});
+        gap = std::max(gap, myBoxes[i].GetGap());
+    }
+    std::sort(ranges.begin(), ranges.end(),
+              [](const Range& a, const Range& b) { return a.Min < b.Min || (a.Min == b.Min && a.Index < b.Index); });
+    const double margin = 4.0 * gap;
+    myPartners.assign(myBoxes.size(), std::vector<std::size_t>());
+    for (std::size_t p = 0; p < ranges.size(); ++p) {
+        for (std::size_t q = p + 1; q < ranges.size() && ranges[q].Min <= ranges[p].Max + margin; ++q) {
+            const std::size_t i = std::min(ranges[p].Index, ranges[q].Index);
+            const std::size_t j = std::max(ranges[p].Index, ranges[q].Index);
+            if (!myBoxes[i].IsOut(myBoxes[j])) {
+                myPartners[i].push_back(j);
+            }
+        }
+    }
+    for (std::vector<std::size_t>& partners : myPartners) {
+        std::sort(partners.begin(), partners.end());
+    }
+}
+
+void ModelProjectorImpl_CurveSplitter::FindSplitParameters(std::size_t i, double tolerance, bool parallel)
+{
+    if (myCurves.Curve(i)->Curve2d().IsNull()) {
         return;
     }
+    // Item 0 is the curve's own cuts, item k its pair with partner k - 1: one long
+    // self-intersection and the many pairs of one curve spread over the threads. Each
+    // unordered pair is intersected once, by the curve of the smaller index.
+    const std::vector<std::size_t>& partners = myPartners[i];
+    ModelProjectorImpl_ParallelFor(parallel, partners.size() + 1, [&](std::size_t k) {
+        if (k == 0) {
+            FindOwnParameters(i, tolerance);
+        } else {
+            FindPairParameters(i, partners[k - 1], tolerance);
+        }
+    });
+}
+
+void ModelProjectorImpl_CurveSplitter::FindOwnParameters(std::size_t i, double tolerance)
+{
+    const Handle(Geom2d_Curve)& ci = myCurves.Curve(i)->Curve2d();
     const double ai = ci->FirstParameter();
     const double bi = ci->LastParameter();
     AddSplitParameter(i, ai);
@@ -152,35 +212,33 @@ void ModelProjectorImpl_CurveSplitter::FindSplitParameters(std::size_t i, double
             }
         }
     }
+}
 
-    // Each unordered pair once, by the task of the smaller index.
-    const Bnd_Box2d& boxI = myBoxes[i];
-    Geom2dAPI_InterCurveCurve pair;
-    for (std::size_t j = i + 1; j < myCurves.Size(); ++j) {
-        const Handle(Geom2d_Curve)& cj = myCurves.Curve(j)->Curve2d();
-        if (cj.IsNull() || boxI.IsOut(myBoxes[j])) {
-            continue;
+void ModelProjectorImpl_CurveSplitter::FindPairParameters(std::size_t i, std::size_t j, double tolerance)
+{
+    const Handle(Geom2d_Curve)& ci = myCurves.Curve(i)->Curve2d();
+    const Handle(Geom2d_Curve)& cj = myCurves.Curve(j)->Curve2d();
+    const double ai = ci->FirstParameter();
+    const double bi = ci->LastParameter();
+    const double aj = cj->FirstParameter();
+    const double bj = cj->LastParameter();
+    const auto addPoint = [&](const IntRes2d_IntersectionPoint& point) {
+        if (IsInside(point.ParamOnFirst(), ai, bi)) {
+            AddSplitParameter(i, point.ParamOnFirst());
         }
-        const double aj = cj->FirstParameter();
-        const double bj = cj->LastParameter();
-        const auto addPoint = [&](const IntRes2d_IntersectionPoint& point) {
-            if (IsInside(point.ParamOnFirst(), ai, bi)) {
-                AddSplitParameter(i, point.ParamOnFirst());
-            }
-            if (IsInside(point.ParamOnSecond(), aj, bj)) {
-                AddSplitParameter(j, point.ParamOnSecond());
-            }
-        };
-        pair.Init(ci, cj, tolerance);
-        const Geom2dInt_GInter& result = pair.Intersector();
-        for (int k = 1; k <= pair.NbPoints(); ++k) {
-            addPoint(result.Point(k));
+        if (IsInside(point.ParamOnSecond(), aj, bj)) {
+            AddSplitParameter(j, point.ParamOnSecond());
         }
-        for (int k = 1; k <= pair.NbSegments(); ++k) {
-            const IntRes2d_IntersectionSegment& segment = result.Segment(k);
-            addPoint(segment.FirstPoint());
-            addPoint(segment.LastPoint());
-        }
+    };
+    const Geom2dAPI_InterCurveCurve pair(ci, cj, tolerance);
+    const Geom2dInt_GInter& result = pair.Intersector();
+    for (int k = 1; k <= pair.NbPoints(); ++k) {
+        addPoint(result.Point(k));
+    }
+    for (int k = 1; k <= pair.NbSegments(); ++k) {
+        const IntRes2d_IntersectionSegment& segment = result.Segment(k);
+        addPoint(segment.FirstPoint());
+        addPoint(segment.LastPoint());
     }
 }
 

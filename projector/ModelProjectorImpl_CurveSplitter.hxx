@@ -27,12 +27,17 @@ public:
     // Fills `split` (cleared first) with the pieces of every curve, in curve-index
     // order and, within one curve, in parameter order, whatever the thread timing.
     // Crossings are found with the 2D intersection tolerance `tolerance`; the search
-    // runs as a parallel loop over the curves when `parallel` is set.
+    // runs as a parallel loop over the curves, each with a nested parallel loop over
+    // its own cuts and its pairs, when `parallel` is set.
     void SplitProjectedCurves(double tolerance, bool parallel, ModelProjectorImpl_BRepCurveSet& split);
 
-    // Steps of SplitProjectedCurves.
+    // Steps of SplitProjectedCurves. ComputeCurveBoxes also finds, for every curve i,
+    // the curves j > i whose boxes meet its box (Partners); FindSplitParameters (i)
+    // cuts curve i on its own and intersects it with each of its partners, which gets
+    // its cuts of the pair too.
     void ComputeCurveBoxes();
-    void FindSplitParameters(std::size_t i, double tolerance);
+    void FindSplitParameters(std::size_t i, double tolerance, bool parallel = false);
+    const std::vector<std::size_t>& Partners(std::size_t i) const { return myPartners[i]; }
     void AddSplitParameter(std::size_t i, double value) { myParameters[i].push_back(value); }
     void BuildCurvePieces(ModelProjectorImpl_BRepCurveSet& split) const;
 
@@ -43,8 +48,16 @@ public:
     static std::vector<double> SortUniqueParameters(std::vector<double> values);
 
 private:
+    // The partner lists, by a sort and sweep over the boxes.
+    void FindPartners();
+    // Ends, self-crossings, turns and inflections of curve i.
+    void FindOwnParameters(std::size_t i, double tolerance);
+    // The crossings of curves i and j, into both lists.
+    void FindPairParameters(std::size_t i, std::size_t j, double tolerance);
+
     const ModelProjectorImpl_BRepCurveSet& myCurves;
     std::vector<Bnd_Box2d> myBoxes;
+    std::vector<std::vector<std::size_t>> myPartners;
     std::vector<tbb::concurrent_vector<double>> myParameters;
 };
 
