@@ -13,6 +13,9 @@
 #include "BRepProjectionTestSupport.hxx"
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
+#include <Geom_Plane.hxx>
+#include <BRepLib.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepClass_FaceClassifier.hxx>
@@ -441,6 +444,55 @@ TEST(BRepFaceRayIntersector, PlanarFastPathMatchesOcctIntersector)
             }
         }
     }
+}
+
+// The shortcut may only skip rays that meet the face nowhere beyond the parameter: on
+// planar faces of lines and arcs and on a planar face bounded by a B-spline (OCCT's
+// path), every "false" must agree with a full intersection finding no hit beyond it.
+TEST(BRepFaceRayIntersector, SkippedRaysHaveNoHitBeyondTheParameter)
+{
+    std::vector<TopoDS_Face> faces;
+    for (TopExp_Explorer ex(test::MakeDrilledPlate(2), TopAbs_FACE); ex.More(); ex.Next()) {
+        faces.push_back(TopoDS::Face(ex.Current()));
+    }
+    TColgp_Array1OfPnt2d poles(1, 4);
+    poles(1) = gp_Pnt2d(0, 0);
+    poles(2) = gp_Pnt2d(10, 8);
+    poles(3) = gp_Pnt2d(20, -8);
+    poles(4) = gp_Pnt2d(30, 0);
+    Handle(Geom2d_BezierCurve) wave = new Geom2d_BezierCurve(poles);
+    Handle(Geom_Plane) plane = new Geom_Plane(gp_Pln(gp_Pnt(0, 0, 2), gp_Dir(0, 0, 1)));
+    BRepBuilderAPI_MakeWire wire;
+    wire.Add(BRepBuilderAPI_MakeEdge(wave, plane, wave->FirstParameter(), wave->LastParameter()).Edge());
+    wire.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(30, 0, 2), gp_Pnt(30, 20, 2)).Edge());
+    wire.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(30, 20, 2), gp_Pnt(0, 20, 2)).Edge());
+    wire.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 20, 2), gp_Pnt(0, 0, 2)).Edge());
+    ASSERT_TRUE(wire.IsDone());
+    BRepLib::BuildCurves3d(wire.Wire());
+    faces.push_back(BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 2), gp_Dir(0, 0, 1)), wire.Wire()).Face());
+
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> spread(-5.0, 35.0);
+    std::uniform_real_distribution<double> offset(-2.0, 2.0);
+    int skipped = 0;
+    for (const TopoDS_Face& face : faces) {
+        ModelProjectorImpl_BRepFaceRayIntersector intersector(face);
+        for (int k = 0; k < 200; ++k) {
+            const gp_Lin ray(gp_Pnt(spread(random), spread(random), -3.0),
+                             gp_Dir(0.1 * offset(random), 0.1 * offset(random), 1.0));
+            // Parameters around where the ray meets the face's plane, within a few units.
+            const double parameter = 5.0 + 2.0 * offset(random);
+            if (intersector.MayMeetBeyond(ray, parameter)) {
+                continue;
+            }
+            ++skipped;
+            intersector.Perform(ray, -40.0, 1e20);
+            for (int p = 1; p <= intersector.NbPoints(); ++p) {
+                EXPECT_LE(intersector.Parameter(p), parameter) << "a skipped ray meets the face beyond the parameter";
+            }
+        }
+    }
+    EXPECT_GT(skipped, 100); // the shortcut does fire
 }
 
 TEST(BRepPrecisionScale, FollowsSizeAndMeanToleranceAndNeverCollapses)
