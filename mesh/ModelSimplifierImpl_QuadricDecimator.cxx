@@ -10,12 +10,24 @@
 // planes through the border edges, perpendicular to their triangles, hold them on the
 // border. A collapse is refused when it would fold a surrounding triangle over; corner
 // normals, UV coordinates and colour indices are carried along.
+//
+// The stored edge errors are a cache: an edge's error depends only on the state of its
+// two ends, which changes only when a collapse moves one of them, so an error computed
+// when a pass reads it equals the one computed right after the last collapse at its
+// ends. A collapse therefore only marks the errors of the edges at the vertex it moves
+// stale, and a pass recomputes them when it reads them (most are changed again, or never
+// read, before that). The errors are kept as floats rounded down: they only ever decide
+// "above the threshold or not", a rounded-down value above the threshold proves the
+// exact one above it, and the exact value is recomputed in the rare case where the
+// rounding leaves it open. The initial errors are computed once per edge, for both of
+// its triangles.
 #include "ModelSimplifierImpl_QuadricDecimator.hxx"
 
 #include <gp_Dir.hxx>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -31,31 +43,38 @@ constexpr double THE_MIN_SQUARED_LENGTH = 1e-40;
 constexpr double THE_MIN_SQUARED_DISTANCE = 1e-14;
 // Two corner normals closer than this (radians) share one averaged normal.
 constexpr double THE_NORMAL_MERGE_ANGLE = 0.1;
+// References per block of the runs that collapses append: an eighth of the dense runs,
+// within these bounds, so that a block costs little next to the mesh.
+constexpr std::size_t THE_MIN_REF_BLOCK_SIZE = 256;
+constexpr std::size_t THE_MAX_REF_BLOCK_SIZE = std::size_t(1) << 16;
+// How many triangles ahead a pass asks for the data of a possible collapse.
+constexpr std::size_t THE_LOOKAHEAD = 16;
+// How many vertices ahead a sweep over the vertices asks for their triangles.
+constexpr std::size_t THE_SWEEP_AHEAD = 4;
 
-double Dot(const double a[3], const double b[3])
+inline double Dot(const double a[3], const double b[3])
 {
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }
 
-void Cross(const double a[3], const double b[3], double out[3])
+inline void Cross(const double a[3], const double b[3], double out[3])
 {
     out[0] = a[1] * b[2] - a[2] * b[1];
     out[1] = a[2] * b[0] - a[0] * b[2];
     out[2] = a[0] * b[1] - a[1] * b[0];
 }
 
-void Subtract(const double a[3], const double b[3], double out[3])
+inline void Subtract(const double a[3], const double b[3], double out[3])
 {
     out[0] = a[0] - b[0];
     out[1] = a[1] - b[1];
     out[2] = a[2] - b[2];
 }
 
-// Divides `v` by its length and reports true; a vector of no length (or not finite)
-// becomes (1, 0, 0) and reports false.
-bool Normalize(double v[3])
+// Divides `v`, of squared length `squared`, by its length and reports true; a vector of
+// no length (or not finite) becomes (1, 0, 0) and reports false.
+inline bool NormalizeSquared(double v[3], double squared)
 {
-    const double squared = Dot(v, v);
     if (!(squared >= THE_MIN_SQUARED_LENGTH) || !std::isfinite(squared)) {
         v[0] = 1.0;
         v[1] = 0.0;
@@ -69,27 +88,163 @@ bool Normalize(double v[3])
     return true;
 }
 
-double Det3(double a11, double a12, double a13, double a21, double a22, double a23, double a31, double a32, double a33)
+inline bool Normalize(double v[3])
+{
+    return NormalizeSquared(v, Dot(v, v));
+}
+
+inline double Det3(double a11, double a12, double a13, double a21, double a22, double a23, double a31, double a32,
+                   double a33)
 {
     return a11 * (a22 * a33 - a23 * a32) - a12 * (a21 * a33 - a23 * a31) + a13 * (a21 * a32 - a22 * a31);
 }
 
-// Moves the entries of the kept triangles (three per triangle) to the front, in order.
-void KeepCorners(std::vector<int>& corners, const std::vector<char>& keep, std::size_t keptCount)
+// Upper triangle of the symmetric 4x4 matrix, as in the decimator's quadrics.
+inline double VertexError(const double q[10], const double p[3])
 {
-    if (corners.empty()) {
-        return;
+    const double x = p[0], y = p[1], z = p[2];
+    return q[0] * x * x + 2 * q[1] * x * y + 2 * q[2] * x * z + 2 * q[3] * x + q[4] * y * y + 2 * q[5] * y * z
+           + 2 * q[6] * y + q[7] * z * z + 2 * q[8] * z + q[9];
+}
+
+// The quadric of the plane n.x + d = 0 (n of unit length), times `weight`, added to `q`.
+inline void AddPlaneQuadric(double q[10], const double n[3], double d, double weight)
+{
+    const double a = n[0], b = n[1], c = n[2];
+    const double plane[10] = {a * a, a * b, a * c, a * d, b * b, b * c, b * d, c * c, c * d, d * d};
+    for (int k = 0; k < 10; ++k) {
+        q[k] += weight * plane[k];
     }
-    std::size_t out = 0;
-    for (std::size_t t = 0; t < keep.size(); ++t) {
-        if (keep[t]) {
-            corners[3 * out] = corners[3 * t];
-            corners[3 * out + 1] = corners[3 * t + 1];
-            corners[3 * out + 2] = corners[3 * t + 2];
-            ++out;
+}
+
+// The error of collapsing the edge (i, j) and the point p it collapses to, from the
+// quadrics, positions and border flags of its ends: the point of least summed error
+// when the system is well conditioned and neither end is on the border; else the end of
+// least error (i on a tie) when both or neither are on the border; else the border end.
+// With `backward`, also the error of collapsing (j, i), which differs only on the tie
+// between the ends, where the minimum of two errors of which one is NaN depends on their
+// order.
+inline double CollapseError(const double qi[10], const double qj[10], const double pi[3], const double pj[3],
+                            bool borderI, bool borderJ, double p[3], double* backward = nullptr)
+{
+    double q[10];
+    for (int k = 0; k < 10; ++k) {
+        q[k] = qi[k] + qj[k];
+    }
+    const double det = Det3(q[0], q[1], q[2], q[1], q[4], q[5], q[2], q[5], q[7]);
+    double error;
+    if (std::abs(det) > 0.001 && !borderI && !borderJ) {
+        // The point of least error: the 3x3 block times p equals -(q3, q6, q8).
+        const double b0 = -q[3], b1 = -q[6], b2 = -q[8];
+        p[0] = Det3(b0, q[1], q[2], b1, q[4], q[5], b2, q[5], q[7]) / det;
+        p[1] = Det3(q[0], b0, q[2], q[1], b1, q[5], q[2], b2, q[7]) / det;
+        p[2] = Det3(q[0], q[1], b0, q[1], q[4], b1, q[2], q[5], b2) / det;
+        error = VertexError(q, p);
+    } else if (borderI == borderJ) {
+        const double ei = VertexError(q, pi);
+        const double ej = VertexError(q, pj);
+        const double* best = ej >= ei ? pi : pj;
+        std::copy_n(best, 3, p);
+        if (backward) {
+            *backward = std::min(ej, ei);
         }
+        return std::min(ei, ej);
+    } else {
+        // Exactly one end is on the border: stay there.
+        const double* border = borderI ? pi : pj;
+        std::copy_n(border, 3, p);
+        error = VertexError(q, p);
     }
-    corners.resize(3 * keptCount);
+    if (backward) {
+        *backward = error;
+    }
+    return error;
+}
+
+// Whether the triangle spanned from the moved corner by d1 and d2 (of squared lengths s1
+// and s2, at least 1e-14) keeps the orientation of its unit plane normal n: its sides
+// are not parallel, and its unit normal makes a cosine of at least 0.2 with n. Computed
+// as stated, on the normalised sides; this is the test that decides.
+inline bool KeepsOrientation(double d1[3], double d2[3], double s1, double s2, const double n[3])
+{
+    NormalizeSquared(d1, s1);
+    NormalizeSquared(d2, s2);
+    if (std::abs(Dot(d1, d2)) > 0.999999999999999) {
+        return false;
+    }
+    double m[3];
+    Cross(d1, d2, m);
+    Normalize(m);
+    return !(Dot(m, n) < 0.2);
+}
+
+enum class FoldAnswer
+{
+    Keeps,
+    Folds,
+    Unsure
+};
+
+// KeepsOrientation's answer where it is clear by a wide margin, found without its
+// divisions and with two square roots instead of three: with c = d1 x d2, the cosine is
+// c.n / |c|, and the sides are far from parallel when (d1.d2)^2 < (1 - 1e-12)^2 s1 s2.
+// KeepsOrientation's rounding moves its cosine by less than 50 eps / sin(angle) (eps =
+// 2^-53: about 3 eps per normalised component, 14 eps on their cross product of length
+// sin(angle), doubled by the normalisation), and this one's by less than 20 eps /
+// sin(angle); the margin 1e-11 / sin(angle), written 1e-11 |d1| |d2| / |c|, covers both
+// a thousand times over. The parallel test of KeepsOrientation (|cos| > 1 - 1e-15, its
+// cosine off by less than 30 eps) cannot fire below 1 - 1e-12. Huge or non-finite sides
+// (squared lengths from 1e150) are left to KeepsOrientation.
+inline FoldAnswer QuickFoldTest(const double d1[3], const double d2[3], double s1, double s2, const double n[3])
+{
+    if (!(s1 < 1e150 && s2 < 1e150)) {
+        return FoldAnswer::Unsure;
+    }
+    const double s12 = s1 * s2;
+    const double dd = Dot(d1, d2);
+    if (!(dd * dd < 0.999999999998 * s12)) {
+        return FoldAnswer::Unsure;
+    }
+    double c[3];
+    Cross(d1, d2, c);
+    const double excess = Dot(c, n) - 0.2 * std::sqrt(Dot(c, c)); // (cosine - 0.2) |c|
+    const double margin = 1e-11 * std::sqrt(s12);
+    if (excess > margin) {
+        return FoldAnswer::Keeps;
+    }
+    if (excess < -margin) {
+        return FoldAnswer::Folds;
+    }
+    return FoldAnswer::Unsure;
+}
+
+// The largest float not above `x` (NaN stays NaN). Rounding to the nearest float goes up
+// about half the time, and errors near zero take either sign, so the step back down is
+// taken without branches.
+inline float RoundDown(double x)
+{
+    const float nearest = static_cast<float>(x);
+    std::uint32_t bits;
+    std::memcpy(&bits, &nearest, sizeof bits);
+    // One unit towards zero for a positive float, away from it for a negative one; +0
+    // (whose step gives all ones) goes to the negative denormal next to it.
+    std::uint32_t below = bits + (((bits >> 31) << 1) - 1u);
+    below ^= (0xFFFFFFFFu ^ 0x80000001u) & (0u - static_cast<std::uint32_t>(bits == 0));
+    const std::uint32_t above = 0u - static_cast<std::uint32_t>(static_cast<double>(nearest) > x);
+    bits ^= (bits ^ below) & above;
+    float result;
+    std::memcpy(&result, &bits, sizeof result);
+    return result;
+}
+
+// Asks for the cache line at `address` ahead of its use; a hint only.
+inline void Prefetch(const void* address)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
 }
 
 // Renumbers the used entries of an attribute (`width` doubles each) in their old order
@@ -117,11 +272,17 @@ void CompactAttribute(std::vector<double>& values, std::size_t width, std::vecto
     }
 }
 
+template <typename T>
+void Release(std::vector<T>& values)
+{
+    std::vector<T>().swap(values);
+}
+
 } // namespace
 
 ModelSimplifierImpl_QuadricDecimator::ModelSimplifierImpl_QuadricDecimator(
     const ModelSimplifierImpl_DecimationSettings& settings, const ModelData_IndexedTriangleSet& set)
-    : mySettings(settings), mySet(set)
+    : mySettings(settings)
 {
     if (set.IsNull()) {
         throw std::invalid_argument("ModelSimplifierImpl_QuadricDecimator: null triangle set");
@@ -133,11 +294,12 @@ ModelSimplifierImpl_QuadricDecimator::ModelSimplifierImpl_QuadricDecimator(
     if (points.size() > std::numeric_limits<Index>::max() || faceCount > std::numeric_limits<Index>::max()) {
         throw std::length_error("ModelSimplifierImpl_QuadricDecimator: the triangle set is too large");
     }
-    myVertices.resize(points.size());
+    myPositions.resize(points.size());
     for (std::size_t i = 0; i < points.size(); ++i) {
-        myVertices[i].p[0] = points[i].X();
-        myVertices[i].p[1] = points[i].Y();
-        myVertices[i].p[2] = points[i].Z();
+        double* p = myPositions[i].v;
+        p[0] = points[i].X();
+        p[1] = points[i].Y();
+        p[2] = points[i].Z();
     }
     myTriangles.resize(faceCount);
     for (std::size_t f = 0; f < faceCount; ++f) {
@@ -145,13 +307,17 @@ ModelSimplifierImpl_QuadricDecimator::ModelSimplifierImpl_QuadricDecimator(
             myTriangles[f].v[c] = static_cast<Index>(corners[3 * f + c]);
         }
     }
-    if (set.HasColors()) {
+    myHasColors = set.HasColors();
+    myHasNormals = set.HasNormals();
+    myHasUVs = set.HasUVCoordinates();
+    if (myHasColors) {
         myColorIndices = set.ColorIndices();
+        myColors = set.Colors();
     }
-    if (set.HasNormals()) {
+    if (myHasNormals) {
         myNormalIndices = set.NormalIndices();
     }
-    if (set.HasUVCoordinates()) {
+    if (myHasUVs) {
         myUVIndices = set.UVCoordinateIndices();
     }
     myNormals.reserve(3 * set.NumberOfNormals());
@@ -165,6 +331,7 @@ ModelSimplifierImpl_QuadricDecimator::ModelSimplifierImpl_QuadricDecimator(
         myUVs.push_back(uv.X());
         myUVs.push_back(uv.Y());
     }
+    myAppearance = set.Appearance();
     // The larger the set, the faster the threshold grows.
     if (faceCount > 0) {
         mySettings.Aggressiveness += std::log10(static_cast<double>(faceCount));
@@ -177,248 +344,295 @@ void ModelSimplifierImpl_QuadricDecimator::Initialize()
 {
     InitQuadrics();
     RebuildRefs();
-    DetectBorders();
-    for (Triangle& t : myTriangles) {
-        UpdateErrors(t);
-    }
+    InitBordersAndErrors();
+}
+
+inline void ModelSimplifierImpl_QuadricDecimator::PrefetchQuadric(Index v) const
+{
+    Prefetch(&myQuadrics[v]);
+    Prefetch(&myQuadrics[v].q[9]);
 }
 
 void ModelSimplifierImpl_QuadricDecimator::InitQuadrics()
 {
-    for (Triangle& t : myTriangles) {
-        const double* p0 = myVertices[t.v[0]].p;
+    myQuadrics.assign(myPositions.size(), Quadric());
+    for (std::size_t i = 0; i < myTriangles.size(); ++i) {
+        Triangle& t = myTriangles[i];
+        double* n = t.n;
+        const double* p0 = myPositions[t.v[0]].v;
         double e1[3], e2[3];
-        Subtract(myVertices[t.v[1]].p, p0, e1);
-        Subtract(myVertices[t.v[2]].p, p0, e2);
-        Cross(e1, e2, t.n);
-        t.hasPlane = Normalize(t.n);
-        if (!t.hasPlane) {
+        Subtract(myPositions[t.v[1]].v, p0, e1);
+        Subtract(myPositions[t.v[2]].v, p0, e2);
+        Cross(e1, e2, n);
+        if (!Normalize(n)) {
             // No plane to measure against: a false one would pull its vertices anywhere.
             continue;
         }
-        const Quadric q = PlaneQuadric(t.n, -Dot(t.n, p0));
+        t.flags |= THE_HAS_PLANE;
+        const double d = -Dot(n, p0);
         for (int c = 0; c < 3; ++c) {
-            AddQuadric(myVertices[t.v[c]].quadric, q);
+            AddPlaneQuadric(myQuadrics[t.v[c]].q, n, d, 1.0);
         }
     }
 }
 
 void ModelSimplifierImpl_QuadricDecimator::RebuildRefs()
 {
-    for (Vertex& v : myVertices) {
-        v.refCount = 0;
-    }
+    myRefBlocks.clear();
+    myRefCursor = nullptr;
+    myRefBlockEnd = nullptr;
+    myRuns.assign(myPositions.size(), Run());
     for (const Triangle& t : myTriangles) {
         for (int c = 0; c < 3; ++c) {
-            ++myVertices[t.v[c]].refCount;
+            ++myRuns[t.v[c]].size;
         }
     }
-    std::size_t start = 0;
-    for (Vertex& v : myVertices) {
-        v.firstRef = start;
-        start += v.refCount;
-        v.refCount = 0;
+    myRefs.resize(3 * myTriangles.size());
+    Index* start = myRefs.data();
+    for (std::size_t i = 0; i < myPositions.size(); ++i) {
+        myRuns[i].start = start;
+        start += myRuns[i].size;
+        myRuns[i].size = 0;
     }
-    myRefs.resize(start);
-    myRefs.shrink_to_fit();
     for (std::size_t i = 0; i < myTriangles.size(); ++i) {
         const Triangle& t = myTriangles[i];
-        for (Index c = 0; c < 3; ++c) {
-            Vertex& v = myVertices[t.v[c]];
-            myRefs[v.firstRef + v.refCount++] = Ref{static_cast<Index>(i), c};
+        for (int c = 0; c < 3; ++c) {
+            const Index v = t.v[c];
+            myRuns[v].start[myRuns[v].size++] = static_cast<Index>(i);
         }
     }
 }
 
-void ModelSimplifierImpl_QuadricDecimator::DetectBorders()
+void ModelSimplifierImpl_QuadricDecimator::InitBordersAndErrors()
 {
-    // Per vertex: its neighbours with the number of its triangles that hold them and the
-    // last such triangle, sorted by neighbour. A neighbour held by exactly one triangle
-    // ends a border edge; the edge is recorded from its lower end only, so once.
-    struct Neighbour
-    {
-        Index vertex;
-        Index count;
-        Index tri;
-    };
-    struct BorderEdge
-    {
-        Index a, b, tri;
-    };
+    // One sweep over the vertices in order. At vertex i: its neighbours, each with the
+    // number of i's triangles that hold it and the last such triangle (found through a
+    // table that keeps, per vertex, the vertex whose neighbours were last gathered with
+    // it in the upper 32 bits and its place among them in the lower ones); then the
+    // border edges to its upper neighbours, met in (lower, upper) order as the border
+    // planes are summed in that order; then the errors of the edges to its upper
+    // neighbours, each computed once for the two triangles that hold it. Only border
+    // vertices change after their errors are computed (a later border edge flags them
+    // and adds its plane), so the errors of their edges are left stale, to be computed
+    // when first read.
+    myVertexFlags.assign(myPositions.size(), 0);
+    std::vector<std::uint64_t> seen(myPositions.size(), ~std::uint64_t(0));
     std::vector<Neighbour> neighbours;
-    neighbours.reserve(20);
-    std::vector<BorderEdge> borderEdges;
-    for (Index i = 0; i < myVertices.size(); ++i) {
-        const Vertex& v = myVertices[i];
+    std::vector<std::pair<Index, Index>> borderEnds; // (upper end, triangle)
+    for (Index i = 0; i < myPositions.size(); ++i) {
+        if (i + THE_SWEEP_AHEAD < myPositions.size()) {
+            // The triangles of a vertex a few steps ahead, whose records the sweep would
+            // otherwise wait for one by one.
+            const Run& ahead = myRuns[i + THE_SWEEP_AHEAD];
+            for (std::size_t k = 0; k < ahead.size; ++k) {
+                Prefetch(&myTriangles[ahead.start[k]]);
+            }
+        }
         neighbours.clear();
-        for (std::size_t k = 0; k < v.refCount; ++k) {
-            const Ref& r = myRefs[v.firstRef + k];
-            const Triangle& t = myTriangles[r.tri];
+        const Run& run = myRuns[i];
+        for (std::size_t k = 0; k < run.size; ++k) {
+            const Triangle& t = myTriangles[run.start[k]];
             for (int c = 0; c < 3; ++c) {
                 const Index other = t.v[c];
                 if (other == i) {
                     continue;
                 }
-                auto it = std::lower_bound(neighbours.begin(), neighbours.end(), other,
-                                           [](const Neighbour& n, Index key) { return n.vertex < key; });
-                if (it != neighbours.end() && it->vertex == other) {
-                    ++it->count;
-                    it->tri = r.tri;
+                if ((seen[other] >> 32) == i) {
+                    Neighbour& known = neighbours[seen[other] & 0xFFFFFFFFu];
+                    ++known.count;
+                    known.tri = run.start[k];
                 } else {
-                    neighbours.insert(it, Neighbour{other, 1, r.tri});
+                    seen[other] = (std::uint64_t(i) << 32) | neighbours.size();
+                    neighbours.push_back(Neighbour{other, 1, run.start[k], 0.0f, 0.0f});
                 }
             }
         }
-        for (const Neighbour& n : neighbours) {
-            if (n.count == 1 && i < n.vertex) {
-                borderEdges.push_back(BorderEdge{i, n.vertex, n.tri});
-            }
-        }
+        DetectBordersAt(i, neighbours, borderEnds);
+        InitErrorsAt(i, neighbours, seen);
     }
-    for (const BorderEdge& e : borderEdges) {
-        for (Index end : {e.a, e.b}) {
-            Vertex& v = myVertices[end];
-            v.border = true;
-            if (v.refCount == 1) {
-                v.lone = true;
-            }
+    for (Index v = 0; v < myPositions.size(); ++v) {
+        if (!(myVertexFlags[v] & THE_BORDER)) {
+            continue;
         }
-        if (mySettings.Force) {
-            AddBorderPlane(e.a, e.b, myTriangles[e.tri]);
+        const Run& run = myRuns[v];
+        for (std::size_t k = 0; k < run.size; ++k) {
+            Triangle& t = myTriangles[run.start[k]];
+            const int corner = CornerOf(t, v);
+            t.flags |= (THE_STALE_EDGE << corner) | (THE_STALE_EDGE << (corner == 0 ? 2 : corner - 1));
         }
     }
 }
 
-void ModelSimplifierImpl_QuadricDecimator::AddBorderPlane(Index a, Index b, const Triangle& t)
+void ModelSimplifierImpl_QuadricDecimator::DetectBordersAt(Index i, const std::vector<Neighbour>& neighbours,
+                                                           std::vector<std::pair<Index, Index>>& borderEnds)
 {
-    if (!t.hasPlane) {
+    // A neighbour held by exactly one triangle ends a border edge; the edge is taken from
+    // its lower end only, so once.
+    borderEnds.clear();
+    for (const Neighbour& n : neighbours) {
+        if (n.count == 1 && i < n.vertex) {
+            borderEnds.emplace_back(n.vertex, n.tri);
+        }
+    }
+    std::sort(borderEnds.begin(), borderEnds.end());
+    for (const std::pair<Index, Index>& end : borderEnds) {
+        for (Index v : {i, end.first}) {
+            myVertexFlags[v] |= THE_BORDER;
+            if (myRuns[v].size == 1) {
+                myVertexFlags[v] |= THE_LONE;
+            }
+        }
+        if (mySettings.Force) {
+            AddBorderPlane(i, end.first, end.second);
+        }
+    }
+}
+
+void ModelSimplifierImpl_QuadricDecimator::InitErrorsAt(Index i, std::vector<Neighbour>& neighbours,
+                                                        const std::vector<std::uint64_t>& seen)
+{
+    const bool borderI = (myVertexFlags[i] & THE_BORDER) != 0;
+    for (Neighbour& n : neighbours) {
+        if (n.vertex > i) {
+            double p[3], backward;
+            const double forward = CollapseError(myQuadrics[i].q, myQuadrics[n.vertex].q, myPositions[i].v,
+                                                 myPositions[n.vertex].v, borderI,
+                                                 (myVertexFlags[n.vertex] & THE_BORDER) != 0, p, &backward);
+            n.forward = RoundDown(forward);
+            n.backward = RoundDown(backward);
+        }
+    }
+    // Vertex i's run holds both triangles of each of its edges: the one where the edge
+    // leaves i and the one where it enters i.
+    const Run& run = myRuns[i];
+    for (std::size_t k = 0; k < run.size; ++k) {
+        Triangle& t = myTriangles[run.start[k]];
+        const int corner = CornerOf(t, i);
+        const Index next = t.v[corner == 2 ? 0 : corner + 1];
+        const int previous = corner == 0 ? 2 : corner - 1;
+        if (next > i) {
+            t.bounds[corner] = neighbours[seen[next] & 0xFFFFFFFFu].forward;
+        }
+        if (t.v[previous] > i) {
+            t.bounds[previous] = neighbours[seen[t.v[previous]] & 0xFFFFFFFFu].backward;
+        }
+    }
+}
+
+void ModelSimplifierImpl_QuadricDecimator::AddBorderPlane(Index a, Index b, Index tri)
+{
+    if (!(myTriangles[tri].flags & THE_HAS_PLANE)) {
         return;
     }
-    const double* pa = myVertices[a].p;
+    const double* pa = myPositions[a].v;
     double e[3], m[3];
-    Subtract(myVertices[b].p, pa, e);
-    Cross(e, t.n, m);
+    Subtract(myPositions[b].v, pa, e);
+    Cross(e, myTriangles[tri].n, m);
     if (!Normalize(m)) {
         return;
     }
     // The plane through the edge, perpendicular to its triangle, weighted by the edge's
     // squared length so that long borders hold harder.
-    const Quadric q = PlaneQuadric(m, -Dot(m, pa));
+    const double d = -Dot(m, pa);
     const double weight = std::min(10000.0, Dot(e, e) + 1.0);
-    AddQuadric(myVertices[a].quadric, q, weight);
-    AddQuadric(myVertices[b].quadric, q, weight);
-}
-
-double ModelSimplifierImpl_QuadricDecimator::VertexError(const Quadric& quadric, const double p[3])
-{
-    const double* q = quadric.q;
-    const double x = p[0], y = p[1], z = p[2];
-    return q[0] * x * x + 2 * q[1] * x * y + 2 * q[2] * x * z + 2 * q[3] * x + q[4] * y * y + 2 * q[5] * y * z
-           + 2 * q[6] * y + q[7] * z * z + 2 * q[8] * z + q[9];
-}
-
-void ModelSimplifierImpl_QuadricDecimator::AddQuadric(Quadric& target, const Quadric& source, double weight)
-{
-    for (int k = 0; k < 10; ++k) {
-        target.q[k] += weight * source.q[k];
-    }
-}
-
-ModelSimplifierImpl_QuadricDecimator::Quadric ModelSimplifierImpl_QuadricDecimator::PlaneQuadric(const double n[3],
-                                                                                                 double d)
-{
-    const double a = n[0], b = n[1], c = n[2];
-    Quadric q;
-    q.q[0] = a * a;
-    q.q[1] = a * b;
-    q.q[2] = a * c;
-    q.q[3] = a * d;
-    q.q[4] = b * b;
-    q.q[5] = b * c;
-    q.q[6] = b * d;
-    q.q[7] = c * c;
-    q.q[8] = c * d;
-    q.q[9] = d * d;
-    return q;
+    AddPlaneQuadric(myQuadrics[a].q, m, d, weight);
+    AddPlaneQuadric(myQuadrics[b].q, m, d, weight);
 }
 
 double ModelSimplifierImpl_QuadricDecimator::CalculateError(Index i, Index j, double p[3]) const
 {
-    const Vertex& vi = myVertices[i];
-    const Vertex& vj = myVertices[j];
-    Quadric sum = vi.quadric;
-    AddQuadric(sum, vj.quadric);
-    const double* q = sum.q;
-    const double det = Det3(q[0], q[1], q[2], q[1], q[4], q[5], q[2], q[5], q[7]);
-    if (std::abs(det) > 0.001 && !vi.border && !vj.border) {
-        // The point of least error: the 3x3 block times p equals -(q3, q6, q8).
-        const double b0 = -q[3], b1 = -q[6], b2 = -q[8];
-        p[0] = Det3(b0, q[1], q[2], b1, q[4], q[5], b2, q[5], q[7]) / det;
-        p[1] = Det3(q[0], b0, q[2], q[1], b1, q[5], q[2], b2, q[7]) / det;
-        p[2] = Det3(q[0], q[1], b0, q[1], q[4], b1, q[2], q[5], b2) / det;
-        return VertexError(sum, p);
-    }
-    if (vi.border == vj.border) {
-        const double ei = VertexError(sum, vi.p);
-        const double ej = VertexError(sum, vj.p);
-        const double* best = ej >= ei ? vi.p : vj.p;
-        std::copy_n(best, 3, p);
-        return std::min(ei, ej);
-    }
-    // Exactly one end is on the border: stay there.
-    const double* border = vi.border ? vi.p : vj.p;
-    std::copy_n(border, 3, p);
-    return VertexError(sum, p);
+    return CollapseError(myQuadrics[i].q, myQuadrics[j].q, myPositions[i].v, myPositions[j].v,
+                         (myVertexFlags[i] & THE_BORDER) != 0, (myVertexFlags[j] & THE_BORDER) != 0, p);
 }
 
-void ModelSimplifierImpl_QuadricDecimator::UpdateErrors(Triangle& t) const
+double ModelSimplifierImpl_QuadricDecimator::EdgeError(Index i, Index j) const
 {
     double p[3];
-    t.error[0] = CalculateError(t.v[0], t.v[1], p);
-    t.error[1] = CalculateError(t.v[1], t.v[2], p);
-    t.error[2] = CalculateError(t.v[2], t.v[0], p);
-    t.error[3] = std::min(t.error[0], std::min(t.error[1], t.error[2]));
+    return CalculateError(i, j, p);
 }
 
-bool ModelSimplifierImpl_QuadricDecimator::NotFlipped(const double p[3], Index other, Index vertex,
-                                                      std::vector<char>& flags) const
+void ModelSimplifierImpl_QuadricDecimator::RefreshErrors(Triangle& t) const
 {
-    const Vertex& v = myVertices[vertex];
-    flags.assign(v.refCount, 0);
-    for (std::size_t k = 0; k < v.refCount; ++k) {
-        const Ref& r = myRefs[v.firstRef + k];
-        const Triangle& t = myTriangles[r.tri];
-        if (t.deleted) {
+    for (int j = 0; j < 3; ++j) {
+        if (t.flags & (THE_STALE_EDGE << j)) {
+            t.bounds[j] = RoundDown(EdgeError(t.v[j], t.v[j == 2 ? 0 : j + 1]));
+        }
+    }
+    t.flags &= static_cast<std::uint8_t>(~THE_STALE);
+}
+
+bool ModelSimplifierImpl_QuadricDecimator::MinErrorAbove(Index tri, double threshold, float thresholdDown) const
+{
+    // The minimum over the edges 0-1, 1-2, 2-0 as min(e0, min(e1, e2)); rounding down
+    // keeps its order, so the minimum of the bounds is the bound of the minimum. A float
+    // is above the threshold exactly when it is above the threshold rounded down (the
+    // float after that is above the threshold). Below the threshold rounded down, the
+    // float after the bound is not above the threshold, and the exact minimum lies below
+    // that float. Only a bound equal to the threshold rounded down (or NaN) is open.
+    const float* bounds = myTriangles[tri].bounds;
+    const float bound = std::min(bounds[0], std::min(bounds[1], bounds[2]));
+    if (bound > thresholdDown) {
+        return true;
+    }
+    if (bound < thresholdDown) {
+        return false;
+    }
+    const Index* v = myTriangles[tri].v;
+    const double e0 = EdgeError(v[0], v[1]);
+    const double e1 = EdgeError(v[1], v[2]);
+    const double e2 = EdgeError(v[2], v[0]);
+    return std::min(e0, std::min(e1, e2)) > threshold;
+}
+
+inline bool ModelSimplifierImpl_QuadricDecimator::NotFlipped(const double p[3], Index other, Index vertex,
+                                                             std::vector<char>& flags) const
+{
+    const std::size_t count = myRuns[vertex].size;
+    const Index* run = myRuns[vertex].start;
+    const Triangle* triangles = myTriangles.data();
+    const Vec3* positions = myPositions.data();
+    // The triangles' records first, all at once, rather than each behind the arithmetic
+    // of the one before.
+    for (std::size_t k = 0; k < count; ++k) {
+        Prefetch(&triangles[run[k]]);
+        Prefetch(&triangles[run[k]].n[2]);
+    }
+    flags.assign(count, 0);
+    char* flag = flags.data();
+    for (std::size_t k = 0; k < count; ++k) {
+        const Triangle& t = triangles[run[k]];
+        if (t.flags & THE_DELETED) {
             continue;
         }
-        const Index a = t.v[(r.corner + 1) % 3];
-        const Index b = t.v[(r.corner + 2) % 3];
+        const int s = CornerOf(t, vertex);
+        const Index a = t.v[s == 2 ? 0 : s + 1];
+        const Index b = t.v[s == 0 ? 2 : s - 1];
+        // A collapse updates the errors to the neighbours: their quadrics are read next.
+        PrefetchQuadric(a);
+        PrefetchQuadric(b);
         if (a == other || b == other) {
             // The triangle holds the collapsing edge and goes away.
-            flags[k] = 1;
+            flag[k] = 1;
             continue;
         }
         double d1[3], d2[3];
-        Subtract(myVertices[a].p, p, d1);
-        Subtract(myVertices[b].p, p, d2);
-        if (Dot(d1, d1) < THE_MIN_SQUARED_DISTANCE || Dot(d2, d2) < THE_MIN_SQUARED_DISTANCE) {
+        Subtract(positions[a].v, p, d1);
+        Subtract(positions[b].v, p, d2);
+        const double squared1 = Dot(d1, d1);
+        const double squared2 = Dot(d2, d2);
+        if (squared1 < THE_MIN_SQUARED_DISTANCE || squared2 < THE_MIN_SQUARED_DISTANCE) {
             // The moved corner lands on a neighbour: the triangle degenerates and goes away.
-            flags[k] = 1;
+            flag[k] = 1;
             continue;
         }
-        if (!t.hasPlane) {
+        if (!(t.flags & THE_HAS_PLANE)) {
             // No initial orientation to keep.
             continue;
         }
-        Normalize(d1);
-        Normalize(d2);
-        if (std::abs(Dot(d1, d2)) > 0.999999999999999) {
-            return false;
-        }
-        double m[3];
-        Cross(d1, d2, m);
-        Normalize(m);
-        if (Dot(m, t.n) < 0.2) {
+        const FoldAnswer quick = QuickFoldTest(d1, d2, squared1, squared2, t.n);
+        const bool keeps = quick == FoldAnswer::Unsure ? KeepsOrientation(d1, d2, squared1, squared2, t.n)
+                                                       : quick == FoldAnswer::Keeps;
+        if (!keeps) {
             return false;
         }
     }
@@ -428,10 +642,10 @@ bool ModelSimplifierImpl_QuadricDecimator::NotFlipped(const double p[3], Index o
 bool ModelSimplifierImpl_QuadricDecimator::InterpolateUV(const Triangle& t, const int uvIndex[3], const double p[3],
                                                          double uv[2]) const
 {
-    const double* q0 = myVertices[t.v[0]].p;
+    const double* q0 = myPositions[t.v[0]].v;
     double e1[3], e2[3], g[3];
-    Subtract(myVertices[t.v[1]].p, q0, e1);
-    Subtract(myVertices[t.v[2]].p, q0, e2);
+    Subtract(myPositions[t.v[1]].v, q0, e1);
+    Subtract(myPositions[t.v[2]].v, q0, e2);
     Subtract(p, q0, g);
     const double d00 = Dot(e1, e1), d01 = Dot(e1, e2), d11 = Dot(e2, e2);
     const double d20 = Dot(g, e1), d21 = Dot(g, e2);
@@ -468,34 +682,35 @@ void ModelSimplifierImpl_QuadricDecimator::UpdateUVs(Index vertex, const double 
     // of the same chart (one with the same UV at this vertex): a kept one, or else one
     // that the collapse removes; failing both it keeps its UV. No UV is extrapolated from
     // a degenerate shape.
-    const Vertex& v = myVertices[vertex];
+    const Index* run = myRuns[vertex].start;
     myThinCorners.clear();
     myChartUVs.clear();
     myRemovedUVs.clear();
-    for (std::size_t k = 0; k < v.refCount; ++k) {
-        const Ref r = myRefs[v.firstRef + k];
-        const Triangle& t = myTriangles[r.tri];
-        if (t.deleted) {
+    for (std::size_t k = 0; k < myRuns[vertex].size; ++k) {
+        const Index tri = run[k];
+        const Triangle& t = myTriangles[tri];
+        if (t.flags & THE_DELETED) {
             continue;
         }
-        int* uvIndex = &myUVIndices[3 * r.tri];
+        const Index corner = static_cast<Index>(CornerOf(t, vertex));
+        int* uvIndex = &myUVIndices[3 * static_cast<std::size_t>(tri)];
         double uv[2];
         if (flags[k]) {
             if (InterpolateUV(t, uvIndex, p, uv)) {
-                myRemovedUVs.push_back({uvIndex[r.corner], uv[0], uv[1]});
+                myRemovedUVs.push_back({uvIndex[corner], uv[0], uv[1]});
             }
             continue;
         }
         if (!InterpolateUV(t, uvIndex, p, uv)) {
-            myThinCorners.push_back(r);
+            myThinCorners.emplace_back(tri, corner);
             continue;
         }
         const int moved = AppendUV(uv);
-        myChartUVs.emplace_back(uvIndex[r.corner], moved);
-        uvIndex[r.corner] = moved;
+        myChartUVs.emplace_back(uvIndex[corner], moved);
+        uvIndex[corner] = moved;
     }
-    for (const Ref& r : myThinCorners) {
-        int& uvIndex = myUVIndices[3 * r.tri + r.corner];
+    for (const std::pair<Index, Index>& thin : myThinCorners) {
+        int& uvIndex = myUVIndices[3 * static_cast<std::size_t>(thin.first) + thin.second];
         const auto kept = std::find_if(myChartUVs.begin(), myChartUVs.end(),
                                        [uvIndex](const std::pair<int, int>& m) { return m.first == uvIndex; });
         if (kept != myChartUVs.end()) {
@@ -520,14 +735,16 @@ void ModelSimplifierImpl_QuadricDecimator::MergeNormals(Index i0, Index i1)
     myNormalGroups.clear();
     myNormalLeaders.clear();
     for (Index vertex : {i0, i1}) {
-        const Vertex& v = myVertices[vertex];
-        for (std::size_t k = 0; k < v.refCount; ++k) {
-            const Ref& r = myRefs[v.firstRef + k];
-            if (myTriangles[r.tri].deleted) {
+        const Index* run = myRuns[vertex].start;
+        for (std::size_t k = 0; k < myRuns[vertex].size; ++k) {
+            const Index tri = run[k];
+            const Triangle& t = myTriangles[tri];
+            if (t.flags & THE_DELETED) {
                 continue;
             }
+            const Index corner = static_cast<Index>(CornerOf(t, vertex));
             double n[3];
-            std::copy_n(&myNormals[3 * myNormalIndices[3 * r.tri + r.corner]], 3, n);
+            std::copy_n(&myNormals[3 * myNormalIndices[3 * static_cast<std::size_t>(tri) + corner]], 3, n);
             if (!Normalize(n)) {
                 continue;
             }
@@ -543,7 +760,7 @@ void ModelSimplifierImpl_QuadricDecimator::MergeNormals(Index i0, Index i1)
             if (group == myNormalLeaders.size() / 3) {
                 myNormalLeaders.insert(myNormalLeaders.end(), n, n + 3);
             }
-            myNormalCorners.emplace_back(r.tri, r.corner);
+            myNormalCorners.emplace_back(tri, corner);
             myNormalGroups.push_back(group);
         }
     }
@@ -551,7 +768,8 @@ void ModelSimplifierImpl_QuadricDecimator::MergeNormals(Index i0, Index i1)
         double sum[3] = {0, 0, 0};
         for (std::size_t m = 0; m < myNormalCorners.size(); ++m) {
             if (myNormalGroups[m] == group) {
-                const double* n = &myNormals[3 * myNormalIndices[3 * myNormalCorners[m].first + myNormalCorners[m].second]];
+                const double* n = &myNormals[3 * myNormalIndices[3 * static_cast<std::size_t>(myNormalCorners[m].first)
+                                                                 + myNormalCorners[m].second]];
                 sum[0] += n[0];
                 sum[1] += n[1];
                 sum[2] += n[2];
@@ -565,49 +783,101 @@ void ModelSimplifierImpl_QuadricDecimator::MergeNormals(Index i0, Index i1)
         myNormals.insert(myNormals.end(), sum, sum + 3);
         for (std::size_t m = 0; m < myNormalCorners.size(); ++m) {
             if (myNormalGroups[m] == group) {
-                myNormalIndices[3 * myNormalCorners[m].first + myNormalCorners[m].second] = index;
+                myNormalIndices[3 * static_cast<std::size_t>(myNormalCorners[m].first) + myNormalCorners[m].second] =
+                    index;
             }
         }
     }
 }
 
-void ModelSimplifierImpl_QuadricDecimator::UpdateTriangles(Index i0, Index vertex, const std::vector<char>& flags)
+ModelSimplifierImpl_QuadricDecimator::Index* ModelSimplifierImpl_QuadricDecimator::ReserveRun(std::size_t size)
 {
-    const std::size_t first = myVertices[vertex].firstRef;
-    const std::size_t count = myVertices[vertex].refCount;
+    if (static_cast<std::size_t>(myRefBlockEnd - myRefCursor) < size) {
+        const std::size_t blockSize =
+            std::max(size, std::clamp(myRefs.size() / 8, THE_MIN_REF_BLOCK_SIZE, THE_MAX_REF_BLOCK_SIZE));
+        myRefBlocks.emplace_back(new Index[blockSize]);
+        myRefCursor = myRefBlocks.back().get();
+        myRefBlockEnd = myRefCursor + blockSize;
+    }
+    return myRefCursor;
+}
+
+inline std::size_t ModelSimplifierImpl_QuadricDecimator::UpdateTriangles(Index i0, Index vertex,
+                                                                         const std::vector<char>& flags, Index* out)
+{
+    const std::size_t count = myRuns[vertex].size;
+    const Index* run = myRuns[vertex].start;
+    std::size_t added = 0;
     for (std::size_t k = 0; k < count; ++k) {
-        const Ref r = myRefs[first + k];
-        Triangle& t = myTriangles[r.tri];
-        if (t.deleted) {
+        const Index tri = run[k];
+        Triangle& t = myTriangles[tri];
+        if (t.flags & THE_DELETED) {
             continue;
         }
         if (flags[k]) {
-            t.deleted = true;
+            t.flags |= THE_DELETED;
             ++myDeletedCount;
             continue;
         }
-        t.v[r.corner] = i0;
-        t.dirty = true;
-        UpdateErrors(t);
-        myRefs.push_back(r);
+        const int corner = CornerOf(t, vertex);
+        t.v[corner] = i0;
+        // The edges at the corner change their errors; the edge opposite keeps its ends,
+        // and so its error. Most triangles change again before a pass reads them.
+        const int previous = corner == 0 ? 2 : corner - 1;
+        t.flags |= THE_DIRTY | (THE_STALE_EDGE << corner) | (THE_STALE_EDGE << previous);
+        out[added++] = tri;
+    }
+    return added;
+}
+
+void ModelSimplifierImpl_QuadricDecimator::RemoveDeletedTriangles()
+{
+    std::size_t out = 0;
+    const bool hasUVs = !myUVIndices.empty();
+    const bool hasColors = !myColorIndices.empty();
+    const bool hasNormals = !myNormalIndices.empty();
+    for (std::size_t i = 0; i < myTriangles.size(); ++i) {
+        if (myTriangles[i].flags & THE_DELETED) {
+            continue;
+        }
+        if (out != i) {
+            myTriangles[out] = myTriangles[i];
+            for (int c = 0; c < 3; ++c) {
+                if (hasUVs) {
+                    myUVIndices[3 * out + c] = myUVIndices[3 * i + c];
+                }
+                if (hasColors) {
+                    myColorIndices[3 * out + c] = myColorIndices[3 * i + c];
+                }
+                if (hasNormals) {
+                    myNormalIndices[3 * out + c] = myNormalIndices[3 * i + c];
+                }
+            }
+        }
+        ++out;
+    }
+    myTriangles.resize(out);
+    if (hasUVs) {
+        myUVIndices.resize(3 * out);
+    }
+    if (hasColors) {
+        myColorIndices.resize(3 * out);
+    }
+    if (hasNormals) {
+        myNormalIndices.resize(3 * out);
     }
 }
 
 void ModelSimplifierImpl_QuadricDecimator::CompactTriangles()
 {
-    std::vector<char> keep(myTriangles.size());
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < myTriangles.size(); ++i) {
-        keep[i] = !myTriangles[i].deleted;
-        if (keep[i]) {
-            myTriangles[out++] = myTriangles[i];
-        }
-    }
-    myTriangles.resize(out);
-    KeepCorners(myUVIndices, keep, out);
-    KeepCorners(myColorIndices, keep, out);
-    KeepCorners(myNormalIndices, keep, out);
+    RemoveDeletedTriangles();
     RebuildRefs();
+}
+
+bool ModelSimplifierImpl_QuadricDecimator::MayStartCollapse(const Triangle& t, float thresholdDown)
+{
+    return !(t.flags & (THE_DELETED | THE_DIRTY))
+           && ((t.flags & THE_STALE) || std::min(t.bounds[0], std::min(t.bounds[1], t.bounds[2])) <= thresholdDown);
 }
 
 void ModelSimplifierImpl_QuadricDecimator::Pass(double threshold, double lengthLimit)
@@ -615,24 +885,51 @@ void ModelSimplifierImpl_QuadricDecimator::Pass(double threshold, double lengthL
     const bool force = mySettings.Force;
     const bool hasUVs = !myUVIndices.empty();
     const bool hasNormals = !myNormalIndices.empty();
-    for (std::size_t ti = 0; ti < myTriangles.size(); ++ti) {
-        const Triangle& t = myTriangles[ti];
-        if (t.deleted || t.dirty || t.error[3] > threshold) {
+    const std::uint8_t* vertexFlags = myVertexFlags.data();
+    const float thresholdDown = RoundDown(threshold);
+    const std::size_t triangleCount = myTriangles.size();
+    for (std::size_t ti = 0; ti < triangleCount; ++ti) {
+        // What a later triangle that may start a collapse reads first: the positions,
+        // quadrics and reference runs of its corners, then, nearer, the references in
+        // those runs.
+        if (ti + THE_LOOKAHEAD < triangleCount && MayStartCollapse(myTriangles[ti + THE_LOOKAHEAD], thresholdDown)) {
+            for (Index v : myTriangles[ti + THE_LOOKAHEAD].v) {
+                Prefetch(&myPositions[v]);
+                PrefetchQuadric(v);
+                Prefetch(&myRuns[v]);
+            }
+        }
+        if (ti + THE_LOOKAHEAD / 2 < triangleCount
+            && MayStartCollapse(myTriangles[ti + THE_LOOKAHEAD / 2], thresholdDown)) {
+            for (Index v : myTriangles[ti + THE_LOOKAHEAD / 2].v) {
+                Prefetch(myRuns[v].start);
+            }
+        }
+        Triangle& t = myTriangles[ti];
+        if (t.flags & (THE_DELETED | THE_DIRTY)) {
             continue;
         }
-        if (myVertices[t.v[0]].border && myVertices[t.v[1]].border && myVertices[t.v[2]].border) {
+        if (vertexFlags[t.v[0]] & vertexFlags[t.v[1]] & vertexFlags[t.v[2]] & THE_BORDER) {
             continue;
         }
+        if (t.flags & THE_STALE) {
+            RefreshErrors(t);
+        }
+        if (MinErrorAbove(static_cast<Index>(ti), threshold, thresholdDown)) {
+            continue;
+        }
+        const float* bounds = t.bounds;
         for (int j = 0; j < 3; ++j) {
             const Index i0 = t.v[j];
-            const Index i1 = t.v[(j + 1) % 3];
-            Vertex& v0 = myVertices[i0];
-            const Vertex& v1 = myVertices[i1];
-            if ((!force && (v0.border || v1.border)) || v0.lone || v1.lone || t.error[j] > threshold) {
+            const Index i1 = t.v[j == 2 ? 0 : j + 1];
+            const std::uint8_t either = vertexFlags[i0] | vertexFlags[i1];
+            // A bound above the threshold proves the exact error above it; otherwise the
+            // exact error is computed below anyway.
+            if ((!force && (either & THE_BORDER)) || (either & THE_LONE) || bounds[j] > thresholdDown) {
                 continue;
             }
             double d[3];
-            Subtract(v0.p, v1.p, d);
+            Subtract(myPositions[i0].v, myPositions[i1].v, d);
             if (!(std::sqrt(Dot(d, d)) < lengthLimit)) {
                 continue;
             }
@@ -652,24 +949,26 @@ void ModelSimplifierImpl_QuadricDecimator::Pass(double threshold, double lengthL
             if (hasNormals) {
                 MergeNormals(i0, i1);
             }
-            std::copy_n(p, 3, v0.p);
-            AddQuadric(v0.quadric, v1.quadric);
-            v0.border = v0.border || v1.border;
-            v0.lone = v0.lone || v1.lone;
-
-            const std::size_t start = myRefs.size();
-            UpdateTriangles(i0, i0, myFlags0);
-            UpdateTriangles(i0, i1, myFlags1);
-            const std::size_t added = myRefs.size() - start;
-            if (added <= v0.refCount) {
-                // The new run fits over the old one: reuse it and drop the tail.
-                std::copy(myRefs.begin() + static_cast<std::ptrdiff_t>(start), myRefs.end(),
-                          myRefs.begin() + static_cast<std::ptrdiff_t>(v0.firstRef));
-                myRefs.resize(start);
-            } else {
-                v0.firstRef = start;
+            std::copy_n(p, 3, myPositions[i0].v);
+            double* q0 = myQuadrics[i0].q;
+            const double* q1 = myQuadrics[i1].q;
+            for (int k = 0; k < 10; ++k) {
+                q0[k] += q1[k];
             }
-            v0.refCount = static_cast<Index>(added);
+            myVertexFlags[i0] |= myVertexFlags[i1];
+
+            // The new run is written where the appended runs grow; it replaces the old
+            // one in place when it fits there.
+            Index* out = ReserveRun(static_cast<std::size_t>(myRuns[i0].size) + myRuns[i1].size);
+            std::size_t added = UpdateTriangles(i0, i0, myFlags0, out);
+            added += UpdateTriangles(i0, i1, myFlags1, out + added);
+            if (added <= myRuns[i0].size) {
+                std::copy_n(out, added, myRuns[i0].start);
+            } else {
+                myRuns[i0].start = out;
+                myRefCursor += added;
+            }
+            myRuns[i0].size = static_cast<Index>(added);
             break;
         }
     }
@@ -683,7 +982,7 @@ int ModelSimplifierImpl_QuadricDecimator::RunPasses()
             CompactTriangles();
         }
         for (Triangle& t : myTriangles) {
-            t.dirty = false;
+            t.flags &= static_cast<std::uint8_t>(~THE_DIRTY);
         }
         const double threshold = 1e-9 * std::pow(it + 3.0, mySettings.Aggressiveness);
         const double lengthLimit = 1e-5 * std::pow(it + 3.0, mySettings.Aggressiveness - 2.0);
@@ -692,8 +991,8 @@ int ModelSimplifierImpl_QuadricDecimator::RunPasses()
         const std::size_t remaining = myInitialCount - myDeletedCount;
         if (remaining <= 5) {
             const bool interior = std::any_of(myTriangles.begin(), myTriangles.end(), [this](const Triangle& t) {
-                return !t.deleted && !myVertices[t.v[0]].border && !myVertices[t.v[1]].border
-                       && !myVertices[t.v[2]].border;
+                return !(t.flags & THE_DELETED) && !(myVertexFlags[t.v[0]] & THE_BORDER)
+                       && !(myVertexFlags[t.v[1]] & THE_BORDER) && !(myVertexFlags[t.v[2]] & THE_BORDER);
             });
             if (interior) {
                 break;
@@ -714,24 +1013,33 @@ int ModelSimplifierImpl_QuadricDecimator::RunPasses()
 
 void ModelSimplifierImpl_QuadricDecimator::Compact()
 {
-    CompactTriangles();
-    myRefs.clear();
-    myRefs.shrink_to_fit();
+    // What only the passes need goes first.
+    Release(myQuadrics);
+    Release(myRuns);
+    Release(myRefs);
+    myRefBlocks.clear();
+    myRefBlocks.shrink_to_fit();
+    myRefCursor = nullptr;
+    myRefBlockEnd = nullptr;
+    Release(myFlags0);
+    Release(myFlags1);
 
-    std::vector<Index> renumber(myVertices.size(), std::numeric_limits<Index>::max());
+    RemoveDeletedTriangles();
+    std::vector<Index> renumber(myPositions.size(), std::numeric_limits<Index>::max());
     for (const Triangle& t : myTriangles) {
         for (int c = 0; c < 3; ++c) {
             renumber[t.v[c]] = 0;
         }
     }
     Index next = 0;
-    for (std::size_t i = 0; i < myVertices.size(); ++i) {
+    for (std::size_t i = 0; i < myPositions.size(); ++i) {
         if (renumber[i] != std::numeric_limits<Index>::max()) {
-            myVertices[next] = myVertices[i];
+            myPositions[next] = myPositions[i];
             renumber[i] = next++;
         }
     }
-    myVertices.resize(next);
+    myPositions.resize(next);
+    Release(myVertexFlags);
     for (Triangle& t : myTriangles) {
         for (int c = 0; c < 3; ++c) {
             t.v[c] = renumber[t.v[c]];
@@ -744,9 +1052,9 @@ void ModelSimplifierImpl_QuadricDecimator::Compact()
 ModelData_IndexedTriangleSet ModelSimplifierImpl_QuadricDecimator::WriteMesh() const
 {
     std::vector<ModelData_Point> points;
-    points.reserve(myVertices.size());
-    for (const Vertex& v : myVertices) {
-        points.emplace_back(v.p[0], v.p[1], v.p[2]);
+    points.reserve(myPositions.size());
+    for (const Vec3& p : myPositions) {
+        points.emplace_back(p.v[0], p.v[1], p.v[2]);
     }
     std::vector<int> corners;
     corners.reserve(3 * myTriangles.size());
@@ -757,10 +1065,10 @@ ModelData_IndexedTriangleSet ModelSimplifierImpl_QuadricDecimator::WriteMesh() c
     }
     ModelData_IndexedTriangleSet result;
     result.AddCoordinates(points.data(), points.size(), corners.data(), corners.size());
-    if (mySet.HasColors()) {
-        result.AddColors(mySet.Colors().data(), mySet.NumberOfColors(), myColorIndices.data(), myColorIndices.size());
+    if (myHasColors) {
+        result.AddColors(myColors.data(), myColors.size(), myColorIndices.data(), myColorIndices.size());
     }
-    if (mySet.HasNormals()) {
+    if (myHasNormals) {
         std::vector<ModelData_Vectorf> normals;
         normals.reserve(myNormals.size() / 3);
         for (std::size_t i = 0; i + 2 < myNormals.size(); i += 3) {
@@ -769,7 +1077,7 @@ ModelData_IndexedTriangleSet ModelSimplifierImpl_QuadricDecimator::WriteMesh() c
         }
         result.AddNormals(normals.data(), normals.size(), myNormalIndices.data(), myNormalIndices.size());
     }
-    if (mySet.HasUVCoordinates()) {
+    if (myHasUVs) {
         std::vector<ModelData_Point2d> uvs;
         uvs.reserve(myUVs.size() / 2);
         for (std::size_t i = 0; i + 1 < myUVs.size(); i += 2) {
@@ -777,14 +1085,15 @@ ModelData_IndexedTriangleSet ModelSimplifierImpl_QuadricDecimator::WriteMesh() c
         }
         result.AddUVCoordinates(uvs.data(), uvs.size(), myUVIndices.data(), myUVIndices.size());
     }
-    result.SetAppearance(mySet.Appearance());
+    result.SetAppearance(myAppearance);
     return result;
 }
 
 ModelData_IndexedTriangleSet ModelSimplifierImpl_QuadricDecimator::Decimate(
-    const ModelSimplifierImpl_DecimationSettings& settings, const ModelData_IndexedTriangleSet& set)
+    const ModelSimplifierImpl_DecimationSettings& settings, ModelData_IndexedTriangleSet set)
 {
     ModelSimplifierImpl_QuadricDecimator decimator(settings, set);
+    set = ModelData_IndexedTriangleSet(nullptr);
     decimator.Initialize();
     decimator.RunPasses();
     decimator.Compact();

@@ -7,6 +7,7 @@
 #include <ModelData/ModelData_IndexedTriangleSet.hxx>
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -16,7 +17,13 @@ namespace internal {
 // One object per triangle set, used in this order: construction (loads the mesh),
 // Initialize, RunPasses, Compact, WriteMesh. The set must be welded (triangles sharing
 // an edge share its two vertex indices, no triangle repeats an index): borders and
-// adjacency are found by index. The set is only read.
+// adjacency are found by index. The set is only read, and only by the constructor: the
+// decimator keeps no handle to it.
+//
+// The vertex records are held as separate flat arrays (positions, quadrics, reference
+// runs, flags), so that each step touches only what it reads; a triangle's corners,
+// edge errors, plane normal and flags lie together, as the fold test and the collapse
+// read and write them together.
 class ModelSimplifierImpl_QuadricDecimator
 {
 public:
@@ -27,14 +34,16 @@ public:
     void Initialize();
     // The collapse passes until a stop rule holds; returns the number of passes run.
     int RunPasses();
-    // Drops the deleted triangles and everything that no live triangle uses.
+    // Drops the deleted triangles and everything that no live triangle uses, and frees
+    // what only the passes need.
     void Compact();
     // A new set with the current mesh, the source's colours and its appearance.
     ModelData_IndexedTriangleSet WriteMesh() const;
 
-    // All of the above.
+    // All of the above. The set is taken by handle and released once loaded, so that a
+    // working copy handed over with std::move is freed before the decimation proper.
     static ModelData_IndexedTriangleSet Decimate(const ModelSimplifierImpl_DecimationSettings& settings,
-                                                 const ModelData_IndexedTriangleSet& set);
+                                                 ModelData_IndexedTriangleSet set);
 
     // Live triangles (initial count less the deleted ones).
     std::size_t NumberOfLiveTriangles() const { return myInitialCount - myDeletedCount; }
@@ -48,62 +57,102 @@ private:
         double q[10] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     };
 
-    struct Vertex
+    struct Vec3
     {
-        double p[3] = {0, 0, 0};
-        std::size_t firstRef = 0;
-        Index refCount = 0;
-        Quadric quadric;
-        bool border = false;
-        // A border vertex of exactly one triangle: it never moves.
-        bool lone = false;
+        double v[3] = {0, 0, 0};
     };
 
+    // Vertex flags.
+    static constexpr std::uint8_t THE_BORDER = 1;
+    // A border vertex of exactly one triangle: it never moves.
+    static constexpr std::uint8_t THE_LONE = 2;
+
+    // Triangle flags.
+    static constexpr std::uint8_t THE_DELETED = 1;
+    // Changed during the current pass: it starts no collapse until the next one.
+    static constexpr std::uint8_t THE_DIRTY = 2;
+    // The triangle had an area when loaded, so it has a plane normal; one of no area adds
+    // no quadric and takes no part in the fold test.
+    static constexpr std::uint8_t THE_HAS_PLANE = 4;
+    // The error of edge j (from corner j to corner j + 1) is stale when bit (8 << j) is
+    // set: a collapse moved one of its ends. It is recomputed when a pass reads it.
+    static constexpr std::uint8_t THE_STALE_EDGE = 8;
+    static constexpr std::uint8_t THE_STALE = 8 | 16 | 32;
+
+    // What the fold test and the passes read of a triangle, together.
     struct Triangle
     {
         Index v[3] = {0, 0, 0};
-        // Collapse errors of the edges 0-1, 1-2, 2-0, then their minimum.
-        double error[4] = {0, 0, 0, 0};
-        // Unit normal of the initial plane; meaningful only when hasPlane.
+        std::uint8_t flags = 0;
+        // Collapse errors of the edges 0-1, 1-2, 2-0, each rounded down to a float: a
+        // stored value above a threshold proves the exact error above it; the exact
+        // error is recomputed where the rounding leaves the answer open. Valid unless
+        // marked stale in the flags.
+        float bounds[3] = {0, 0, 0};
+        // Unit normal of the loaded plane; (1, 0, 0) without a plane.
         double n[3] = {1, 0, 0};
-        bool deleted = false;
-        // Changed during the current pass: it starts no collapse until the next one.
-        bool dirty = false;
-        // False for a triangle of no area: it adds no quadric and takes no part in the
-        // fold test.
-        bool hasPlane = false;
-    };
-
-    // Corner `corner` of triangle `tri`.
-    struct Ref
-    {
-        Index tri;
-        Index corner;
     };
 
     void InitQuadrics();
     void RebuildRefs();
-    void DetectBorders();
-    void AddBorderPlane(Index a, Index b, const Triangle& t);
+    // A neighbour of a vertex v: the number of v's triangles that hold it and the last
+    // such triangle, and the rounded-down errors of the edges (v, vertex), (vertex, v).
+    struct Neighbour
+    {
+        Index vertex;
+        Index count;
+        Index tri;
+        float forward, backward;
+    };
+    void InitBordersAndErrors();
+    void DetectBordersAt(Index i, const std::vector<Neighbour>& neighbours,
+                         std::vector<std::pair<Index, Index>>& borderEnds);
+    void InitErrorsAt(Index i, std::vector<Neighbour>& neighbours, const std::vector<std::uint64_t>& seen);
+    void PrefetchQuadric(Index v) const;
+    void AddBorderPlane(Index a, Index b, Index tri);
     double CalculateError(Index i, Index j, double p[3]) const;
+    double EdgeError(Index i, Index j) const;
+    void RefreshErrors(Triangle& t) const;
+    bool MinErrorAbove(Index tri, double threshold, float thresholdDown) const;
     bool NotFlipped(const double p[3], Index other, Index v, std::vector<char>& flags) const;
     void UpdateUVs(Index v, const double p[3], const std::vector<char>& flags);
     bool InterpolateUV(const Triangle& t, const int uvIndex[3], const double p[3], double uv[2]) const;
     int AppendUV(const double uv[2]);
     void MergeNormals(Index i0, Index i1);
-    void UpdateTriangles(Index i0, Index v, const std::vector<char>& flags);
-    void UpdateErrors(Triangle& t) const;
+    Index* ReserveRun(std::size_t size);
+    std::size_t UpdateTriangles(Index i0, Index v, const std::vector<char>& flags, Index* out);
+    void RemoveDeletedTriangles();
     void CompactTriangles();
     void Pass(double threshold, double lengthLimit);
-
-    static double VertexError(const Quadric& q, const double p[3]);
-    static void AddQuadric(Quadric& target, const Quadric& source, double weight = 1.0);
-    static Quadric PlaneQuadric(const double n[3], double d);
+    // A guess, for prefetching only: whether a pass may try to collapse an edge of t.
+    static bool MayStartCollapse(const Triangle& t, float thresholdDown);
+    // The corner of a triangle that holds v (which it must hold once).
+    static int CornerOf(const Triangle& t, Index v) { return t.v[2] == v ? 2 : int(t.v[1] == v); }
 
     ModelSimplifierImpl_DecimationSettings mySettings;
+
+    // Per vertex.
+    std::vector<Vec3> myPositions;
+    std::vector<Quadric> myQuadrics;
+    // The vertex's run of references: the triangles that hold it, each once.
+    struct Run
+    {
+        Index* start = nullptr;
+        Index size = 0;
+    };
+    std::vector<Run> myRuns;
+    std::vector<std::uint8_t> myVertexFlags;
+
+    // Per triangle.
     std::vector<Triangle> myTriangles;
-    std::vector<Vertex> myVertices;
-    std::vector<Ref> myRefs;
+
+    // References (triangle indices): the dense runs laid out by RebuildRefs, then the
+    // runs that collapses append, in blocks that never move until the next rebuild.
+    std::vector<Index> myRefs;
+    std::vector<std::unique_ptr<Index[]>> myRefBlocks;
+    Index* myRefCursor = nullptr;
+    Index* myRefBlockEnd = nullptr;
+
     // Per-corner attribute indices, three per triangle in triangle order; empty when the
     // set has no such attribute.
     std::vector<int> myUVIndices;
@@ -111,7 +160,13 @@ private:
     std::vector<int> myNormalIndices;
     std::vector<double> myNormals;  // x, y, z per normal
     std::vector<double> myUVs;      // u, v per UV coordinate
-    const ModelData_IndexedTriangleSet mySet;
+    // What the output takes from the source set.
+    bool myHasNormals = false;
+    bool myHasUVs = false;
+    bool myHasColors = false;
+    std::vector<ModelData_Color> myColors;
+    ModelData_Appearance myAppearance;
+
     std::size_t myInitialCount = 0;
     std::size_t myDeletedCount = 0;
 
@@ -128,7 +183,7 @@ private:
         int Index;
         double U, V;
     };
-    std::vector<Ref> myThinCorners;
+    std::vector<std::pair<Index, Index>> myThinCorners;  // (triangle, corner)
     std::vector<std::pair<int, int>> myChartUVs;
     std::vector<RemovedUV> myRemovedUVs;
 };

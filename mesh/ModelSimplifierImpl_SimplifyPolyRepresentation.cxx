@@ -5,6 +5,8 @@
 
 #include <ModelData/ModelData_IndexedTriangleSet.hxx>
 
+#include <utility>
+
 namespace vorna {
 namespace internal {
 
@@ -12,7 +14,8 @@ ModelData_PolyRepresentation SimplifyPolyRepresentation(const ModelData_PolyRepr
                                                         const ModelSimplifierImpl_DecimationSettings& settings)
 {
     ModelData_PolyRepresentation result;
-    // One set at a time, so that only one working copy lives at once.
+    // One set at a time, so that only one working copy lives at once; the decimator
+    // releases it as soon as it has loaded it.
     for (const ModelData_PolyVertexSet& shape : source.Get()) {
         const ModelData_IndexedTriangleSet set = ModelData_IndexedTriangleSet::Cast(shape);
         if (set.IsNull()) {
@@ -24,7 +27,7 @@ ModelData_PolyRepresentation SimplifyPolyRepresentation(const ModelData_PolyRepr
         if (welded.NumberOfFaces() == 0) {
             continue;
         }
-        result.Add(ModelSimplifierImpl_QuadricDecimator::Decimate(settings, welded));
+        result.Add(ModelSimplifierImpl_QuadricDecimator::Decimate(settings, std::move(welded)));
     }
     return result;
 }

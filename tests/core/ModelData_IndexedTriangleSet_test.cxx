@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <stdexcept>
+#include <tuple>
 #include <vector>
 
 using namespace vorna;
@@ -135,6 +137,47 @@ TEST(ModelDataIndexedTriangleSet, MergeWeldsEqualPositionsAndDropsCollapsedFaces
     set.Merge();
     EXPECT_EQ(set.NumberOfVertices(), 6u) << "merging a welded set changes nothing";
     EXPECT_EQ(set.NumberOfFaces(), 2u);
+}
+
+TEST(ModelDataIndexedTriangleSet, MergeNumbersLikeAReferenceWeldOnManyDuplicates)
+{
+    // A triangle soup over a 12 x 12 x 12 lattice of small integers, whose coordinates
+    // differ only in their exponent and upper mantissa bits, each lattice point met many
+    // times and in no order; the reference numbers positions by first occurrence.
+    std::vector<ModelData_Point> points;
+    std::vector<int> indices;
+    unsigned state = 12345;
+    const auto next = [&state] { return (state = state * 1103515245u + 12345u) >> 16; };
+    for (int f = 0; f < 6000; ++f) {
+        for (int c = 0; c < 3; ++c) {
+            indices.push_back(static_cast<int>(points.size()));
+            points.emplace_back(next() % 12, next() % 12, (next() % 12) * 0.5);
+        }
+    }
+    ModelData_IndexedTriangleSet set;
+    set.AddCoordinates(points.data(), points.size(), indices.data(), indices.size());
+    set.Merge();
+
+    std::map<std::tuple<double, double, double>, int> number;
+    std::vector<ModelData_Point> distinct;
+    std::vector<int> faces;
+    for (std::size_t f = 0; 3 * f < indices.size(); ++f) {
+        int v[3];
+        for (int c = 0; c < 3; ++c) {
+            const ModelData_Point& p = points[indices[3 * f + c]];
+            const auto found = number.emplace(std::make_tuple(p.X(), p.Y(), p.Z()), static_cast<int>(distinct.size()));
+            if (found.second) {
+                distinct.push_back(p);
+            }
+            v[c] = found.first->second;
+        }
+        if (v[0] != v[1] && v[1] != v[2] && v[2] != v[0]) {
+            faces.insert(faces.end(), v, v + 3);
+        }
+    }
+    ASSERT_EQ(set.NumberOfVertices(), distinct.size());
+    EXPECT_EQ(set.Coordinates(), distinct);
+    EXPECT_EQ(set.CoordinateIndices(), faces);
 }
 
 TEST(ModelDataPolyLineSet, PolylinesOverTheirOwnVertices)

@@ -2,6 +2,7 @@
 #include "ModelData_PolyShapeImpl.hxx"
 #include "ModelData_SceneGraphImpl.hxx"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -9,7 +10,6 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
 
 namespace vorna {
 
@@ -66,27 +66,7 @@ void AddAttribute(ModelData_IndexedTriangleSetImpl& impl, std::vector<T>& values
     valueIndices.assign(indices, indices + indexCount);
 }
 
-// Exact position key for welding; -0 and +0 are the same position.
-struct PositionKey
-{
-    std::uint64_t Bits[3];
-    bool operator==(const PositionKey& o) const
-    {
-        return Bits[0] == o.Bits[0] && Bits[1] == o.Bits[1] && Bits[2] == o.Bits[2];
-    }
-};
-
-struct PositionKeyHash
-{
-    std::size_t operator()(const PositionKey& k) const
-    {
-        std::uint64_t h = k.Bits[0] * 0x9E3779B97F4A7C15ull;
-        h ^= (k.Bits[1] + 0x632BE59BD9B4E019ull + (h << 6) + (h >> 2)) * 0xC2B2AE3D27D4EB4Full;
-        h ^= (k.Bits[2] + 0x165667B19E3779F9ull + (h << 6) + (h >> 2)) * 0x9E3779B97F4A7C15ull;
-        return static_cast<std::size_t>(h ^ (h >> 29));
-    }
-};
-
+// The bits of a coordinate for welding: -0 and +0 are the same position.
 std::uint64_t CoordinateBits(double v)
 {
     if (v == 0.0) {
@@ -97,22 +77,72 @@ std::uint64_t CoordinateBits(double v)
     return bits;
 }
 
-// Keeps the corner entries of the kept faces, in order.
-void KeepFaces(std::vector<int>& cornerValues, const std::vector<bool>& keep)
+struct PositionKey
 {
-    if (cornerValues.empty()) {
-        return;
+    std::uint64_t Bits[3];
+
+    explicit PositionKey(const ModelData_Point& p)
+        : Bits{CoordinateBits(p.X()), CoordinateBits(p.Y()), CoordinateBits(p.Z())} {}
+    bool operator==(const PositionKey& o) const
+    {
+        return Bits[0] == o.Bits[0] && Bits[1] == o.Bits[1] && Bits[2] == o.Bits[2];
     }
-    std::size_t out = 0;
-    for (std::size_t f = 0; f < keep.size(); ++f) {
-        if (keep[f]) {
-            for (int c = 0; c < 3; ++c) {
-                cornerValues[3 * out + c] = cornerValues[3 * f + c];
+    std::size_t Hash() const
+    {
+        return static_cast<std::size_t>(Mix(Mix(Mix(Bits[0]) ^ Bits[1]) ^ Bits[2]));
+    }
+    // The 64-bit finaliser of MurmurHash3: every input bit reaches every output bit, so
+    // that coordinates with zero low mantissa bits still spread over the table.
+    static std::uint64_t Mix(std::uint64_t x)
+    {
+        x ^= x >> 33;
+        x *= 0xFF51AFD7ED558CCDull;
+        x ^= x >> 33;
+        x *= 0xC4CEB9FE1A85EC53ull;
+        x ^= x >> 33;
+        return x;
+    }
+};
+
+// Renumbers `points` so that points at exactly the same position become one, the first
+// of each group standing for it, in the order of first occurrence; shrinks `points` to
+// the distinct ones and returns the new number of every old point. An open-addressing
+// table of at most half load keys the distinct points: each used slot holds the upper
+// half of the point's hash (so that most probes need not read the point) and its new
+// number plus one.
+std::vector<int> WeldPositions(std::vector<ModelData_Point>& points)
+{
+    std::size_t capacity = 16;
+    while (capacity < 2 * points.size()) {
+        capacity *= 2;
+    }
+    const std::size_t mask = capacity - 1;
+    std::vector<std::uint64_t> table(capacity, 0);
+    std::vector<int> weld(points.size());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const PositionKey key(points[i]);
+        const std::uint64_t hash = key.Hash();
+        const std::uint64_t tag = hash & 0xFFFFFFFF00000000ull;
+        std::size_t slot = static_cast<std::size_t>(hash) & mask;
+        for (;; slot = (slot + 1) & mask) {
+            const std::uint64_t entry = table[slot];
+            if (entry == 0) {
+                weld[i] = static_cast<int>(kept);
+                table[slot] = tag | (kept + 1);
+                points[kept++] = points[i];
+                break;
             }
-            ++out;
+            const int number = static_cast<int>((entry & 0xFFFFFFFFu) - 1);
+            if ((entry & 0xFFFFFFFF00000000ull) == tag && PositionKey(points[number]) == key) {
+                weld[i] = number;
+                break;
+            }
         }
     }
-    cornerValues.resize(3 * out);
+    points.resize(kept);
+    points.shrink_to_fit();
+    return weld;
 }
 
 } // namespace
@@ -353,42 +383,39 @@ void ModelData_IndexedTriangleSet::SetAppearance(const ModelData_Appearance& app
 void ModelData_IndexedTriangleSet::Merge()
 {
     ModelData_IndexedTriangleSetImpl* impl = SetImpl(*this);
-    std::vector<ModelData_Point>& points = impl->Coordinates;
+    const std::vector<int> weld = WeldPositions(impl->Coordinates);
 
-    // Old vertex -> welded vertex, numbered by first occurrence.
-    std::vector<int> weld(points.size());
-    std::unordered_map<PositionKey, int, PositionKeyHash> firstAt;
-    firstAt.reserve(points.size());
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const PositionKey key{{CoordinateBits(points[i].X()), CoordinateBits(points[i].Y()),
-                               CoordinateBits(points[i].Z())}};
-        const auto inserted = firstAt.emplace(key, static_cast<int>(kept));
-        weld[i] = inserted.first->second;
-        if (inserted.second) {
-            points[kept++] = points[i];
-        }
-    }
-    points.resize(kept);
-    points.shrink_to_fit();
-
+    // Re-point the corners and keep, in order, the faces left with three distinct
+    // vertices, together with their per-corner attribute indices.
     std::vector<int>& corners = impl->CoordinateIndices;
+    std::vector<int>* attributes[3] = {&impl->NormalIndices, &impl->UVCoordinateIndices, &impl->ColorIndices};
     const std::size_t faceCount = corners.size() / 3;
-    std::vector<bool> keep(faceCount);
-    bool dropsAny = false;
+    std::size_t out = 0;
     for (std::size_t f = 0; f < faceCount; ++f) {
-        int* v = &corners[3 * f];
-        v[0] = weld[v[0]];
-        v[1] = weld[v[1]];
-        v[2] = weld[v[2]];
-        keep[f] = v[0] != v[1] && v[1] != v[2] && v[2] != v[0];
-        dropsAny = dropsAny || !keep[f];
+        const int v0 = weld[corners[3 * f]];
+        const int v1 = weld[corners[3 * f + 1]];
+        const int v2 = weld[corners[3 * f + 2]];
+        if (v0 == v1 || v1 == v2 || v2 == v0) {
+            continue;
+        }
+        corners[3 * out] = v0;
+        corners[3 * out + 1] = v1;
+        corners[3 * out + 2] = v2;
+        for (std::vector<int>* values : attributes) {
+            if (!values->empty() && out != f) {
+                std::copy_n(values->begin() + static_cast<std::ptrdiff_t>(3 * f), 3,
+                            values->begin() + static_cast<std::ptrdiff_t>(3 * out));
+            }
+        }
+        ++out;
     }
-    if (dropsAny) {
-        KeepFaces(corners, keep);
-        KeepFaces(impl->NormalIndices, keep);
-        KeepFaces(impl->UVCoordinateIndices, keep);
-        KeepFaces(impl->ColorIndices, keep);
+    if (out != faceCount) {
+        corners.resize(3 * out);
+        for (std::vector<int>* values : attributes) {
+            if (!values->empty()) {
+                values->resize(3 * out);
+            }
+        }
     }
 }
 
