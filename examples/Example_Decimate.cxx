@@ -3,7 +3,7 @@
 // deviation (sampled symmetric Hausdorff distance) of each mesh.
 #include "ExampleCommon.hxx"
 
-#include "../tests/support/VornaMeshFixtures.hxx"
+#include "VornaMeshFixtures.hxx"
 
 #include <ModelSimplifier/ModelSimplifier_MeshSimplifier.hxx>
 
