@@ -1,6 +1,6 @@
 #include "ModelProjectorImpl_BRepHiddenLineTest.hxx"
 #include "ModelProjectorImpl_BRepFaceRayIntersector.hxx"
-#include "ModelProjectorImpl_ParallelFor.hxx"
+#include "AdvancedGeomImpl_ParallelFor.hxx"
 
 #include <BRepBndLib.hxx>
 #include <BRep_Tool.hxx>
@@ -99,7 +99,7 @@ void ModelProjectorImpl_BRepHiddenLineTest::ComputeShapeBoxes2d(const Handle(Geo
     IndexCurvesByShape();
     myFaceBoxes.assign(static_cast<std::size_t>(myFaceCurves.Extent()), FaceBox());
     const gp_Pln pln = plane->Pln();
-    ModelProjectorImpl_ParallelFor(parallel, myFaceBoxes.size(), [&](std::size_t k) {
+    AdvancedGeomImpl_ParallelFor(parallel, myFaceBoxes.size(), [&](std::size_t k) {
         const int index = static_cast<int>(k) + 1;
         FaceBox& record = myFaceBoxes[k];
         record.Face = TopoDS::Face(myFaceCurves.FindKey(index));
@@ -162,7 +162,7 @@ void ModelProjectorImpl_BRepHiddenLineTest::CollectFaceCandidates(bool parallel)
         return ua < ub || (ua == ub && a < b);
     });
     myCandidates.assign(myFaceBoxes.size(), std::vector<std::size_t>());
-    ModelProjectorImpl_ParallelFor(parallel, myFaceBoxes.size(), [&](std::size_t k) {
+    AdvancedGeomImpl_ParallelFor(parallel, myFaceBoxes.size(), [&](std::size_t k) {
         const Bnd_Box2d& box = myFaceBoxes[k].Box;
         if (box.IsVoid()) {
             return;
@@ -186,7 +186,7 @@ void ModelProjectorImpl_BRepHiddenLineTest::TestVisibilityByFaces(const gp_Dir& 
 {
     MakeVisibilitySamples();
     CollectFaceCandidates(parallel);
-    ModelProjectorImpl_ParallelFor(parallel, myFaceBoxes.size(), [&](std::size_t k) {
+    AdvancedGeomImpl_ParallelFor(parallel, myFaceBoxes.size(), [&](std::size_t k) {
         TestFaceCandidates(k, towardsViewer, precisionScale, parallel);
     });
 }
@@ -195,7 +195,7 @@ void ModelProjectorImpl_BRepHiddenLineTest::TestFaceCandidates(std::size_t k, co
                                                                double precisionScale, bool parallel) const
 {
     const std::vector<std::size_t>& list = myCandidates[k];
-    ModelProjectorImpl_ParallelForChunks(parallel, list.size(), theCandidateGrain,
+    AdvancedGeomImpl_ParallelForChunks(parallel, list.size(), theCandidateGrain,
                                          [&](std::size_t begin, std::size_t end) {
         TestPiecesAgainstFace(myFaceBoxes[k], list.data() + begin, list.data() + end, towardsViewer, precisionScale);
     });

@@ -1,6 +1,6 @@
 #include "ModelProjectorImpl_BRepPiercingPoints.hxx"
 #include "ModelProjectorImpl_BRepBoundaryTolerance.hxx"
-#include "ModelProjectorImpl_ParallelFor.hxx"
+#include "AdvancedGeomImpl_ParallelFor.hxx"
 
 #include <BRepBndLib.hxx>
 #include <BRep_Tool.hxx>
@@ -126,7 +126,7 @@ std::vector<ModelProjectorImpl_BRepPiercingPoints::EdgeParameters> ModelProjecto
     }
     filler.Fill();
 
-    ModelProjectorImpl_ParallelFor(parallel, static_cast<std::size_t>(faces.Extent()), [&](std::size_t f) {
+    AdvancedGeomImpl_ParallelFor(parallel, static_cast<std::size_t>(faces.Extent()), [&](std::size_t f) {
         const TopoDS_Face& face = TopoDS::Face(faces(static_cast<int>(f) + 1));
         const int component = faceComponents.Find(face);
         Bnd_Box box;

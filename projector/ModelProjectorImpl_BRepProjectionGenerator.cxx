@@ -3,7 +3,7 @@
 #include "ModelProjectorImpl_BRepPrecisionScale.hxx"
 #include "ModelProjectorImpl_CurveProjection2d.hxx"
 #include "ModelProjectorImpl_CurveSplitter.hxx"
-#include "ModelProjectorImpl_ParallelFor.hxx"
+#include "AdvancedGeomImpl_ParallelFor.hxx"
 #include "ModelProjectorImpl_ProjectedModel.hxx"
 
 #include <Base/Base_Settings.hxx>
@@ -142,7 +142,7 @@ void ModelProjectorImpl_BRepProjectionGenerator::BuildEdgeCurves(const TopoDS_Sh
     // One slot per edge, filled in parallel and gathered in edge order: the pieces'
     // order does not depend on the thread timing.
     std::vector<std::vector<Handle(ModelProjectorImpl_Edge)>> pieces(static_cast<std::size_t>(edges.Extent()));
-    ModelProjectorImpl_ParallelFor(myParameters.AllowConcurrency(), pieces.size(), [&](std::size_t k) {
+    AdvancedGeomImpl_ParallelFor(myParameters.AllowConcurrency(), pieces.size(), [&](std::size_t k) {
         const TopoDS_Edge& edge = TopoDS::Edge(edges(static_cast<int>(k) + 1));
         double first = 0.0, last = 0.0;
         const Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, first, last);

@@ -1,5 +1,5 @@
 #include "ModelProjectorImpl_CurveSplitter.hxx"
-#include "ModelProjectorImpl_ParallelFor.hxx"
+#include "AdvancedGeomImpl_ParallelFor.hxx"
 
 #include <BndLib_Add2dCurve.hxx>
 #include <Geom2dAPI_InterCurveCurve.hxx>
@@ -89,7 +89,7 @@ void ModelProjectorImpl_CurveSplitter::SplitProjectedCurves(double tolerance, bo
     ComputeCurveBoxes();
     myParameters.clear();
     myParameters.resize(myCurves.Size());
-    ModelProjectorImpl_ParallelFor(parallel, myCurves.Size(),
+    AdvancedGeomImpl_ParallelFor(parallel, myCurves.Size(),
                                    [&](std::size_t i) { FindSplitParameters(i, tolerance, parallel); });
     BuildCurvePieces(split);
 }
@@ -175,7 +175,7 @@ void ModelProjectorImpl_CurveSplitter::FindSplitParameters(std::size_t i, double
     // self-intersection and the many pairs of one curve spread over the threads. Each
     // unordered pair is intersected once, by the curve of the smaller index.
     const std::vector<std::size_t>& partners = myPartners[i];
-    ModelProjectorImpl_ParallelFor(parallel, partners.size() + 1, [&](std::size_t k) {
+    AdvancedGeomImpl_ParallelFor(parallel, partners.size() + 1, [&](std::size_t k) {
         if (k == 0) {
             FindOwnParameters(i, tolerance);
         } else {

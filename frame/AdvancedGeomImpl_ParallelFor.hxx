@@ -1,6 +1,8 @@
-// The one place where the projector's loops decide between serial and parallel runs.
-#ifndef VORNA_MODELPROJECTORIMPL_PARALLELFOR_HXX
-#define VORNA_MODELPROJECTORIMPL_PARALLELFOR_HXX
+// The one place where the library's loops decide between serial and parallel runs: every
+// tool that runs a loop in parallel goes through these two functions, so a serial switch
+// (a parameter, or a build without threads) needs to be honoured here only.
+#ifndef VORNA_ADVANCEDGEOMIMPL_PARALLELFOR_HXX
+#define VORNA_ADVANCEDGEOMIMPL_PARALLELFOR_HXX
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
@@ -17,7 +19,7 @@ namespace internal {
 // its own task group context). An exception thrown by a body leaves the loop and
 // reaches the caller.
 template <typename Body>
-void ModelProjectorImpl_ParallelFor(bool allowConcurrency, std::size_t n, const Body& body)
+void AdvancedGeomImpl_ParallelFor(bool allowConcurrency, std::size_t n, const Body& body)
 {
     if (!allowConcurrency || n < 2) {
         for (std::size_t i = 0; i < n; ++i) {
@@ -40,7 +42,7 @@ void ModelProjectorImpl_ParallelFor(bool allowConcurrency, std::size_t n, const 
 // covering all of [0, n) on the calling thread when `allowConcurrency` is off, else
 // the chunks of a oneTBB parallel loop with that grain.
 template <typename Body>
-void ModelProjectorImpl_ParallelForChunks(bool allowConcurrency, std::size_t n, std::size_t grain, const Body& body)
+void AdvancedGeomImpl_ParallelForChunks(bool allowConcurrency, std::size_t n, std::size_t grain, const Body& body)
 {
     if (n == 0) {
         return;
