@@ -41,6 +41,9 @@ class BoxCollector : public ModelData_Model::VoidElementVisitor
 public:
     explicit BoxCollector(ModelData_Box& box) : myBox(box) { myStack.emplace_back(); }
 
+    using ModelData_Model::VoidElementVisitor::VisitEnter;
+    using ModelData_Model::VoidElementVisitor::VisitLeave;
+
     bool VisitEnter(const ModelData_Instance& instance) override
     {
         myStack.push_back(myStack.back().Multiplied(instance.Transformation()));

@@ -28,6 +28,9 @@ public:
         myStack.emplace_back();
     }
 
+    using ModelData_Model::VoidElementVisitor::VisitEnter;
+    using ModelData_Model::VoidElementVisitor::VisitLeave;
+
     bool VisitEnter(const ModelData_Instance& instance) override
     {
         myStack.push_back(myStack.back().Multiplied(instance.Transformation()));
