@@ -18,6 +18,8 @@
 #include <VornaBRepOracles.hxx>
 #include <VornaTestFixtures.hxx>
 
+#include <VornaHelpers_Reading.hxx>
+
 #include <GCPnts_AbscissaPoint.hxx>
 #include <Geom2dAdaptor_Curve.hxx>
 
@@ -165,7 +167,7 @@ int main(int argc, char** argv)
         const std::string path = dir + "/" + file;
         if (std::FILE* probe = std::fopen(path.c_str(), "r")) {
             std::fclose(probe);
-            Register(file, [path] { return test::ReadBRepFile(path); });
+            Register(file, [path] { return helpers::ReadShapeFile(path); });
         }
     }
     benchmark::Initialize(&argc, argv);
