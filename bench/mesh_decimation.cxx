@@ -276,7 +276,7 @@ MeshCase SphereCase(const std::string& name, double faces, int cuts)
     }
     // BRepMesh gives about 1e5 triangles at deflection 1e-3, inversely to the deflection.
     const double deflection = 1e-3 * 1e5 / faces;
-    BRepMesh_IncrementalMesh(sphere, deflection, Standard_False, 0.5, Standard_True);
+    const BRepMesh_IncrementalMesh mesher(sphere, deflection, Standard_False, 0.5, Standard_True);
     return MakeCase(name, helpers::MeshShape(sphere, deflection));
 }
 

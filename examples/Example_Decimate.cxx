@@ -78,7 +78,7 @@ ModelData_Model ReadModel(const std::vector<std::string>& args)
         }
         break;
     }
-    const ModelData_Model model = example::ModelFromArgs(args);
+    ModelData_Model model = example::ModelFromArgs(args);
     MeshParts(model);
     return model;
 }

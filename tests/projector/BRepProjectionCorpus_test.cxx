@@ -41,7 +41,7 @@ TEST(BRepProjectionCorpus, EveryModelProjectsAndMatchesOcctWithoutSilhouettes)
         const TopoDS_Shape shape = test::ReadBRepFile(dir + "/" + entry.File);
         ASSERT_FALSE(shape.IsNull()) << entry.File;
         const auto generator = test::LoadGenerator(test::MakeShapeModel(shape));
-        const std::size_t count = test::theSanitized && entry.Slow ? 2 : directions.size();
+        const std::size_t count = test::THE_SANITIZED && entry.Slow ? 2 : directions.size();
         for (std::size_t d = 0; d < count; ++d) {
             const gp_Dir& direction = directions[d];
             std::shared_ptr<internal::ModelProjectorImpl_ProjectedModel> result;
@@ -62,7 +62,7 @@ TEST(BRepProjectionCorpus, EveryModelProjectsAndMatchesOcctWithoutSilhouettes)
                 << entry.File << " direction " << d;
         }
     }
-    if (!test::theSanitized) {
+    if (!test::THE_SANITIZED) {
         EXPECT_GE(compared, 4); // the corpus has views without silhouettes
     }
 }

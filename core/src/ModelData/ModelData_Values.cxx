@@ -95,10 +95,10 @@ bool ModelData_Transformation::operator==(const ModelData_Transformation& other)
 // --- box -----------------------------------------------------------------------
 
 namespace {
-constexpr double theHuge = std::numeric_limits<double>::max();
+constexpr double THE_HUGE = std::numeric_limits<double>::max();
 }
 
-ModelData_Box::ModelData_Box() : myMin(-theHuge, -theHuge, -theHuge), myMax(theHuge, theHuge, theHuge) {}
+ModelData_Box::ModelData_Box() : myMin(-THE_HUGE, -THE_HUGE, -THE_HUGE), myMax(THE_HUGE, THE_HUGE, THE_HUGE) {}
 
 ModelData_Box::ModelData_Box(const ModelData_Point& minCorner, const ModelData_Point& maxCorner)
     : myMin(minCorner), myMax(maxCorner)
@@ -108,7 +108,7 @@ ModelData_Box::ModelData_Box(const ModelData_Point& minCorner, const ModelData_P
 bool ModelData_Box::IsInfinite() const
 {
     for (int i = 0; i < 3; ++i) {
-        if (myMin.Coord(i) == -theHuge && myMax.Coord(i) == theHuge) {
+        if (myMin.Coord(i) == -THE_HUGE && myMax.Coord(i) == THE_HUGE) {
             return true;
         }
     }
