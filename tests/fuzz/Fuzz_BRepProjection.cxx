@@ -1,7 +1,8 @@
 // Fuzzes the whole B-rep projector (exact generator: loading, 2D conversion, splitting
 // at crossings, hidden-line test) on small scenes spelled by the bytes: one to three
 // boxes, cylinders and spheres under random placements (rotated, translated, scaled
-// from 1e-3 to 1e3, mirrored, now and then NaN), seen along a random direction.
+// from 1e-3 to 1e3, mirrored, now and then NaN; in the scene graph or as the shape's
+// own location), seen along a random direction.
 //
 // Accepted outcomes: a projection, or std::invalid_argument for a placement or a
 // direction that the core refuses. Findings: a crash, a sanitizer report, a hang
@@ -21,6 +22,7 @@
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <gp_Ax1.hxx>
 #include <gp_Ax2.hxx>
+#include <TopLoc_Location.hxx>
 #include <gp_Trsf.hxx>
 
 #include <cmath>
@@ -62,8 +64,34 @@ gp_Dir Direction(FuzzedDataProvider& data)
     return gp_Dir(x, y, z);
 }
 
+// A translation, NaN now and then (never when the bytes run out). Building with
+// -DVORNA_FUZZ_FINITE_PLACEMENTS leaves NaN out, to look past a known NaN finding.
+gp_Vec Translation(FuzzedDataProvider& data)
+{
+    double t[3];
+    for (double& c : t) {
+        const bool nan = data.ConsumeIntegralInRange<int>(0, 31) == 31;
+#ifdef VORNA_FUZZ_FINITE_PLACEMENTS
+        c = fuzz::InRange(data, -50, 50);
+        static_cast<void>(nan);
+#else
+        c = nan ? std::numeric_limits<double>::quiet_NaN() : fuzz::InRange(data, -50, 50);
+#endif
+    }
+    return gp_Vec(t[0], t[1], t[2]);
+}
+
+// A rigid motion: a rotation and a translation.
+gp_Trsf RigidMotion(FuzzedDataProvider& data)
+{
+    gp_Trsf trsf;
+    trsf.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), Direction(data)), fuzz::InRange(data, -7, 7));
+    trsf.SetTranslationPart(Translation(data));
+    return trsf;
+}
+
 // A rotation, then a uniform scale (negative: through the origin), then a mirror in a
-// plane, then a translation; the translation is NaN now and then.
+// plane, then a translation.
 gp_Trsf Placement(FuzzedDataProvider& data)
 {
     gp_Trsf trsf;
@@ -83,12 +111,7 @@ gp_Trsf Placement(FuzzedDataProvider& data)
         mirror.SetMirror(gp_Ax2(gp_Pnt(0, 0, 0), normal));
         trsf.PreMultiply(mirror);
     }
-    double t[3];
-    for (double& c : t) {
-        c = data.ConsumeIntegralInRange<int>(0, 31) == 0 ? std::numeric_limits<double>::quiet_NaN()
-                                                         : fuzz::InRange(data, -50, 50);
-    }
-    trsf.SetTranslationPart(gp_Vec(t[0], t[1], t[2]));
+    trsf.SetTranslationPart(Translation(data));
     return trsf;
 }
 
@@ -108,7 +131,13 @@ void Run(FuzzedDataProvider& data)
     const int shapes = data.ConsumeIntegralInRange<int>(1, 3);
     for (int i = 0; i < shapes; ++i) {
         ModelData_Part part("part " + std::to_string(i));
-        part.AddRepresentation(ModelData_BRepRepresentation(ModelData_Shape(MakeShape(data))));
+        TopoDS_Shape shape = MakeShape(data);
+        if (data.ConsumeBool()) {
+            // A placement inside the shape itself, which reaches the projector without
+            // passing through a ModelData_Transformation.
+            shape.Move(TopLoc_Location(RigidMotion(data)), Standard_False);
+        }
+        part.AddRepresentation(ModelData_BRepRepresentation(ModelData_Shape(shape)));
         root.AddInstance(part, ModelData_Transformation(Placement(data)), "instance " + std::to_string(i));
     }
     model.AddRoot(root);

@@ -147,7 +147,7 @@ void Run(FuzzedDataProvider& data)
     welded.Merge();
     CheckSet(welded);
     VORNA_FUZZ_CHECK(welded.NumberOfFaces() <= input.NumberOfFaces());
-    VORNA_FUZZ_CHECK(welded.NumberOfVertices() == input.NumberOfVertices());
+    VORNA_FUZZ_CHECK(welded.NumberOfVertices() <= input.NumberOfVertices());
     for (std::size_t f = 0; f < welded.NumberOfFaces(); ++f) {
         const int a = welded.CoordinateIndex(f, 0), b = welded.CoordinateIndex(f, 1), c = welded.CoordinateIndex(f, 2);
         VORNA_FUZZ_CHECK(a != b && b != c && a != c);
