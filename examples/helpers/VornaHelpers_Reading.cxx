@@ -31,20 +31,23 @@ namespace {
 
 // OCCT's STEP and IGES readers keep static data that the leak checker reports at exit;
 // what they allocate while reading is not ours to check.
+#ifdef VORNA_HELPERS_SANITIZED
 struct ThirdPartyAllocations
 {
-#ifdef VORNA_HELPERS_SANITIZED
     ThirdPartyAllocations() { __lsan_disable(); }
     ~ThirdPartyAllocations() { __lsan_enable(); }
     ThirdPartyAllocations(const ThirdPartyAllocations&) = delete;
     ThirdPartyAllocations& operator=(const ThirdPartyAllocations&) = delete;
-#endif
 };
+#else
+struct ThirdPartyAllocations
+{};
+#endif
 
 template <typename Reader>
 TopoDS_Shape ReadWith(const std::string& path, const char* kind)
 {
-    [[maybe_unused]] const ThirdPartyAllocations reading;
+    [[maybe_unused]] const ThirdPartyAllocations reading{};
     Reader reader;
     if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) {
         throw std::runtime_error(std::string("cannot read ") + kind + " file " + path);

@@ -16,12 +16,12 @@ namespace vorna {
 namespace fuzz {
 
 // Aborts with the failed condition: libFuzzer saves the input as a crash.
-#define VORNA_FUZZ_CHECK(cond)                                                                      \
-    do {                                                                                            \
-        if (!(cond)) {                                                                              \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond);           \
-            std::abort();                                                                           \
-        }                                                                                           \
+#define VORNA_FUZZ_CHECK(cond)                                                            \
+    do {                                                                                  \
+        if (!(cond)) {                                                                    \
+            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
+            std::abort();                                                                 \
+        }                                                                                 \
     } while (false)
 
 // A coordinate: mostly on a small grid (so that vertices and edges coincide), else any
