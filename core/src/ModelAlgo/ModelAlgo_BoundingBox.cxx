@@ -2,6 +2,7 @@
 #include <ModelData/ModelData_Model.hxx>
 
 #include <BRepBndLib.hxx>
+#include <Precision.hxx>
 
 #include <cmath>
 #include <vector>
@@ -10,7 +11,24 @@ namespace vorna {
 
 namespace {
 
-// Adds the OCCT box of a shape, skipping void and unbounded boxes.
+// OCCT gives unbounded geometry (half-spaces, infinite plane faces, edges on infinite
+// lines) a box reaching Precision::Infinite() without flagging it open; a coordinate
+// this far out is not a measurement. Half of it leaves room for OCCT's rounding and
+// gaps while staying far beyond any real model.
+const double THE_UNBOUNDED_COORDINATE = 0.5 * Precision::Infinite();
+
+// Whether a coordinate is a measurement: finite and short of OCCT's infinity.
+bool IsMeasured(double coordinate)
+{
+    return std::abs(coordinate) < THE_UNBOUNDED_COORDINATE; // false for not-a-number too
+}
+
+bool IsMeasured(const ModelData_Point& p)
+{
+    return IsMeasured(p.X()) && IsMeasured(p.Y()) && IsMeasured(p.Z());
+}
+
+// Adds the OCCT box of a shape, skipping void, open, non-finite and unbounded boxes.
 void AddShapeBox(const TopoDS_Shape& shape, ModelData_Box& box)
 {
     if (shape.IsNull()) {
@@ -24,11 +42,12 @@ void AddShapeBox(const TopoDS_Shape& shape, ModelData_Box& box)
     }
     double xmin, ymin, zmin, xmax, ymax, zmax;
     bnd.Get(xmin, ymin, zmin, xmax, ymax, zmax);
-    if (!std::isfinite(xmin) || !std::isfinite(xmax) || !std::isfinite(ymin) || !std::isfinite(ymax)
-        || !std::isfinite(zmin) || !std::isfinite(zmax)) {
+    const ModelData_Point lo(xmin, ymin, zmin);
+    const ModelData_Point hi(xmax, ymax, zmax);
+    if (!IsMeasured(lo) || !IsMeasured(hi)) {
         return;
     }
-    box.Add(ModelData_Box(ModelData_Point(xmin, ymin, zmin), ModelData_Point(xmax, ymax, zmax)));
+    box.Add(ModelData_Box(lo, hi));
 }
 
 bool IsRigid(const ModelData_Transformation& trsf)
@@ -89,7 +108,10 @@ void ModelAlgo_BoundingBox::Compute(const ModelData_Shape& shape, const ModelDat
         // A scaling placement cannot be a shape location: place the local box instead.
         ModelData_Box local;
         AddShapeBox(shape.ToOCC(), local);
-        box.Add(local.Transformed(trsf));
+        const ModelData_Box placed = local.Transformed(trsf);
+        if (IsMeasured(placed.MinCorner()) && IsMeasured(placed.MaxCorner())) {
+            box.Add(placed);
+        }
     }
 }
 
@@ -113,8 +135,12 @@ void ModelAlgo_BoundingBox::Compute(const ModelData_PolyRepresentation& rep, con
     const bool identity = trsf.IsIdentity();
     for (const ModelData_PolyVertexSet& shape : rep.Get()) {
         for (const ModelData_Point& p : shape.Coordinates()) {
-            if (std::isfinite(p.X()) && std::isfinite(p.Y()) && std::isfinite(p.Z())) {
-                box.Add(identity ? p : p.Transformed(trsf));
+            if (!IsMeasured(p)) {
+                continue;
+            }
+            const ModelData_Point placed = identity ? p : p.Transformed(trsf);
+            if (IsMeasured(placed)) {
+                box.Add(placed);
             }
         }
     }
