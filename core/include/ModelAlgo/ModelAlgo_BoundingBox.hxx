@@ -16,7 +16,8 @@ class ModelData_Model;
 // the exact geometry, without tolerance enlargement; poly boxes span the vertices.
 // Unmeasurable and left out: a shape whose box is void, open, not finite or reaches
 // OCCT's infinite size (Precision::Infinite(): half-spaces, infinite plane faces, edges
-// on infinite lines), and a vertex with such a coordinate.
+// on infinite lines) or that is placed, itself or in any sub-shape, by a location with a
+// not-a-number or infinite entry; and a vertex with such a coordinate.
 class ModelAlgo_BoundingBox
 {
 public:

@@ -3,8 +3,11 @@
 
 #include <BRepBndLib.hxx>
 #include <Precision.hxx>
+#include <TopoDS_Iterator.hxx>
+#include <TopoDS_TShape.hxx>
 
 #include <cmath>
+#include <unordered_set>
 #include <vector>
 
 namespace vorna {
@@ -28,10 +31,38 @@ bool IsMeasured(const ModelData_Point& p)
     return IsMeasured(p.X()) && IsMeasured(p.Y()) && IsMeasured(p.Z());
 }
 
-// Adds the OCCT box of a shape, skipping void, open, non-finite and unbounded boxes.
+// Whether the shape or any sub-shape is placed by a location with a not-a-number or
+// infinite entry. OCCT measures such a shape partly (a compound of a good cube and a
+// cube under a not-a-number translation gets a finite box of the wrong size), so its
+// box is not trusted. Each shared sub-shape is looked at once.
+bool HasNonFiniteLocation(const TopoDS_Shape& shape)
+{
+    if (!ModelData_Transformation::IsFinite(shape.Location().Transformation())) {
+        return true;
+    }
+    std::vector<TopoDS_Shape> pending = {shape};
+    std::unordered_set<const TopoDS_TShape*> seen;
+    while (!pending.empty()) {
+        const TopoDS_Shape current = pending.back();
+        pending.pop_back();
+        if (!seen.insert(current.TShape().get()).second) {
+            continue;
+        }
+        for (TopoDS_Iterator it(current, /*cumOri*/ false, /*cumLoc*/ false); it.More(); it.Next()) {
+            if (!ModelData_Transformation::IsFinite(it.Value().Location().Transformation())) {
+                return true;
+            }
+            pending.push_back(it.Value());
+        }
+    }
+    return false;
+}
+
+// Adds the OCCT box of a shape, skipping void, open, non-finite and unbounded boxes and
+// shapes placed by a non-finite location.
 void AddShapeBox(const TopoDS_Shape& shape, ModelData_Box& box)
 {
-    if (shape.IsNull()) {
+    if (shape.IsNull() || HasNonFiniteLocation(shape)) {
         return;
     }
     Bnd_Box bnd;
