@@ -408,6 +408,28 @@ TEST(SmallBodiesRemover, InstancedPartIsDecidedPerOccurrenceOnlyWhenAware)
     }
 }
 
+TEST(SmallBodiesRemover, SizeOnlyModeSizesAPartByItsOwnBoxNotItsInstancesScale)
+{
+    // A 0.5 cube part instanced with scale 10 (5 x 5 x 5 in the world) beside a 10 box:
+    // size-only mode decides a shared part once, on the part's own size, and removes
+    // it; aware mode judges the occurrence's world box, which is large and in the open.
+    const TopoDS_Shape small = test::MakeCube(0, 0, 0, 0.5);
+    gp_Trsf scale;
+    scale.SetScale(gp_Pnt(0, 0, 0), 10.0);
+    scale.SetTranslationPart(gp_Vec(20, 0, 0));
+    ModelData_Assembly root(Base_UTF16String("root"));
+    root.AddInstance(test::MakePart("big", test::MakeCube(0, 0, 0, 10)));
+    root.AddInstance(test::MakePart("small", small), ModelData_Transformation(scale));
+    for (bool aware : {false, true}) {
+        SCOPED_TRACE(aware ? "aware" : "size only");
+        for (const Occurrence& o : Occurrences(Tool(aware).Perform(ModelOf(root)))) {
+            if (o.Part.Name().ToUtf8() == "small") {
+                EXPECT_EQ(Holds(o.Part, small), aware);
+            }
+        }
+    }
+}
+
 // --- predicate, attributes, bodies and parts passed through -------------------------
 
 TEST(SmallBodiesRemover, RefusedBodiesStayAndDoNotHideOthers)

@@ -9,10 +9,13 @@
 
 #include "VornaMeshFixtures.hxx"
 
+#include <ModelData/ModelData_PolyLineSet.hxx>
+
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepPrimAPI_MakeHalfSpace.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
+#include <Precision.hxx>
 #include <gp_Lin.hxx>
 #include <gp_Pln.hxx>
 
@@ -154,14 +157,21 @@ TEST(ModelAlgoBoundingBox, UnboundedShapesAreUnmeasurableForEveryToolThatMeasure
             EXPECT_TRUE(Holds(part, c.Shape));
         }
 
-        // Mesh simplifier: the cube's mesh beside the unbounded B-rep is decimated as it
-        // is on its own (the decimation settings follow the measured model size).
+        // Mesh simplifier: a sphere's mesh beside the unbounded B-rep and a polyline that
+        // runs out to OCCT's infinity is decimated as it is on its own (the decimation
+        // settings follow the measured model size).
         const ModelData_IndexedTriangleSet mesh = test::MeshShape(BRepPrimAPI_MakeSphere(5.0).Shape(), 0.01, 0.1);
         ModelData_PolyRepresentation poly;
         poly.Add(mesh);
         ModelData_Part meshPart("mesh");
         meshPart.AddRepresentation(poly);
         ModelData_Part unbounded = test::MakePart("unbounded", c.Shape);
+        ModelData_PolyLineSet ray;
+        const ModelData_Point rayPoints[] = {ModelData_Point(0, 0, 0), ModelData_Point(Precision::Infinite(), 0, 0)};
+        ray.AddPolyLine(rayPoints, 2);
+        ModelData_PolyRepresentation rayPoly;
+        rayPoly.Add(ray);
+        unbounded.AddRepresentation(rayPoly);
         ModelData_Model alongside;
         ModelData_Assembly root("root");
         root.AddInstance(meshPart);
