@@ -19,6 +19,8 @@
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 
+#include <gp_Ax2.hxx>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -410,23 +412,33 @@ TEST(SmallBodiesRemover, InstancedPartIsDecidedPerOccurrenceOnlyWhenAware)
 
 TEST(SmallBodiesRemover, SizeOnlyModeSizesAPartByItsOwnBoxNotItsInstancesScale)
 {
-    // A 0.5 cube part instanced with scale 10 (5 x 5 x 5 in the world) beside a 10 box:
-    // size-only mode decides a shared part once, on the part's own size, and removes
-    // it; aware mode judges the occurrence's world box, which is large and in the open.
+    // A 0.5 cube part instanced with scale 10 (5 x 5 x 5 in the world, in the open)
+    // and mirrored into a 10 box: size-only mode decides a shared part once, on the
+    // part's own size, and removes it everywhere; aware mode judges each occurrence's
+    // world box: the scaled one is large, the mirrored one hidden.
     const TopoDS_Shape small = test::MakeCube(0, 0, 0, 0.5);
-    gp_Trsf scale;
-    scale.SetScale(gp_Pnt(0, 0, 0), 10.0);
-    scale.SetTranslationPart(gp_Vec(20, 0, 0));
+    gp_Trsf scaled;
+    scaled.SetScale(gp_Pnt(0, 0, 0), 10.0);
+    scaled.SetTranslationPart(gp_Vec(20, 0, 0));
+    gp_Trsf mirrored;
+    mirrored.SetMirror(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(1, 0, 0)));
+    mirrored.SetTranslationPart(gp_Vec(5.5, 5, 5)); // x in [5, 5.5]
+    const ModelData_Part smallPart = test::MakePart("small", small);
     ModelData_Assembly root(Base_UTF16String("root"));
     root.AddInstance(test::MakePart("big", test::MakeCube(0, 0, 0, 10)));
-    root.AddInstance(test::MakePart("small", small), ModelData_Transformation(scale));
+    root.AddInstance(smallPart, ModelData_Transformation(scaled));
+    root.AddInstance(smallPart, ModelData_Transformation(mirrored));
     for (bool aware : {false, true}) {
         SCOPED_TRACE(aware ? "aware" : "size only");
+        int seen = 0;
         for (const Occurrence& o : Occurrences(Tool(aware).Perform(ModelOf(root)))) {
             if (o.Part.Name().ToUtf8() == "small") {
-                EXPECT_EQ(Holds(o.Part, small), aware);
+                const bool isScaled = o.Trsf.ScaleFactor() > 1.0;
+                EXPECT_EQ(Holds(o.Part, small), aware && isScaled) << (isScaled ? "scaled" : "mirrored");
+                ++seen;
             }
         }
+        EXPECT_EQ(seen, 2);
     }
 }
 
