@@ -72,9 +72,8 @@ void BuildFaceAdjacency(const ApproximateRecognitionContext& blends, Approximate
     context.Adjacency = std::move(adjacency);
 }
 
-ClosedShellReplacement ReplaceClosedShell(const TopoDS_Shape& shell)
+void BuildShellContext(const TopoDS_Shape& shell, ApproximateParametricContext& context)
 {
-    ApproximateParametricContext context;
     const ApproximateRecognitionContext blends(shell);
     BuildFaceAdjacency(blends, context);
     context.Voxelizer = BuildVoxelGrid(shell);
@@ -95,6 +94,13 @@ ClosedShellReplacement ReplaceClosedShell(const TopoDS_Shape& shell)
                      [&](const TopoDS_Face& a, const TopoDS_Face& b) {
                          return CompareFaceDescriptors(*context.Descriptors.Seek(a), *context.Descriptors.Seek(b));
                      });
+    context.CurrentIndex = 0;
+}
+
+ClosedShellReplacement ReplaceClosedShell(const TopoDS_Shape& shell)
+{
+    ApproximateParametricContext context;
+    BuildShellContext(shell, context);
 
     // The fitting loop; cuts insert new faces after the current position.
     for (context.CurrentIndex = 0; context.CurrentIndex < context.WorkList.size(); ++context.CurrentIndex) {

@@ -27,6 +27,10 @@ struct ClosedShellReplacement
 // shell's explorer order and stable sorts, so the result is the same on every run.
 ClosedShellReplacement ReplaceClosedShell(const TopoDS_Shape& shell);
 
+// Fills the context of a shell for the fitting loop: blend pass, adjacency, voxel grid,
+// descriptors and the sorted work list (current index 0).
+void BuildShellContext(const TopoDS_Shape& shell, ApproximateParametricContext& context);
+
 // The neighbours of every non-blend face, across blends: two faces that a blend joins are
 // neighbours of each other. Faces in the records' (explorer) order.
 void BuildFaceAdjacency(const ApproximateRecognitionContext& blends, ApproximateParametricContext& context);

@@ -211,8 +211,14 @@ bool CutFaceByTool(ApproximateParametricContext& context, const TopoDS_Face& fac
     return true;
 }
 
+TopoDS_Shape MakeSeedPrism(const TopoDS_Face& seed, const gp_Vec& sweep)
+{
+    return BRepPrimAPI_MakePrism(seed, sweep, /*copy*/ false, /*canonize*/ true).Shape();
+}
+
 TopoDS_Shape FitPrism(ApproximateParametricContext& context, const TopoDS_Face& seed,
-                      std::vector<TopoDS_Face>& region, std::vector<TopoDS_Face>& opposite)
+                      std::vector<TopoDS_Face>& region, std::vector<TopoDS_Face>& opposite,
+                      const PrismMaker& makePrism)
 {
     const FaceDescriptor* seedDescriptor = context.Descriptors.Seek(seed);
     if (seedDescriptor == nullptr || !seedDescriptor->Planar || seedDescriptor->Box.IsVoid()) {
@@ -324,8 +330,7 @@ TopoDS_Shape FitPrism(ApproximateParametricContext& context, const TopoDS_Face& 
     const TopoDS_Shape tool = MakeFaceBoxTool(d, depth);
     TopoDS_Shape prism;
     try {
-        BRepPrimAPI_MakePrism maker(seed, gp_Vec(axis.Direction()) * depth, /*copy*/ false, /*canonize*/ true);
-        prism = maker.Shape();
+        prism = makePrism(seed, gp_Vec(axis.Direction()) * depth);
     } catch (const Standard_Failure&) {
         prism.Nullify();
     }

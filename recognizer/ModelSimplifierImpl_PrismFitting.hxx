@@ -5,7 +5,9 @@
 #include "ModelSimplifierImpl_ApproximateParametricContext.hxx"
 
 #include <gp_Lin.hxx>
+#include <gp_Vec.hxx>
 
+#include <functional>
 #include <vector>
 
 namespace vorna {
@@ -18,8 +20,13 @@ namespace internal {
 // current position). On success `region` and `opposite` hold exactly the faces that were
 // cut or swallowed; on failure (a null shape) nothing was cut. Exceptions of the Boolean
 // cut, the box maker and descriptor building propagate.
+// `makePrism` sweeps the seed along a vector (BRepPrimAPI_MakePrism by default); a
+// Standard_Failure it raises makes the fit fail.
+using PrismMaker = std::function<TopoDS_Shape(const TopoDS_Face&, const gp_Vec&)>;
+TopoDS_Shape MakeSeedPrism(const TopoDS_Face& seed, const gp_Vec& sweep);
 TopoDS_Shape FitPrism(ApproximateParametricContext& context, const TopoDS_Face& seed,
-                      std::vector<TopoDS_Face>& region, std::vector<TopoDS_Face>& opposite);
+                      std::vector<TopoDS_Face>& region, std::vector<TopoDS_Face>& opposite,
+                      const PrismMaker& makePrism = MakeSeedPrism);
 
 // The line through the seed plane's location along its inward normal.
 gp_Lin PrismAxis(const FaceDescriptor& seed);
