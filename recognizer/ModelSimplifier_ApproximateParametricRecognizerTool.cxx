@@ -9,10 +9,15 @@
 #include <ModelData/ModelData_BRepRepresentation.hxx>
 #include <ModelData/ModelData_ShapeFactory.hxx>
 
+#include <BRepBndLib.hxx>
 #include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
+#include <Precision.hxx>
+#include <TopLoc_Datum3D.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 
+#include <cmath>
 #include <stdexcept>
 
 namespace vorna {
@@ -29,6 +34,42 @@ public:
 } // namespace internal
 
 namespace {
+
+// How far a closed shell can be measured.
+enum class ShellExtent { Finite, Unbounded };
+
+// A shell reaching OCCT's infinite size (a half-space, a face on an unbounded plane) has
+// nothing to fit and passes through; a non-finite coordinate or placement throws.
+ShellExtent MeasureShell(const TopoDS_Shape& shell)
+{
+    for (TopLoc_Location location = shell.Location(); !location.IsIdentity(); location = location.NextLocation()) {
+        const gp_Trsf& trsf = location.FirstDatum()->Transformation();
+        for (int r = 1; r <= 3; ++r) {
+            for (int c = 1; c <= 4; ++c) {
+                if (!std::isfinite(trsf.Value(r, c))) {
+                    throw std::invalid_argument(
+                        "ModelSimplifier_ApproximateParametricRecognizerTool: non-finite shape placement");
+                }
+            }
+        }
+    }
+    Bnd_Box box;
+    BRepBndLib::Add(shell, box, /*useTriangulation*/ false);
+    if (box.IsVoid() || box.IsOpen()) {
+        return ShellExtent::Unbounded;
+    }
+    double xyz[6];
+    box.Get(xyz[0], xyz[1], xyz[2], xyz[3], xyz[4], xyz[5]);
+    for (double c : xyz) {
+        if (std::isnan(c)) {
+            throw std::invalid_argument("ModelSimplifier_ApproximateParametricRecognizerTool: non-finite geometry");
+        }
+        if (!(std::abs(c) < Precision::Infinite())) {
+            return ShellExtent::Unbounded;
+        }
+    }
+    return ShellExtent::Finite;
+}
 
 class ApproximateParametricProcessor : public internal::AdvancedGeomImpl_PartProcessor
 {
@@ -51,7 +92,7 @@ public:
             const TopoDS_Shape& shape = body.ToOCC();
             for (TopExp_Explorer shells(shape, TopAbs_SHELL); shells.More(); shells.Next()) {
                 const TopoDS_Shape& shell = shells.Current();
-                if (!BRep_Tool::IsClosed(shell)) {
+                if (!BRep_Tool::IsClosed(shell) || MeasureShell(shell) == ShellExtent::Unbounded) {
                     rebuilt.Add(ModelData_ShapeFactory::Create(shell));
                     continue;
                 }

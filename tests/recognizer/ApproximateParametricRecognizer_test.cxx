@@ -7,6 +7,7 @@
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepBuilderAPI_NurbsConvert.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
+#include <BRepPrimAPI_MakeHalfSpace.hxx>
 #include <BRep_Builder.hxx>
 #include <Bnd_Box.hxx>
 #include <BRepBndLib.hxx>
@@ -221,4 +222,23 @@ TEST(ApproximateParametricRecognizer, TinyAndHugeScales)
         ASSERT_EQ(result.Solids.size(), 1u);
         EXPECT_NEAR(Volume(result.Solids[0]), 240000.0 * scale * scale * scale, 1e-6 * 240000.0 * scale * scale * scale);
     }
+}
+
+TEST(ApproximateParametricRecognizer, UnboundedAndNonFiniteShapes)
+{
+    // A half-space passes through unchanged.
+    const TopoDS_Face plane = BRepBuilderAPI_MakeFace(gp_Pln(gp::XOY())).Face();
+    const TopoDS_Shape halfSpace = BRepPrimAPI_MakeHalfSpace(plane, gp_Pnt(0, 0, -1)).Solid();
+    const std::vector<TopoDS_Shape> bodies =
+        ResultBodies(ModelSimplifier_ApproximateParametricRecognizerTool().Perform(SinglePartModel({halfSpace})));
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_EQ(bodies[0].ShapeType(), TopAbs_SHELL);
+    EXPECT_TRUE(bodies[0].IsSame(TopExp_Explorer(halfSpace, TopAbs_SHELL).Current()));
+
+    // A box placed by a non-finite location: a clear exception, no hang.
+    gp_Trsf shift;
+    shift.SetTranslation(gp_Vec(std::nan(""), 0, 0));
+    const TopoDS_Shape moved = BRepPrimAPI_MakeBox(10, 10, 10).Shape().Moved(TopLoc_Location(shift));
+    EXPECT_THROW(ModelSimplifier_ApproximateParametricRecognizerTool().Perform(SinglePartModel({moved})),
+                 std::invalid_argument);
 }
