@@ -18,6 +18,15 @@
 namespace vorna {
 namespace internal {
 
+namespace {
+
+// Cuts add faces to the work list as it runs; past this many faces per face of the shell
+// the loop stops (the faces not handled stay in the compound), so no shell can keep it going.
+constexpr std::size_t THE_MAX_GROWTH = 64;
+constexpr std::size_t THE_MIN_WORK_LIMIT = 256;
+
+} // namespace
+
 void BuildFaceAdjacency(const ApproximateRecognitionContext& blends, ApproximateParametricContext& context)
 {
     ModelSimplifierImpl_RecognizerFaceMap<FaceAdjacency> adjacency;
@@ -103,7 +112,11 @@ ClosedShellReplacement ReplaceClosedShell(const TopoDS_Shape& shell)
     BuildShellContext(shell, context);
 
     // The fitting loop; cuts insert new faces after the current position.
+    const std::size_t workLimit = THE_MAX_GROWTH * context.WorkList.size() + THE_MIN_WORK_LIMIT;
     for (context.CurrentIndex = 0; context.CurrentIndex < context.WorkList.size(); ++context.CurrentIndex) {
+        if (context.WorkList.size() > workLimit) {
+            break;
+        }
         const TopoDS_Face face = context.WorkList[context.CurrentIndex];
         if (context.IsProcessed(face)) {
             continue;
