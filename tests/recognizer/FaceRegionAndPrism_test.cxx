@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 using namespace vorna;
 using namespace vorna::internal;
@@ -210,4 +211,54 @@ TEST(RecognizerPrism, ThinPlateIsProbedOnceAtItsMiddle)
     const Recognised result = Recognise(BRepPrimAPI_MakeBox(100, 100, 0.5).Shape());
     ASSERT_EQ(result.Solids.size(), 1u);
     EXPECT_NEAR(Volume(result.Solids[0]), 5000.0, 1e-6);
+}
+
+namespace {
+
+struct OppositeCase
+{
+    std::string Name;
+    double NotchX, NotchY, NotchHeight; // the notch cut from the bottom at the origin corner
+    std::size_t KeptOpposite;           // opposite faces left after the fit (the ones cut or swallowed)
+    double KeptZ;                       // the height of the nearest kept opposite face
+    double Volume;                      // of the prism swept from the top face
+};
+
+} // namespace
+
+TEST(RecognizerPrism, OppositeFacesByOverlapAndDepth)
+{
+    const OppositeCase cases[] = {
+        // A 10 x 10 pocket ceiling overlaps 1 % of the top face's widened box: ignored.
+        {"small pocket", 10, 10, 2, 1, 0.0, 240000.0},
+        // Half the bottom 2 higher: within 10 % of the depth, both kept, the smaller depth;
+        // after the cuts only the face the box tool reaches stays in the list.
+        {"shallow step", 50, 60, 2, 1, 2.0, 6000.0 * 38.0},
+        // Half the bottom 10 higher: more than 10 % nearer, it replaces the farther one.
+        {"deep step", 50, 60, 10, 1, 10.0, 6000.0 * 30.0},
+    };
+    for (const OppositeCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TopoDS_Shape block = BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(100, 60, 40).Shape(),
+                                                   BRepPrimAPI_MakeBox(gp_Pnt(-1, -1, -1), c.NotchX + 1,
+                                                                       c.NotchY + 1, c.NotchHeight + 1)
+                                                       .Shape())
+                                       .Shape();
+        const TopoDS_Shape shell = FirstShell(block);
+        ApproximateParametricContext context;
+        BuildShellContext(shell, context);
+        const TopoDS_Face top = FaceNear(shell, gp_Pnt(50, 30, 40));
+        std::vector<TopoDS_Face> opposite;
+        const FaceClassifier classify(context, context.Descriptors[top], opposite);
+        std::vector<TopoDS_Face> region = GrowFaceRegion(context, top, classify);
+        const TopoDS_Shape prism = FitPrism(context, top, region, opposite);
+        ASSERT_FALSE(prism.IsNull());
+        EXPECT_NEAR(Volume(prism), c.Volume, 1e-6 * c.Volume);
+        ASSERT_EQ(opposite.size(), c.KeptOpposite);
+        double nearest = -1.0;
+        for (const TopoDS_Face& face : opposite) {
+            nearest = std::max(nearest, FaceCentre(face).Z());
+        }
+        EXPECT_NEAR(nearest, c.KeptZ, 1e-9);
+    }
 }
