@@ -1,5 +1,6 @@
 // Face descriptors, classification and region growing, and the prism fit's steps.
 #include "RecognizerTestSupport.hxx"
+#include "VornaTestFixtures.hxx"
 
 #include "ModelSimplifierImpl_ClosedShellReplacement.hxx"
 #include "ModelSimplifierImpl_FaceRegion.hxx"
@@ -260,5 +261,35 @@ TEST(RecognizerPrism, OppositeFacesByOverlapAndDepth)
             nearest = std::max(nearest, FaceCentre(face).Z());
         }
         EXPECT_NEAR(nearest, c.KeptZ, 1e-9);
+    }
+}
+
+TEST(RecognizerDescriptors, WorkListIsTheShellOrderStablySorted)
+{
+    // A drilled plate: planar faces with tied keys (top and bottom, opposite sides) and
+    // many hole faces that all tie; the work list keeps the shell's order within ties.
+    const TopoDS_Shape shell = FirstShell(MakeDrilledPlate(5));
+    ApproximateParametricContext context;
+    BuildShellContext(shell, context);
+    std::vector<TopoDS_Face> planar, other;
+    for (TopExp_Explorer faces(shell, TopAbs_FACE); faces.More(); faces.Next()) {
+        const TopoDS_Face& face = TopoDS::Face(faces.Current());
+        (context.Descriptors[face].Planar ? planar : other).push_back(face);
+    }
+    ASSERT_GT(other.size(), 16u);
+    // Planar faces by decreasing key, first met first among equal keys (insertion order).
+    std::vector<TopoDS_Face> expected;
+    for (const TopoDS_Face& face : planar) {
+        const double key = context.Descriptors[face].Key;
+        auto at = expected.begin();
+        while (at != expected.end() && context.Descriptors[*at].Key >= key) {
+            ++at;
+        }
+        expected.insert(at, face);
+    }
+    expected.insert(expected.end(), other.begin(), other.end());
+    ASSERT_EQ(context.WorkList.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_TRUE(context.WorkList[i].IsSame(expected[i])) << "position " << i;
     }
 }
