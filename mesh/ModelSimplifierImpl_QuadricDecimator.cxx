@@ -399,6 +399,8 @@ void ModelSimplifierImpl_QuadricDecimator::Initialize()
     RebuildRefs();
     InitBordersAndErrors();
     InitPieces();
+    myLinkMarks.assign(myPositions.size(), 0u);
+    myLinkStamp = 0;
 }
 
 inline void ModelSimplifierImpl_QuadricDecimator::PrefetchQuadric(Index v) const
@@ -639,7 +641,7 @@ bool ModelSimplifierImpl_QuadricDecimator::MinErrorAbove(Index tri, double thres
 }
 
 inline bool ModelSimplifierImpl_QuadricDecimator::FoldsOver(const double p[3], Index other, Index vertex,
-                                                            std::vector<char>& flags) const
+                                                            std::vector<char>& flags, LinkCorners& link) const
 {
     const std::size_t count = myRuns[vertex].size;
     const Index* run = myRuns[vertex].start;
@@ -653,6 +655,12 @@ inline bool ModelSimplifierImpl_QuadricDecimator::FoldsOver(const double p[3], I
     }
     flags.assign(count, 0);
     char* flag = flags.data();
+    link.Ends.clear();
+    if (link.Kept.size() < 2 * count) {
+        link.Kept.resize(2 * count);
+    }
+    Index* kept = link.Kept.data();
+    std::size_t keptCount = 0;
     for (std::size_t k = 0; k < count; ++k) {
         const Triangle& t = triangles[run[k]];
         if (t.flags & THE_DELETED) {
@@ -667,6 +675,7 @@ inline bool ModelSimplifierImpl_QuadricDecimator::FoldsOver(const double p[3], I
         if (a == other || b == other) {
             // The triangle holds the collapsing edge and goes away.
             flag[k] = 1;
+            link.Ends.push_back(a == other ? b : a);
             continue;
         }
         double d1[3], d2[3];
@@ -679,6 +688,8 @@ inline bool ModelSimplifierImpl_QuadricDecimator::FoldsOver(const double p[3], I
             flag[k] = 1;
             continue;
         }
+        kept[keptCount++] = a;
+        kept[keptCount++] = b;
         if (!(t.flags & THE_HAS_PLANE)) {
             // No initial orientation to keep.
             continue;
@@ -690,53 +701,55 @@ inline bool ModelSimplifierImpl_QuadricDecimator::FoldsOver(const double p[3], I
             return true;
         }
     }
+    link.KeptCount = keptCount;
     return false;
 }
 
-bool ModelSimplifierImpl_QuadricDecimator::BreaksLink(Index i0, Index i1)
+bool ModelSimplifierImpl_QuadricDecimator::BreaksLink()
 {
     // The link condition (T. K. Dey, H. Edelsbrunner, S. Guha and D. V. Nekhayev,
     // "Topology preserving edge contraction", 1999): the vertices that both ends
-    // neighbour must be only the third corners of the triangles on the collapsing edge.
-    // Another common neighbour x would give the edge (i0, x) the triangles of both ends,
-    // four faces; and a kept triangle (i1, a, b) may not become a second face on the
-    // vertices of a kept triangle (i0, a, b), back to back. Only the kept triangles count:
-    // those that the collapse removes are flagged.
-    myLinkEnds.clear();
-    myLinkNeighbours.clear();
-    const Run& run0 = myRuns[i0];
-    for (std::size_t k = 0; k < run0.size; ++k) {
-        const Triangle& t = myTriangles[run0.start[k]];
-        if (t.flags & THE_DELETED) {
-            continue;
+    // neighbour must be only the third corners of the triangles on the collapsing edge
+    // (the ends). Another common neighbour x would give the edge (i0, x) the triangles of
+    // both ends, four faces; and a kept triangle (i1, a, b) with a and b both ends may not
+    // become a second face on the vertices of a kept triangle (i0, a, b), back to back.
+    // Only the kept triangles count, as FoldsOver gathered their corners.
+    const std::vector<Index>& ends = myLink0.Ends;
+    const auto isEnd = [&ends](Index v) {
+        bool found = false;
+        for (Index e : ends) {
+            found |= e == v;
         }
-        const int s = CornerOf(t, i0);
-        const Index a = t.v[s == 2 ? 0 : s + 1];
-        const Index b = t.v[s == 0 ? 2 : s - 1];
-        if (a == i1 || b == i1) {
-            myLinkEnds.push_back(a == i1 ? b : a);
-        } else if (!myFlags0[k]) {
-            myLinkNeighbours.push_back(a);
-            myLinkNeighbours.push_back(b);
-        }
-    }
-    const auto contains = [](const std::vector<Index>& values, Index v) {
-        return std::find(values.begin(), values.end(), v) != values.end();
+        return found;
     };
-    const Run& run1 = myRuns[i1];
-    for (std::size_t k = 0; k < run1.size; ++k) {
-        const Triangle& t = myTriangles[run1.start[k]];
-        if ((t.flags & THE_DELETED) || myFlags1[k]) {
-            continue;
-        }
-        const int s = CornerOf(t, i1);
-        const Index a = t.v[s == 2 ? 0 : s + 1];
-        const Index b = t.v[s == 0 ? 2 : s - 1];
-        const bool endA = contains(myLinkEnds, a), endB = contains(myLinkEnds, b);
-        if ((!endA && contains(myLinkNeighbours, a)) || (!endB && contains(myLinkNeighbours, b))) {
-            return true;
-        }
-        if (endA && endB) {
+    // The neighbours of i0 through its kept triangles, less the ends, marked with a new
+    // stamp; then the neighbours of i1 looked up: linear in the two fans, whose size
+    // can reach dozens of triangles on CAD meshes.
+    if (++myLinkStamp == 0) {
+        std::fill(myLinkMarks.begin(), myLinkMarks.end(), 0u);
+        myLinkStamp = 1;
+    }
+    for (std::size_t k = 0; k < myLink0.KeptCount; ++k) {
+        myLinkMarks[myLink0.Kept[k]] = myLinkStamp;
+    }
+    for (Index e : ends) {
+        myLinkMarks[e] = 0;
+    }
+    const Index* kept1 = myLink1.Kept.data();
+    const std::size_t keptCount1 = myLink1.KeptCount;
+    bool common = false;
+    for (std::size_t k = 0; k < keptCount1; ++k) {
+        common |= myLinkMarks[kept1[k]] == myLinkStamp;
+    }
+    if (common) {
+        return true;
+    }
+    for (std::size_t k = 0; k < keptCount1; k += 2) {
+        const Index a = kept1[k], b = kept1[k + 1];
+        if (isEnd(a) && isEnd(b)) {
+            // A kept triangle of i0 on a and b as well: both are ends, so the filtered
+            // neighbours above do not show it; look at i0's triangles themselves.
+            const Run& run0 = myRuns[myLinkVertex0];
             for (std::size_t m = 0; m < run0.size; ++m) {
                 const Triangle& u = myTriangles[run0.start[m]];
                 if (!(u.flags & THE_DELETED) && !myFlags0[m] && Holds(u, a) && Holds(u, b)) {
@@ -1181,10 +1194,11 @@ void ModelSimplifierImpl_QuadricDecimator::Pass(double threshold, double lengthL
             if (CalculateError(i0, i1, p) > threshold) {
                 continue;
             }
-            if (FoldsOver(p, i1, i0, myFlags0) || FoldsOver(p, i0, i1, myFlags1)) {
+            if (FoldsOver(p, i1, i0, myFlags0, myLink0) || FoldsOver(p, i0, i1, myFlags1, myLink1)) {
                 continue;
             }
-            if (BreaksLink(i0, i1) || EmptiesPiece(i0, i1)) {
+            myLinkVertex0 = i0;
+            if (BreaksLink() || EmptiesPiece(i0, i1)) {
                 continue;
             }
 
@@ -1272,6 +1286,8 @@ void ModelSimplifierImpl_QuadricDecimator::Compact()
     myRefBlockEnd = nullptr;
     Release(myFlags0);
     Release(myFlags1);
+    Release(myLinkMarks);
+    Release(myPieceOf);
 
     RemoveDeletedTriangles();
     std::vector<Index> renumber(myPositions.size(), std::numeric_limits<Index>::max());

@@ -118,8 +118,18 @@ private:
     double EdgeError(Index i, Index j) const;
     void RefreshErrors(Triangle& t) const;
     bool MinErrorAbove(Index tri, double threshold, float thresholdDown) const;
-    bool FoldsOver(const double p[3], Index other, Index v, std::vector<char>& flags) const;
-    bool BreaksLink(Index i0, Index i1);
+    // What the fold test gathers around one end for the link condition: the third
+    // corners of the triangles on the collapsing edge, and the other two corners of each
+    // kept triangle, in pairs.
+    struct LinkCorners
+    {
+        std::vector<Index> Ends;
+        std::vector<Index> Kept; // the first KeptCount entries
+        std::size_t KeptCount = 0;
+    };
+    bool FoldsOver(const double p[3], Index other, Index v, std::vector<char>& flags, LinkCorners& link) const;
+    // After both fold tests passed: whether collapsing the edge breaks the link condition.
+    bool BreaksLink();
     bool EmptiesPiece(Index i0, Index i1) const;
     void InitPieces();
     void UpdateUVs(Index i0, Index i1, const double p[3]);
@@ -230,10 +240,12 @@ private:
     };
     std::vector<UVCorner> myUVCorners;
     std::vector<UVChart> myUVCharts;
-    // BreaksLink: the third corners of the triangles on the collapsing edge, and the
-    // corners of the other kept triangles of i0.
-    std::vector<Index> myLinkEnds;
-    std::vector<Index> myLinkNeighbours;
+    // The link corners around i0 and i1, filled by FoldsOver.
+    LinkCorners myLink0, myLink1;
+    Index myLinkVertex0 = 0;
+    // Per vertex, the stamp of the last link test that marked it a neighbour of i0.
+    std::vector<std::uint32_t> myLinkMarks;
+    std::uint32_t myLinkStamp = 0;
     // MergeNormals: the union-find over the normal groups.
     std::vector<std::size_t> myNormalParents;
 };
