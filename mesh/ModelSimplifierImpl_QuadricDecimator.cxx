@@ -398,7 +398,6 @@ void ModelSimplifierImpl_QuadricDecimator::Initialize()
     InitQuadrics();
     RebuildRefs();
     InitBordersAndErrors();
-    InitPieces();
     myLinkMarks.assign(myPositions.size(), 0u);
     myLinkStamp = 0;
 }
@@ -761,17 +760,15 @@ bool ModelSimplifierImpl_QuadricDecimator::BreaksLink()
     return false;
 }
 
-bool ModelSimplifierImpl_QuadricDecimator::EmptiesPiece(Index i0, Index i1) const
+bool ModelSimplifierImpl_QuadricDecimator::EmptiesPiece(Index i0, Index i1)
 {
-    // The triangles that the collapse removes are those flagged around i0, and those
-    // flagged around i1 that i0 does not hold (the others are counted at i0).
-    const Index piece = myPieceOf[i0];
-    VORNA_ASSERT(myPieceOf[i1] == piece);
-    const std::size_t floor = std::min(THE_MIN_PIECE_FACES, myPieceInitial[piece]);
-    const std::size_t live = myPieceLive[piece];
-    if (live >= floor + myRuns[i0].size + myRuns[i1].size) {
+    // The kept triangles around both ends stay, joined at the moved vertex: four of them
+    // keep the piece at a tetrahedron or more, which settles nearly every collapse.
+    if (myLink0.KeptCount + myLink1.KeptCount >= 2 * THE_MIN_PIECE_FACES) {
         return false;
     }
+    // The triangles that the collapse removes are those flagged around i0, and those
+    // flagged around i1 that i0 does not hold (the others are counted at i0).
     std::size_t removed = 0;
     for (Index vertex : {i0, i1}) {
         const Run& run = myRuns[vertex];
@@ -783,47 +780,30 @@ bool ModelSimplifierImpl_QuadricDecimator::EmptiesPiece(Index i0, Index i1) cons
             }
         }
     }
-    return live < floor + removed;
-}
-
-void ModelSimplifierImpl_QuadricDecimator::InitPieces()
-{
-    // Union-find over the vertices through the triangles, then the pieces numbered in
-    // the order of their lowest vertex.
-    std::vector<Index> parent(myPositions.size());
-    for (std::size_t i = 0; i < parent.size(); ++i) {
-        parent[i] = static_cast<Index>(i);
-    }
-    const auto root = [&parent](Index v) {
-        while (parent[v] != v) {
-            parent[v] = parent[parent[v]];
-            v = parent[v];
-        }
-        return v;
-    };
-    for (const Triangle& t : myTriangles) {
-        for (int c = 1; c < 3; ++c) {
-            const Index a = root(t.v[0]), b = root(t.v[c]);
-            if (a != b) {
-                parent[std::max(a, b)] = std::min(a, b);
+    // The live triangles connected to i0 (all of the removed ones among them), counted
+    // only as far as needed: the piece must keep a tetrahedron's four. A piece that
+    // started smaller has fewer than four plus what any collapse removes, so it keeps
+    // all its triangles.
+    const std::size_t needed = THE_MIN_PIECE_FACES + removed;
+    myPieceTriangles.clear();
+    const auto visit = [this, needed](Index vertex) {
+        const Run& run = myRuns[vertex];
+        for (std::size_t k = 0; k < run.size && myPieceTriangles.size() < needed; ++k) {
+            const Index tri = run.start[k];
+            if (!(myTriangles[tri].flags & THE_DELETED)
+                && std::find(myPieceTriangles.begin(), myPieceTriangles.end(), tri) == myPieceTriangles.end()) {
+                myPieceTriangles.push_back(tri);
             }
         }
-    }
-    myPieceOf.assign(myPositions.size(), 0);
-    std::vector<Index> pieceOfRoot(myPositions.size(), std::numeric_limits<Index>::max());
-    Index pieces = 0;
-    for (std::size_t i = 0; i < myPositions.size(); ++i) {
-        const Index r = root(static_cast<Index>(i));
-        if (pieceOfRoot[r] == std::numeric_limits<Index>::max()) {
-            pieceOfRoot[r] = pieces++;
+    };
+    visit(i0);
+    for (std::size_t q = 0; q < myPieceTriangles.size() && myPieceTriangles.size() < needed; ++q) {
+        const Triangle t = myTriangles[myPieceTriangles[q]];
+        for (Index vertex : t.v) {
+            visit(vertex);
         }
-        myPieceOf[i] = pieceOfRoot[r];
     }
-    myPieceInitial.assign(pieces, 0);
-    for (const Triangle& t : myTriangles) {
-        ++myPieceInitial[myPieceOf[t.v[0]]];
-    }
-    myPieceLive = myPieceInitial;
+    return myPieceTriangles.size() < needed;
 }
 
 bool ModelSimplifierImpl_QuadricDecimator::InterpolateUV(const Triangle& t, const int uvIndex[3], const double p[3],
@@ -1220,10 +1200,8 @@ void ModelSimplifierImpl_QuadricDecimator::Pass(double threshold, double lengthL
             // The new run is written where the appended runs grow; it replaces the old
             // one in place when it fits there.
             Index* out = ReserveRun(static_cast<std::size_t>(myRuns[i0].size) + myRuns[i1].size);
-            const std::size_t deletedBefore = myDeletedCount;
             std::size_t added = UpdateTriangles(i0, i0, myFlags0, out);
             added += UpdateTriangles(i0, i1, myFlags1, out + added);
-            myPieceLive[myPieceOf[i0]] -= myDeletedCount - deletedBefore;
             if (added <= myRuns[i0].size) {
                 std::copy_n(out, added, myRuns[i0].start);
             } else {
@@ -1287,7 +1265,6 @@ void ModelSimplifierImpl_QuadricDecimator::Compact()
     Release(myFlags0);
     Release(myFlags1);
     Release(myLinkMarks);
-    Release(myPieceOf);
 
     RemoveDeletedTriangles();
     std::vector<Index> renumber(myPositions.size(), std::numeric_limits<Index>::max());

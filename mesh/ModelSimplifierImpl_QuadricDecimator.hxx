@@ -130,8 +130,9 @@ private:
     bool FoldsOver(const double p[3], Index other, Index v, std::vector<char>& flags, LinkCorners& link) const;
     // After both fold tests passed: whether collapsing the edge breaks the link condition.
     bool BreaksLink();
-    bool EmptiesPiece(Index i0, Index i1) const;
-    void InitPieces();
+    // Whether the collapse would leave the connected piece of its edge (through live
+    // triangles) with fewer than four triangles.
+    bool EmptiesPiece(Index i0, Index i1);
     void UpdateUVs(Index i0, Index i1, const double p[3]);
     bool InterpolateUV(const Triangle& t, const int uvIndex[3], const double p[3], double uv[2]) const;
     int AppendUV(const double uv[2]);
@@ -206,12 +207,8 @@ private:
     double myMinSquaredDistance = 0.0;
     double myMinSquaredCross = 0.0;
 
-    // Connected pieces (by shared vertices, as loaded): the piece of each vertex, and the
-    // initial and live triangle counts of each piece. A collapse never takes a piece
-    // below a tetrahedron (or below its initial count when it started smaller).
-    std::vector<Index> myPieceOf;
-    std::vector<std::size_t> myPieceInitial;
-    std::vector<std::size_t> myPieceLive;
+    // EmptiesPiece: the live triangles of the piece found so far.
+    std::vector<Index> myPieceTriangles;
 
     // Scratch of the collapse step, kept to avoid reallocation.
     std::vector<char> myFlags0, myFlags1;
