@@ -283,7 +283,10 @@ MeshCase SphereCase(const std::string& name, double faces, int cuts)
 std::vector<MeshCase> MakeCases()
 {
     std::vector<MeshCase> cases;
+    // Small meshes, where the fixed costs of a call (the weld and the copies) weigh most.
+    cases.push_back(SphereCase("sphere_13k5", 1.35e4, 1));
     cases.push_back(SphereCase("sphere_50k", 5e4, 1));
+    cases.push_back(SphereCase("sphere_67k", 6.7e4, 1));
     cases.push_back(SphereCase("sphere_2M", 2e6, 6));
     const std::string dir = VORNA_MODELS_DIR;
     TopoDS_Shape part;
