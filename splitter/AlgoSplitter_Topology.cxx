@@ -1,11 +1,14 @@
 #include "AlgoSplitter_Topology.hxx"
 
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepClass3d.hxx>
 #include <NCollection_DataMap.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_ShapeMapHasher.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Solid.hxx>
 
 namespace vorna {
 namespace internal {
@@ -114,6 +117,27 @@ TopAbs_Orientation EdgeOrientationInFace(const TopoDS_Edge& edge, const TopoDS_F
         }
     }
     return TopAbs_EXTERNAL;
+}
+
+TopoDS_Shape OuterShellOfSolid(const TopoDS_Shape& solid)
+{
+    if (solid.IsNull() || solid.ShapeType() != TopAbs_SOLID) {
+        return TopoDS_Shape();
+    }
+    TopoDS_Shape first;
+    int shells = 0;
+    for (TopoDS_Iterator it(solid); it.More(); it.Next()) {
+        if (it.Value().ShapeType() == TopAbs_SHELL) {
+            if (shells++ == 0) {
+                first = it.Value();
+            }
+        }
+    }
+    if (shells <= 1) {
+        return first;
+    }
+    const TopoDS_Shell outer = BRepClass3d::OuterShell(TopoDS::Solid(solid));
+    return outer.IsNull() ? first : TopoDS_Shape(outer);
 }
 
 } // namespace internal
