@@ -4,6 +4,7 @@
 #include "AlgoSplitter_Boxes.hxx"
 #include "AlgoSplitter_FacePairTests.hxx"
 #include "AlgoSplitter_PlaneFrame.hxx"
+#include "AlgoSplitter_QueryCache.hxx"
 #include "AlgoSplitter_Topology.hxx"
 
 #include <BRepTools.hxx>
@@ -300,6 +301,8 @@ AlgoSplitter_ShapeSet CollectSplitEdges(const TopoDS_Shape& shell, const AlgoTop
 {
     AlgoSplitter_ShapeSet split;
     AlgoSplitter_ShapeSet keep;
+    // The shell does not change while its edges are chosen.
+    const AlgoSplitter_QueryCache memo;
     for (TopExp_Explorer faces(shell, TopAbs_FACE); faces.More(); faces.Next()) {
         const TopoDS_Face& face = TopoDS::Face(faces.Current());
         const Handle(Geom_Surface) surface = FaceBasisSurface(face);

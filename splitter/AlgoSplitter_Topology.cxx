@@ -1,5 +1,7 @@
 #include "AlgoSplitter_Topology.hxx"
 
+#include "AlgoSplitter_QueryCache.hxx"
+
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepClass3d.hxx>
 #include <NCollection_DataMap.hxx>
@@ -110,6 +112,9 @@ bool HaveSameChildren(const TopoDS_Shape& first, const TopoDS_Shape& second)
 
 TopAbs_Orientation EdgeOrientationInFace(const TopoDS_Edge& edge, const TopoDS_Face& face)
 {
+    if (AlgoSplitter_QueryCache* cache = AlgoSplitter_QueryCache::Current()) {
+        return cache->EdgeOrientation(edge, face);
+    }
     const TopoDS_Shape forward = face.Oriented(TopAbs_FORWARD);
     for (TopExp_Explorer it(forward, TopAbs_EDGE); it.More(); it.Next()) {
         if (it.Current().IsSame(edge)) {
