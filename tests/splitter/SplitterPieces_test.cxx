@@ -6,6 +6,7 @@
 #include "AlgoSplitter_SplitEdges.hxx"
 #include "AlgoSplitter_Topology.hxx"
 #include "SplitterTestFixtures.hxx"
+#include "VornaTestFixtures.hxx"
 
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepTools.hxx>
@@ -73,6 +74,8 @@ TEST(SplitterPieces, FaceCountsPerPieceOnFixturesAndMirrors)
         {"box with filleted vertical edges", test::FilletedBox, {10}},
         // A concave edge alone does not cut the shell.
         {"L-block", test::LBlock, {test::CountFaces(test::LBlock())}},
+        {"plate with 3 x 3 holes", [] { return test::FirstSolid(test::MakeDrilledPlate(3)); },
+         {6, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
     };
     for (const PiecesCase& c : cases) {
         const TopoDS_Shape solid = c.Make();
@@ -81,6 +84,12 @@ TEST(SplitterPieces, FaceCountsPerPieceOnFixturesAndMirrors)
         const TopoDS_Shape mirrored = test::Mirrored(solid);
         ASSERT_TRUE(BRepCheck_Analyzer(mirrored).IsValid()) << c.Name;
         EXPECT_EQ(FaceCounts(Pieces(mirrored)), c.Faces) << c.Name << " (mirrored)";
+        for (const double scale : {1e-3, 1e4}) {
+            gp_Trsf scaling;
+            scaling.SetScale(gp_Pnt(0, 0, 0), scale);
+            const TopoDS_Shape scaled = BRepBuilderAPI_Transform(solid, scaling, true).Shape();
+            EXPECT_EQ(FaceCounts(Pieces(scaled)), c.Faces) << c.Name << " (scaled by " << scale << ")";
+        }
     }
 }
 
