@@ -132,6 +132,7 @@ bool AlgoSplitter_InterferenceChecker::HasInterference(const std::vector<TopoDS_
     if (solid >= myCurrentMap.size()) {
         throw std::out_of_range("AlgoSplitter_InterferenceChecker::HasInterference: no such solid");
     }
+    ++myQueries;
     myTargetSolid = solid;
     myUseSnapshot = useSnapshot;
     if (myTree.IsEmpty()) {

@@ -39,6 +39,8 @@ public:
     std::size_t NumberOfEdges() const { return myEdges.size(); }
     // The number of exact edge-face intersections run so far.
     std::size_t NumberOfExactTests() const { return myExactTests; }
+    // The number of HasInterference calls so far.
+    std::size_t NumberOfQueries() const { return myQueries; }
 
 private:
     class InterferenceWorker;
@@ -54,6 +56,7 @@ private:
     bool myUseSnapshot = false;
     bool myBuilt = false;
     std::size_t myExactTests = 0;
+    std::size_t myQueries = 0;
 };
 
 } // namespace internal

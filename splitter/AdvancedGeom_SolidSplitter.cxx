@@ -1,9 +1,13 @@
 // The splitter's entry point: the gates, then the split of the solid.
 #include <AdvancedGeom/AdvancedGeom_SolidSplitter.hxx>
 
+#include "AlgoSplitter_SplitDriver.hxx"
 #include "AlgoSplitter_SplitGates.hxx"
 
 #include <ModelData/ModelData_ShapeFactory.hxx>
+
+#include <BRepBuilderAPI_Copy.hxx>
+#include <Standard_Failure.hxx>
 
 #include <stdexcept>
 #include <vector>
@@ -40,13 +44,21 @@ ModelData_BodyList AdvancedGeom_SolidSplitter::Split(const ModelData_Solid& soli
     if (internal::SplittableOuterShell(shape).IsNull()) {
         return ShapesToBodyList({shape});
     }
-    // The split driver (cutting a copy of the solid into pieces and closing their
-    // openings, under the three switches) is not built yet: a solid that passes the
-    // gates comes back unchanged too.
-    (void)performInterferenceCheck;
-    (void)sewComplexHoles;
-    (void)useBooleanOperations;
-    return ShapesToBodyList({shape});
+    // The split works on a copy of the geometry, so the input is never changed. A
+    // kernel failure on this solid leaves it whole, as the gates do for what they refuse.
+    std::vector<TopoDS_Shape> pieces;
+    try {
+        const TopoDS_Shape copy = BRepBuilderAPI_Copy(shape, true, false).Shape();
+        pieces = internal::SplitSolidCore(copy, performInterferenceCheck, sewComplexHoles,
+                                          sewComplexHoles && useBooleanOperations);
+    } catch (const Standard_Failure&) {
+        pieces = {shape};
+    }
+    if (pieces.empty()) {
+        // Nothing came out (every piece turned out inside-out): keep the solid.
+        pieces = {shape};
+    }
+    return ShapesToBodyList(pieces);
 }
 
 } // namespace vorna

@@ -13,6 +13,7 @@
 #include <ModelData/ModelData_PolyRepresentation.hxx>
 
 #include <BRepBuilderAPI_Copy.hxx>
+#include <BRepCheck_Analyzer.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
@@ -133,16 +134,21 @@ TEST(SolidSplitterGates, WhichSolidsAreSplit)
         const TopoDS_Shape solid = c.Make();
         EXPECT_EQ(internal::IsBoxLikeSolid(solid), c.BoxLike) << c.Name;
         EXPECT_EQ(!internal::SplittableOuterShell(solid).IsNull(), c.Splittable) << c.Name;
-        // Whatever the gates say, the solid comes back as the one body of the list, and
-        // both forms of Split agree.
+        // A refused solid comes back itself; these splittable ones hold no cut that can be
+        // closed yet, so they come back as one copy. Both forms of Split agree.
         AdvancedGeom_SolidSplitter splitter;
         const ModelData_BodyList one = splitter.Split(AsSolid(solid));
         const ModelData_BodyList four = splitter.Split(AsSolid(solid), true, true, true);
         ASSERT_EQ(one.Size(), 1u) << c.Name;
         ASSERT_EQ(four.Size(), 1u) << c.Name;
-        EXPECT_TRUE(one.Element(0).ToOCC().IsEqual(solid)) << c.Name;
-        EXPECT_TRUE(four.Element(0).ToOCC().IsEqual(solid)) << c.Name;
+        EXPECT_EQ(one.Element(0).ToOCC().IsEqual(solid), !c.Splittable) << c.Name;
+        EXPECT_EQ(four.Element(0).ToOCC().IsEqual(solid), !c.Splittable) << c.Name;
         EXPECT_EQ(one.Element(0).BodyType(), ModelData_BT_Solid) << c.Name;
+        if (c.Splittable) {
+            EXPECT_NEAR(test::Volume(one.Element(0).ToOCC()), test::Volume(solid), 1e-6 * test::Volume(solid)) << c.Name;
+            EXPECT_NEAR(test::Volume(four.Element(0).ToOCC()), test::Volume(one.Element(0).ToOCC()), 1e-9) << c.Name;
+            EXPECT_TRUE(BRepCheck_Analyzer(one.Element(0).ToOCC()).IsValid()) << c.Name;
+        }
     }
     AdvancedGeom_SolidSplitter splitter;
     EXPECT_THROW(splitter.Split(ModelData_Solid()), std::invalid_argument);
@@ -234,7 +240,10 @@ TEST(SolidSplitterTool, SharedPartsBodiesAndAttributes)
     ASSERT_EQ(out.Get().Size(), 3u);
     EXPECT_TRUE(out.Get().Element(0).ToOCC().IsEqual(cube));
     EXPECT_TRUE(out.Get().Element(1).ToOCC().IsEqual(sheet));
-    EXPECT_TRUE(out.Get().Element(2).ToOCC().IsEqual(plate));
+    // The plate is split (into one piece for now): a copy that keeps only the body's own
+    // attributes.
+    EXPECT_FALSE(out.Get().Element(2).ToOCC().IsSame(plate));
+    EXPECT_NEAR(test::Volume(out.Get().Element(2).ToOCC()), test::Volume(plate), 1e-6 * test::Volume(plate));
     EXPECT_EQ(out.Name(ModelData_Shape(cubeFace.Current())), Base_UTF16String("cube face"));
     EXPECT_EQ(out.Name(ModelData_Shape(sheetFace.Current())), Base_UTF16String("sheet face"));
     EXPECT_EQ(out.Name(out.Get().Element(2)), Base_UTF16String("plate"));
