@@ -1,6 +1,7 @@
 // "split": splits every solid of a model with the solid splitter, prints the bodies and
-// the faces of each piece, and writes the pieces to a BREP file. Without a file it
-// splits a built-in sample: a block with a cylindrical boss and a rectangular pocket.
+// the faces and volume of each piece, and writes the pieces to a BREP file. Without a
+// file it splits a built-in sample: a block with a rounded (obround) boss and a rounded
+// pocket, which comes apart into the block with its pocket and the boss.
 #include "ExampleCommon.hxx"
 
 #include <AdvancedGeom/AdvancedGeom_SolidSplitter.hxx>
@@ -9,6 +10,8 @@
 #include <ModelData/ModelData_ShapeKinds.hxx>
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
@@ -27,11 +30,21 @@ using namespace vorna;
 
 namespace {
 
+// Two half cylinders of radius r joined by walls, centres (x, y) and (x + length, y).
+TopoDS_Shape Obround(double x, double y, double z, double r, double length, double height)
+{
+    const auto end = [&](double cx) {
+        return BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(cx, y, z), gp_Dir(0, 0, 1)), r, height).Shape();
+    };
+    const TopoDS_Shape ends = BRepAlgoAPI_Fuse(end(x), end(x + length)).Shape();
+    return BRepAlgoAPI_Fuse(ends, BRepPrimAPI_MakeBox(gp_Pnt(x, y - r, z), length, 2 * r, height).Shape()).Shape();
+}
+
 TopoDS_Shape MakeSampleSolid()
 {
-    const TopoDS_Shape block = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 100, 60, 20).Shape();
-    const TopoDS_Shape boss = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(25, 30, 20), gp_Dir(0, 0, 1)), 10, 15).Shape();
-    const TopoDS_Shape pocket = BRepPrimAPI_MakeBox(gp_Pnt(55, 15, 10), 30, 30, 11).Shape();
+    const TopoDS_Shape block = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 120, 60, 20).Shape();
+    const TopoDS_Shape boss = Obround(20, 30, 20, 8, 15, 12);
+    const TopoDS_Shape pocket = Obround(75, 30, 10, 10, 20, 11);
     const TopoDS_Shape shape = BRepAlgoAPI_Cut(BRepAlgoAPI_Fuse(block, boss).Shape(), pocket).Shape();
     TopExp_Explorer solid(shape, TopAbs_SOLID);
     return solid.Current();
@@ -56,6 +69,13 @@ public:
         }
     }
 };
+
+double Volume(const TopoDS_Shape& shape)
+{
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(shape, props);
+    return props.Mass();
+}
 
 int CountFaces(const TopoDS_Shape& shape)
 {
@@ -90,10 +110,11 @@ int RunSplit(const std::vector<std::string>& args)
     const auto start = std::chrono::steady_clock::now();
     for (std::size_t i = 0; i < solids.size(); ++i) {
         const ModelData_BodyList bodies = splitter.Split(ModelData_Solid::Cast(ModelData_Shape(solids[i])));
-        std::cout << "solid " << i << " (" << CountFaces(solids[i]) << " faces): " << bodies.Size() << " bodies\n";
+        std::cout << "solid " << i << " (" << CountFaces(solids[i]) << " faces, volume " << Volume(solids[i])
+                  << "): " << bodies.Size() << " bodies\n";
         for (std::size_t k = 0; k < bodies.Size(); ++k) {
             const TopoDS_Shape& piece = bodies.Element(k).ToOCC();
-            std::cout << "  body " << k << ": " << CountFaces(piece) << " faces\n";
+            std::cout << "  body " << k << ": " << CountFaces(piece) << " faces, volume " << Volume(piece) << "\n";
             builder.Add(result, piece);
             ++pieces;
         }
