@@ -5,9 +5,11 @@
 
 #include "AlgoSplitter_FaceGrouping.hxx"
 #include "AlgoSplitter_HoleGraph.hxx"
+#include "AlgoSplitter_SplitDriver.hxx"
 #include "AlgoSplitter_Topology.hxx"
 #include "SplitterTestFixtures.hxx"
 
+#include <BRepBndLib.hxx>
 #include <BRepCheck_Analyzer.hxx>
 
 #include <gtest/gtest.h>
@@ -136,6 +138,48 @@ TEST(SolidSplit, TheCheckerIsAskedOnlyWhenChecking)
             EXPECT_TRUE(IsHolePatchValid(record));
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// A box at 90 <= z <= 100 without its bottom face, turned inside-out: open, and its
+// volume integral (which for an open shell depends on the reference point) is negative.
+TopoDS_Shape OpenBoxAbove()
+{
+    const TopoDS_Shape box = test::Box(0, 0, 90, 10, 10, 10);
+    BRep_Builder builder;
+    TopoDS_Shell shell;
+    builder.MakeShell(shell);
+    for (TopExp_Explorer it(box, TopAbs_FACE); it.More(); it.Next()) {
+        Bnd_Box b;
+        BRepBndLib::Add(it.Current(), b);
+        double x0, y0, z0, x1, y1, z1;
+        b.Get(x0, y0, z0, x1, y1, z1);
+        if (z1 > 90.1) {
+            builder.Add(shell, it.Current());
+        }
+    }
+    return shell.Reversed();
+}
+
+TEST(SolidSplit, OnlyClosedPiecesAreJudgedByTheirVolume)
+{
+    const TopoDS_Shape open = OpenBoxAbove();
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(open, props, false, false, false);
+    ASSERT_LT(props.Mass(), 0.0);
+    // Kept as it is: an open shell has no inside.
+    std::vector<TopoDS_Shape> result = {open};
+    ResolveSplitOverlaps(result, false);
+    ASSERT_EQ(result.size(), 1u);
+    EXPECT_TRUE(result[0].IsSame(open));
+    // A closed inside-out solid is dropped.
+    std::vector<TopoDS_Shape> inverted = {ReversedSolid(test::Box(0, 0, 0, 1, 1, 1))};
+    ASSERT_LT(test::Volume(inverted[0]), 0.0);
+    ResolveSplitOverlaps(inverted, false);
+    EXPECT_TRUE(inverted.empty());
 }
 
 } // namespace
