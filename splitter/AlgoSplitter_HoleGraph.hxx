@@ -27,23 +27,34 @@ class AlgoSplitter_IndexSet
 public:
     bool Insert(std::size_t index)
     {
-        if (Contains(index)) {
+        if (!myMembers.insert(index).second) {
             return false;
         }
         myOrder.push_back(index);
         return true;
     }
-    bool Contains(std::size_t index) const { return std::find(myOrder.begin(), myOrder.end(), index) != myOrder.end(); }
-    void Erase(std::size_t index) { myOrder.erase(std::remove(myOrder.begin(), myOrder.end(), index), myOrder.end()); }
-    void Clear() { myOrder.clear(); }
+    bool Contains(std::size_t index) const { return myMembers.count(index) != 0; }
+    void Erase(std::size_t index)
+    {
+        if (myMembers.erase(index) != 0) {
+            myOrder.erase(std::remove(myOrder.begin(), myOrder.end(), index), myOrder.end());
+        }
+    }
+    void Clear()
+    {
+        myOrder.clear();
+        myMembers.clear();
+    }
     bool IsEmpty() const { return myOrder.empty(); }
     std::size_t Size() const { return myOrder.size(); }
     std::vector<std::size_t>::const_iterator begin() const { return myOrder.begin(); }
     std::vector<std::size_t>::const_iterator end() const { return myOrder.end(); }
-    std::unordered_set<std::size_t> ToHashSet() const { return {myOrder.begin(), myOrder.end()}; }
+    const std::unordered_set<std::size_t>& ToHashSet() const { return myMembers; }
 
 private:
     std::vector<std::size_t> myOrder;
+    // Membership only; the order comes from myOrder.
+    std::unordered_set<std::size_t> myMembers;
 };
 
 enum AlgoSplitter_PieceState { AlgoSplitter_PS_Normal = 0, AlgoSplitter_PS_Replaced = 1, AlgoSplitter_PS_SinglePlanarFace = 2 };
