@@ -183,3 +183,55 @@ TEST(SolidSplit, OnlyClosedPiecesAreJudgedByTheirVolume)
 }
 
 } // namespace
+
+#include <AdvancedGeom/AdvancedGeom_SolidSplitterTool.hxx>
+#include <ModelData/ModelData_Assembly.hxx>
+#include <ModelData/ModelData_Part.hxx>
+
+namespace {
+
+// Finds the one part of a model.
+class FirstPart : public ModelData_Model::VoidElementVisitor
+{
+public:
+    ModelData_Part Part{nullptr};
+    void Visit(const ModelData_Part& part) override
+    {
+        if (Part.IsNull()) {
+            Part = part;
+        }
+    }
+};
+
+TEST(SolidSplit, TheToolReplacesABodyByItsPiecesWithTheBodysAttributes)
+{
+    const TopoDS_Shape input = PlateWithObroundBoss();
+    ModelData_Part part{Base_UTF16String("plate")};
+    ModelData_BRepRepresentation rep;
+    const ModelData_Body body = rep.Add(ModelData_Shape(input));
+    rep.SetName(body, Base_UTF16String("plate body"));
+    TopExp_Explorer face(input, TopAbs_FACE);
+    rep.SetName(ModelData_Shape(face.Current()), Base_UTF16String("a face"));
+    part.AddRepresentation(rep);
+    ModelData_Model model;
+    model.AddRoot(part);
+
+    AdvancedGeom_SolidSplitterTool tool;
+    FirstPart found;
+    tool.Perform(model).Accept(found);
+    ASSERT_FALSE(found.Part.IsNull());
+    const ModelData_BRepRepresentation out = found.Part.BRepRepresentation();
+    ASSERT_EQ(out.Get().Size(), 2u);
+    for (const ModelData_Body& piece : out.Get()) {
+        EXPECT_EQ(out.Name(piece), Base_UTF16String("plate body"));
+        EXPECT_TRUE(IsClosedSolid(piece.ToOCC()));
+    }
+    // The pieces are made of copied geometry: the face's own attribute does not reach them.
+    EXPECT_EQ(out.Name(ModelData_Shape(face.Current())), Base_UTF16String());
+    EXPECT_NEAR(test::Volume(out.Get().Element(1).ToOCC()), THE_BOSS_VOLUME, 1e-6);
+    // The input is untouched.
+    EXPECT_EQ(rep.Get().Size(), 1u);
+    EXPECT_NEAR(test::Volume(input), 100.0 * 100.0 * 10.0 + THE_BOSS_VOLUME, 1e-6);
+}
+
+} // namespace
