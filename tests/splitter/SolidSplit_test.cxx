@@ -235,3 +235,35 @@ TEST(SolidSplit, TheToolReplacesABodyByItsPiecesWithTheBodysAttributes)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SolidSplit, ABodyOfTwoSolidsGivesThePiecesOfEachInOrder)
+{
+    gp_Trsf shift;
+    shift.SetTranslation(gp_Vec(0, 0, 200));
+    const TopoDS_Shape first = PlateWithObroundBoss();
+    const TopoDS_Shape second = BRepBuilderAPI_Transform(PlateWithObroundSlot(), shift, true).Shape();
+    BRep_Builder builder;
+    TopoDS_Compound both;
+    builder.MakeCompound(both);
+    builder.Add(both, first);
+    builder.Add(both, second);
+    ModelData_Part part{Base_UTF16String("two")};
+    ModelData_BRepRepresentation rep;
+    rep.Add(ModelData_Shape(both));
+    part.AddRepresentation(rep);
+    ModelData_Model model;
+    model.AddRoot(part);
+    ASSERT_EQ(rep.Get().Element(0).BodyType(), ModelData_BT_Solid);
+
+    FirstPart found;
+    AdvancedGeom_SolidSplitterTool().Perform(model).Accept(found);
+    const ModelData_BRepRepresentation out = found.Part.BRepRepresentation();
+    ASSERT_EQ(out.Get().Size(), 3u);
+    EXPECT_NEAR(test::Volume(out.Get().Element(0).ToOCC()), 100000.0, 1e-6);
+    EXPECT_NEAR(test::Volume(out.Get().Element(1).ToOCC()), THE_BOSS_VOLUME, 1e-6);
+    EXPECT_NEAR(test::Volume(out.Get().Element(2).ToOCC()), test::Volume(second), 1e-6);
+}
+
+} // namespace
