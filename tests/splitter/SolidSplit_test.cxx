@@ -267,3 +267,26 @@ TEST(SolidSplit, ABodyOfTwoSolidsGivesThePiecesOfEachInOrder)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SolidSplit, TinyAndHugeModelsComeBackWholeOrSplitWithTheirVolume)
+{
+    for (const double scale : {1e-9, 1e-3, 1e3, 1e12}) {
+        gp_Trsf scaling;
+        scaling.SetScale(gp_Pnt(0, 0, 0), scale);
+        const TopoDS_Shape input = BRepBuilderAPI_Transform(PlateWithObroundBoss(), scaling, true).Shape();
+        const std::vector<TopoDS_Shape> bodies = Split(input, true, true, true);
+        ASSERT_FALSE(bodies.empty()) << scale;
+        double total = 0.0;
+        for (const TopoDS_Shape& body : bodies) {
+            total += test::Volume(body);
+        }
+        EXPECT_NEAR(total / test::Volume(input), 1.0, 1e-9) << scale << ": " << bodies.size() << " bodies";
+        // At 1e-9 the vertex tolerances (1e-7) exceed the model and OCCT's check refuses it:
+        // it comes back whole. Elsewhere the boss comes off.
+        EXPECT_EQ(bodies.size(), scale < 1e-6 ? 1u : 2u) << scale;
+    }
+}
+
+} // namespace
