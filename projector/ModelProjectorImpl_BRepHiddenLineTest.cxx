@@ -1,11 +1,14 @@
 #include "ModelProjectorImpl_BRepHiddenLineTest.hxx"
 #include "ModelProjectorImpl_BRepFaceRayIntersector.hxx"
+#include "ModelProjectorImpl_CurveProjection2d.hxx"
+#include "AdvancedGeomImpl_Assert.hxx"
 #include "AdvancedGeomImpl_ParallelFor.hxx"
 
 #include <BRepBndLib.hxx>
 #include <BRep_Tool.hxx>
 #include <BndLib_Add2dCurve.hxx>
 #include <ElSLib.hxx>
+#include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
 #include <Geom_Surface.hxx>
 #include <TopoDS.hxx>
@@ -21,14 +24,18 @@ namespace internal {
 namespace {
 
 // Pieces tested against one face per chunk (one intersector each).
-constexpr std::size_t theCandidateGrain = 8192;
+constexpr std::size_t THE_CANDIDATE_GRAIN = 8192;
 // The ray starts this far behind the sample (in the line's parameter).
-constexpr double theRayStart = -40.0;
-constexpr double theRayEnd = 1e20;
-constexpr double theMinimalTolerance = 1e-5;
-constexpr double theOwnFaceFactor = 100.0;
+constexpr double THE_RAY_START = -40.0;
+constexpr double THE_RAY_END = 1e20;
+constexpr double THE_MINIMAL_TOLERANCE = 1e-5;
+constexpr double THE_OWN_FACE_FACTOR = 100.0;
+// The largest hiding threshold, per unit of precision scale.
+constexpr double THE_LARGEST_THRESHOLD = 0.1;
+// The gap of the faces' 2D boxes around their curves.
+constexpr double THE_FACE_BOX_GAP = 0.001;
 // The smallest threshold a hit must pass, per unit of precision scale.
-constexpr double theMinimalThreshold = theMinimalTolerance;
+constexpr double THE_MINIMAL_THRESHOLD = THE_MINIMAL_TOLERANCE;
 
 // The largest ray parameter of the box's corners: no point of the box lies farther
 // along the ray.
@@ -52,8 +59,10 @@ ModelProjectorImpl_BRepHiddenLineTest::ModelProjectorImpl_BRepHiddenLineTest(con
 }
 
 void ModelProjectorImpl_BRepHiddenLineTest::ComputeFaceVisibility(const Handle(Geom_Plane)& plane, double precisionScale,
-                                                                  bool parallel)
+                                                                  bool parallel, double lengthScale)
 {
+    VORNA_ASSERT(lengthScale > 0.0);
+    myLengthScale = lengthScale;
     ComputeShapeBoxes2d(plane, parallel);
     const gp_Dir towardsViewer = plane->Position().Direction().Reversed();
     TestVisibilityByFaces(towardsViewer, precisionScale, parallel);
@@ -103,7 +112,11 @@ void ModelProjectorImpl_BRepHiddenLineTest::ComputeShapeBoxes2d(const Handle(Geo
         const int index = static_cast<int>(k) + 1;
         FaceBox& record = myFaceBoxes[k];
         record.Face = TopoDS::Face(myFaceCurves.FindKey(index));
-        BRepBndLib::Add(record.Face, record.Box3d);
+        try {
+            BRepBndLib::Add(record.Face, record.Box3d);
+        } catch (const Standard_Failure&) {
+            record.Box3d.SetVoid(); // unmeasured: every ray is tried
+        }
         if (!record.Box3d.IsVoid() && !BRep_Tool::Surface(record.Face)->IsKind(STANDARD_TYPE(Geom_Plane))) {
             // A curved face can show beyond its edges, up to its silhouette.
             double xmin, ymin, zmin, xmax, ymax, zmax;
@@ -118,7 +131,7 @@ void ModelProjectorImpl_BRepHiddenLineTest::ComputeShapeBoxes2d(const Handle(Geo
         for (const std::size_t j : myFaceCurves.FindFromIndex(index)) {
             const Handle(Geom2d_Curve)& curve = myCurves.Curve(j)->Curve2d();
             if (!curve.IsNull()) {
-                BndLib_Add2dCurve::Add(curve, 0.001, record.Box);
+                AddCurveBox2d(curve, THE_FACE_BOX_GAP * myLengthScale, record.Box);
             }
         }
     });
@@ -195,7 +208,7 @@ void ModelProjectorImpl_BRepHiddenLineTest::TestFaceCandidates(std::size_t k, co
                                                                double precisionScale, bool parallel) const
 {
     const std::vector<std::size_t>& list = myCandidates[k];
-    AdvancedGeomImpl_ParallelForChunks(parallel, list.size(), theCandidateGrain,
+    AdvancedGeomImpl_ParallelForChunks(parallel, list.size(), THE_CANDIDATE_GRAIN,
                                          [&](std::size_t begin, std::size_t end) {
         TestPiecesAgainstFace(myFaceBoxes[k], list.data() + begin, list.data() + end, towardsViewer, precisionScale);
     });
@@ -208,6 +221,9 @@ void ModelProjectorImpl_BRepHiddenLineTest::TestPiecesAgainstFace(const FaceBox&
     // Built on the first ray that can meet the face.
     std::optional<ModelProjectorImpl_BRepFaceRayIntersector> intersector;
     const double scale = std::abs(precisionScale);
+    const double floor = THE_MINIMAL_TOLERANCE * myLengthScale;
+    const double cap = THE_LARGEST_THRESHOLD * myLengthScale;
+    const double toleranceFactor = std::min(1.0, myLengthScale);
     const TopoDS_Face& face = record.Face;
     const Bnd_Box& box = record.Box3d;
     for (const std::size_t* it = begin; it != end; ++it) {
@@ -221,30 +237,35 @@ void ModelProjectorImpl_BRepHiddenLineTest::TestPiecesAgainstFace(const FaceBox&
             continue;
         }
         const gp_Lin ray(mySamples[j].Point3d, towardsViewer);
-        if (!box.IsVoid() && (box.IsOut(ray) || FarthestAlong(box, ray) <= scale * theMinimalThreshold)) {
+        if (!box.IsVoid() && (box.IsOut(ray) || FarthestAlong(box, ray) <= scale * THE_MINIMAL_THRESHOLD * myLengthScale)) {
             continue; // the ray passes beside the face, or meets it only behind the sample
         }
-        double tolerance = std::max(theMinimalTolerance, curve->Tolerance());
+        double tolerance = std::max(floor, curve->Tolerance() * toleranceFactor);
         if (myCurves.Kind(j) == ModelProjectorImpl_BRepCurveSet::EdgeKind) {
             // An edge lies on its own faces: a hit there at about zero is no cover.
             const std::vector<TopoDS_Face>& faces = myCurves.EdgeCurve(j)->Faces();
             if (std::any_of(faces.begin(), faces.end(), [&face](const TopoDS_Face& f) { return f.IsSame(face); })) {
-                tolerance *= theOwnFaceFactor;
+                tolerance *= THE_OWN_FACE_FACTOR;
             }
         }
-        const double threshold = scale * std::min(0.1, tolerance);
-        if (!intersector) {
-            intersector.emplace(face);
-        }
-        if (!intersector->MayMeetBeyond(ray, threshold)) {
-            continue; // the ray crosses the face's plane behind the sample or at it
-        }
-        intersector->Perform(ray, theRayStart, theRayEnd);
-        for (int p = 1; p <= intersector->NbPoints(); ++p) {
-            if (intersector->Parameter(p) > threshold) {
-                curve->MarkHidden();
-                break;
+        const double threshold = scale * std::min(cap, tolerance);
+        try {
+            if (!intersector) {
+                intersector.emplace(face, myLengthScale);
             }
+            if (!intersector->MayMeetBeyond(ray, threshold)) {
+                continue; // the ray crosses the face's plane behind the sample or at it
+            }
+            intersector->Perform(ray, THE_RAY_START * myLengthScale, THE_RAY_END);
+            for (int p = 1; p <= intersector->NbPoints(); ++p) {
+                if (intersector->Parameter(p) > threshold) {
+                    curve->MarkHidden();
+                    break;
+                }
+            }
+        } catch (const Standard_Failure&) {
+            // OCCT failed on this ray and face (often with an empty message): the face
+            // hides nothing here rather than the whole drawing being lost.
         }
     }
 }

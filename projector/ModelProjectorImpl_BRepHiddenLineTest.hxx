@@ -57,8 +57,13 @@ public:
     // than |precisionScale| * min(0.1, tolerance) along the ray, where the tolerance is
     // the piece's (at least 1e-5), and 100 times that against one of the piece's own
     // faces. Runs faces, and chunks of 8192 pieces per face, in parallel when
-    // `parallel` is set. Never marks a piece visible.
-    void ComputeFaceVisibility(const Handle(Geom_Plane)& plane, double precisionScale, bool parallel);
+    // `parallel` is set. Never marks a piece visible. `lengthScale`
+    // (ModelProjectorImpl_LengthScale) multiplies every absolute length of the test:
+    // the face-box gaps, the tolerance floor 1e-5 and the cap 0.1, and, below 1, the
+    // pieces' own tolerances. An OCCT failure on one ray and face leaves that face
+    // out for that piece.
+    void ComputeFaceVisibility(const Handle(Geom_Plane)& plane, double precisionScale, bool parallel,
+                               double lengthScale = 1.0);
 
     // Steps of ComputeFaceVisibility.
     void IndexCurvesByShape();
@@ -77,6 +82,7 @@ public:
 private:
     const ModelProjectorImpl_BRepCurveSet& myCurves;
     TopoDS_Shape myShape;
+    double myLengthScale = 1.0;
     // Face -> indices of the split edge pieces and outline pieces that lie on it.
     NCollection_IndexedDataMap<TopoDS_Shape, std::vector<std::size_t>, TopTools_ShapeMapHasher> myFaceCurves;
     std::vector<FaceBox> myFaceBoxes;

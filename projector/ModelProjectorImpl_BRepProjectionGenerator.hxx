@@ -42,14 +42,19 @@ public:
 
     ModelProjectorImpl_BRepProjectionGenerator() = default;
 
+    // Throws std::invalid_argument when a placement inside a body's shape (a
+    // TopLoc_Location) holds a NaN or infinite value; the generator is then unloaded.
     void LoadModel(const ModelData_Model& model) override;
-    // Throws std::invalid_argument on a null plane.
+    // Throws std::invalid_argument on a null plane and on a plane whose location or
+    // axes hold a NaN or infinite value; the generator stays as it was.
     void Perform(const ModelData_Plane& plane) override;
     std::shared_ptr<ModelProjectorImpl_ProjectedModel> Result() override;
 
     // The state that Perform and Result work from, for inspection.
     const TopoDS_Shape& Shape() const { return myShape; }
     double PrecisionScale() const { return myPrecisionScale; }
+    // The factor of the projection's absolute lengths (ModelProjectorImpl_LengthScale).
+    double LengthScale() const { return myLengthScale; }
     const BodyMap& FaceMap() const { return myFaceMap; }
     const ModelProjectorImpl_BRepCurveSet& Curves() const { return myCurves; }
     const ModelProjectorImpl_BRepCurveSet& SplitCurves() const { return mySplitCurves; }
@@ -64,6 +69,10 @@ public:
     Handle(ModelProjectorImpl_Edge) MakeEdgePiece(const TopoDS_Edge& edge, const Handle(Geom_Curve)& curve, double first,
                                                   double last) const;
     void BuildSectionEdges(const SectionMap& sections);
+    // The normalised projection of [first, last] of the curve, or null when it is too
+    // short or cannot be made (an OCCT failure on the curve is caught: the piece is
+    // tried once more as a B-spline, then left out).
+    Handle(Geom2d_Curve) ProjectPiece(const Handle(Geom_Curve)& curve, double first, double last) const;
 
 private:
     // Where the classification of smooth and section edges, the silhouettes of
@@ -89,6 +98,7 @@ private:
     TopoDS_Shape myShape;
     Handle(Geom_Plane) myPlane;
     double myPrecisionScale = 0.0;
+    double myLengthScale = 1.0;
     BodyMap myFaceMap;
     // Edges that lie on no face (wire bodies, free edges of general bodies).
     BodyMap myFreeEdgeMap;
