@@ -158,6 +158,7 @@ void ModelProjectorImpl_BRepProjectionGenerator::PrepareShape(const TopoDS_Shape
 {
     myShape = shape;
     myLengthScale = ModelProjectorImpl_LengthScale(ModelProjectorImpl_ModelDiagonal(shape, false));
+    myHasFaces = !shape.IsNull() && TopExp_Explorer(shape, TopAbs_FACE).More();
     myIncidenceMap = AlgoTopo_EdgeFaceIncidenceMap(shape);
     mySmoothEdges.Clear();
     mySectionMap.Clear();
@@ -199,6 +200,16 @@ void ModelProjectorImpl_BRepProjectionGenerator::Perform(const ModelData_Plane& 
     BuildEdgeCurves(myShape);
     if (myParameters.ProcessImplicitIntersections()) {
         BuildSectionEdges(mySectionMap);
+    }
+    if (!myHasFaces) {
+        // A wireframe: no face can hide any piece, so the curves are drawn whole,
+        // without cutting them at their crossings or testing them.
+        for (std::size_t i = 0; i < myCurves.Size(); ++i) {
+            if (!myCurves.Curve(i)->Curve2d().IsNull()) {
+                mySplitCurves.AppendShared(myCurves, i);
+            }
+        }
+        return;
     }
     ModelProjectorImpl_CurveSplitter(myCurves).SplitProjectedCurves(THE_SPLIT_TOLERANCE * myLengthScale,
                                                                     myParameters.AllowConcurrency(), mySplitCurves);

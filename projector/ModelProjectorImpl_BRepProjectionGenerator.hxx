@@ -99,6 +99,8 @@ private:
     Handle(Geom_Plane) myPlane;
     double myPrecisionScale = 0.0;
     double myLengthScale = 1.0;
+    // False for a wireframe: nothing can hide its edges.
+    bool myHasFaces = false;
     BodyMap myFaceMap;
     // Edges that lie on no face (wire bodies, free edges of general bodies).
     BodyMap myFreeEdgeMap;

@@ -218,7 +218,7 @@ void ModelProjectorImpl_CurveSplitter::FindPartners()
         for (std::size_t q = p + 1; q < ranges.size() && ranges[q].Min <= ranges[p].Max + margin; ++q) {
             const std::size_t i = std::min(ranges[p].Index, ranges[q].Index);
             const std::size_t j = std::max(ranges[p].Index, ranges[q].Index);
-            if (!myBoxes[i].IsOut(myBoxes[j])) {
+            if (!myBoxes[i].IsOut(myBoxes[j]) && SegmentMayMeet(i, j) && SegmentMayMeet(j, i)) {
                 myPartners[i].push_back(j);
             }
         }
@@ -230,8 +230,23 @@ void ModelProjectorImpl_CurveSplitter::FindPartners()
 
 void ModelProjectorImpl_CurveSplitter::SetTolerance(double tolerance)
 {
+    myTolerance = tolerance;
     myBoxGap = THE_BOX_GAP * tolerance / THE_PLAIN_TOLERANCE;
     myResolution = THE_PARAMETER_RESOLUTION * tolerance / THE_PLAIN_TOLERANCE;
+}
+
+bool ModelProjectorImpl_CurveSplitter::SegmentMayMeet(std::size_t i, std::size_t j) const
+{
+    // A straight piece can meet curve j (within the tolerance) only where it passes
+    // through j's box widened by the tolerance: long projected lines have large
+    // boxes that hold many curves they never come near.
+    const Handle(Geom2d_Curve)& curve = myCurves.Curve(i)->Curve2d();
+    if (!IsLine(curve)) {
+        return true;
+    }
+    Bnd_Box2d box = myBoxes[j];
+    box.Enlarge(box.GetGap() + myTolerance);
+    return !box.IsOut(curve->Value(curve->FirstParameter()), curve->Value(curve->LastParameter()));
 }
 
 void ModelProjectorImpl_CurveSplitter::FindSplitParameters(std::size_t i, double tolerance, bool parallel)

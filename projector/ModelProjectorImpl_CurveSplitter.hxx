@@ -65,6 +65,9 @@ public:
 private:
     // The partner lists, by a sort and sweep over the boxes.
     void FindPartners();
+    // False when curve i is a straight piece that passes outside curve j's box widened
+    // by the tolerance (then the two cannot cross); true otherwise.
+    bool SegmentMayMeet(std::size_t i, std::size_t j) const;
     // Ends, self-crossings, turns and inflections of curve i.
     void FindOwnParameters(std::size_t i, double tolerance);
     // The crossings of curves i and j, into both lists.
@@ -74,6 +77,7 @@ private:
     std::vector<Bnd_Box2d> myBoxes;
     std::vector<std::vector<std::size_t>> myPartners;
     std::vector<tbb::concurrent_vector<double>> myParameters;
+    double myTolerance = 0.001;
     double myBoxGap = 1e-6;
     double myResolution = 1e-7;
 };

@@ -331,3 +331,21 @@ TEST(BRepProjection, PlanesAndCallsAreIndependent)
     }
     EXPECT_EQ(curves, 8);
 }
+
+TEST(BRepProjection, WireframesAreDrawnWholeWithoutCutsOrTests)
+{
+    // Nothing can hide an edge of a model without faces: every edge is one curve, and
+    // the drawing is the projection of all of them.
+    const TopoDS_Shape grid = test::MakeWireGrid(6);
+    const gp_Dir direction(1, 1, 1);
+    int edges = 0;
+    for (TopExp_Explorer ex(grid, TopAbs_EDGE); ex.More(); ex.Next()) {
+        ++edges;
+    }
+    const double expected = test::RayCastVisibility(grid, direction).VisibleLength;
+    for (const bool concurrency : {false, true}) {
+        const auto result = test::Project(test::MakeShapeModel(grid), direction, concurrency);
+        EXPECT_EQ(result->Curves().size(), static_cast<std::size_t>(edges));
+        EXPECT_NEAR(test::VisibleLength(*result), expected, 1e-3 * expected);
+    }
+}
