@@ -40,6 +40,9 @@ public:
     // that spares the classification of hits that cannot matter.
     bool MayMeetBeyond(const gp_Lin& ray, double parameter) const;
 
+    // Whether the face is planar.
+    bool IsPlanar() const { return myIsPlanar; }
+
     int NbPoints() const;
     // Ray parameter of intersection i, from 1.
     double Parameter(int i) const;

@@ -7,6 +7,7 @@
 #define VORNA_MODELPROJECTORIMPL_BREPHIDDENLINETEST_HXX
 
 #include "ModelProjectorImpl_BRepCurveSet.hxx"
+#include "ModelProjectorImpl_BRepFaceRayIntersector.hxx"
 
 #include <Bnd_Box.hxx>
 #include <Bnd_Box2d.hxx>
@@ -18,7 +19,10 @@
 #include <gp_Pnt.hxx>
 #include <gp_Pnt2d.hxx>
 
+#include <tbb/concurrent_vector.h>
+
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace vorna {
@@ -75,11 +79,33 @@ public:
     void TestPiecesAgainstFace(const FaceBox& face, const std::size_t* begin, const std::size_t* end,
                                const gp_Dir& towardsViewer, double precisionScale) const;
 
+    // A piece part of which may be visible although its middle is hidden: a curved
+    // face hides its middle and an end of the piece lies outside that face's extent
+    // in the plane, so the face's silhouette may cross the piece where no curve of
+    // the drawing cuts it. The sub-ranges of the piece's 2D parameter range, each
+    // wholly hidden or visible as far as samples tell.
+    struct Refinement
+    {
+        std::size_t Piece;
+        std::vector<double> Cuts;   // ascending, the piece's ends first and last
+        std::vector<bool> Hidden; // one per sub-range
+    };
+
+    // After ComputeFaceVisibility: samples each such piece at 16 points (every face
+    // whose extent holds a sample is tried) and cuts it, by bisection, where the
+    // samples change state. Pieces whose samples all agree are left out. Runs on the
+    // calling thread; the result is in piece order.
+    std::vector<Refinement> RefineCurvedCovers() const;
+
     const std::vector<FaceBox>& FaceBoxes() const { return myFaceBoxes; }
     const std::vector<Sample>& Samples() const { return mySamples; }
     const std::vector<std::vector<std::size_t>>& Candidates() const { return myCandidates; }
 
 private:
+    // Whether a face hides the point of piece j at 2D parameter t.
+    bool IsHiddenAt(std::size_t j, double t, const gp_Dir& towardsViewer,
+                    std::vector<std::unique_ptr<ModelProjectorImpl_BRepFaceRayIntersector>>& intersectors) const;
+
     const ModelProjectorImpl_BRepCurveSet& myCurves;
     TopoDS_Shape myShape;
     double myLengthScale = 1.0;
@@ -88,6 +114,10 @@ private:
     std::vector<FaceBox> myFaceBoxes;
     std::vector<Sample> mySamples;
     std::vector<std::vector<std::size_t>> myCandidates;
+    double myPrecisionScale = 0.0;
+    gp_Dir myTowardsViewer;
+    // Pieces hidden by a curved face whose extent an end of the piece leaves.
+    mutable tbb::concurrent_vector<std::size_t> myPartlyCovered;
 };
 
 } // namespace internal

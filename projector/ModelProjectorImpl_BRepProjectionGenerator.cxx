@@ -19,6 +19,7 @@
 #include <Standard_Failure.hxx>
 #include <TopLoc_Datum3D.hxx>
 #include <TopoDS_Iterator.hxx>
+#include <Geom2d_TrimmedCurve.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -214,8 +215,54 @@ void ModelProjectorImpl_BRepProjectionGenerator::Perform(const ModelData_Plane& 
     ModelProjectorImpl_CurveSplitter(myCurves).SplitProjectedCurves(THE_SPLIT_TOLERANCE * myLengthScale,
                                                                     myParameters.AllowConcurrency(), mySplitCurves);
     MarkEdgeOnEdges();
-    ModelProjectorImpl_BRepHiddenLineTest(mySplitCurves, myShape)
-        .ComputeFaceVisibility(myPlane, myPrecisionScale, myParameters.AllowConcurrency(), myLengthScale);
+    ModelProjectorImpl_BRepHiddenLineTest hiddenLines(mySplitCurves, myShape);
+    hiddenLines.ComputeFaceVisibility(myPlane, myPrecisionScale, myParameters.AllowConcurrency(), myLengthScale);
+    // A piece whose middle a curved face hides may run out from under it where no
+    // curve cuts it (the face's silhouette is not drawn): such pieces are cut where
+    // their samples change state, each part keeping its own state.
+    ApplyRefinements(hiddenLines.RefineCurvedCovers());
+}
+
+void ModelProjectorImpl_BRepProjectionGenerator::ApplyRefinements(
+    const std::vector<ModelProjectorImpl_BRepHiddenLineTest::Refinement>& refinements)
+{
+    if (refinements.empty()) {
+        return;
+    }
+    ModelProjectorImpl_BRepCurveSet refined;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < mySplitCurves.Size(); ++i) {
+        if (next == refinements.size() || refinements[next].Piece != i) {
+            refined.AppendShared(mySplitCurves, i);
+            continue;
+        }
+        const ModelProjectorImpl_BRepHiddenLineTest::Refinement& refinement = refinements[next++];
+        const Handle(Geom2d_Curve)& curve = mySplitCurves.Curve(i)->Curve2d();
+        for (std::size_t k = 0; k + 1 < refinement.Cuts.size(); ++k) {
+            refined.AppendCopy(mySplitCurves, i,
+                               new Geom2d_TrimmedCurve(curve, refinement.Cuts[k], refinement.Cuts[k + 1], Standard_True,
+                                                       Standard_True));
+            // The copy is the last of its kind's vector.
+            ModelProjectorImpl_Curve* piece = nullptr;
+            switch (mySplitCurves.Kind(i)) {
+            case ModelProjectorImpl_BRepCurveSet::OutlineKind:
+                piece = refined.Outlines().back().get();
+                break;
+            case ModelProjectorImpl_BRepCurveSet::EdgeKind:
+                piece = refined.Edges().back().get();
+                break;
+            case ModelProjectorImpl_BRepCurveSet::SectionEdgeKind:
+                piece = refined.SectionEdges().back().get();
+                break;
+            }
+            piece->ResetState();
+            if (refinement.Hidden[k]) {
+                piece->MarkHidden();
+            }
+        }
+    }
+    VORNA_ASSERT(next == refinements.size());
+    mySplitCurves = std::move(refined);
 }
 
 void ModelProjectorImpl_BRepProjectionGenerator::ProjectOutlines()

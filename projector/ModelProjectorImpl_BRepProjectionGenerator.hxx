@@ -5,6 +5,7 @@
 
 #include "ModelProjectorImpl_BRepCurveSet.hxx"
 #include "ModelProjectorImpl_BRepEdgeSplitParameters.hxx"
+#include "ModelProjectorImpl_BRepHiddenLineTest.hxx"
 #include "ModelProjectorImpl_BRepPiercingPoints.hxx"
 #include "ModelProjectorImpl_ProjectionGenerator.hxx"
 
@@ -84,6 +85,9 @@ private:
     // Adds the points where edges pierce faces of other solids to the edges' split
     // parameters.
     void AddPiercingParameters();
+
+    // Replaces each refined piece of the split curves by its parts, in place.
+    void ApplyRefinements(const std::vector<ModelProjectorImpl_BRepHiddenLineTest::Refinement>& refinements);
 
     // The body of a projected curve: through its first face, or through its edge
     // when it has no face; -1 when it belongs to none.
