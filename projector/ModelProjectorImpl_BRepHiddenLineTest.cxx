@@ -40,6 +40,11 @@ constexpr double THE_FACE_BOX_GAP = 0.001;
 // The smallest threshold a hit must pass, per unit of precision scale.
 constexpr double THE_MINIMAL_THRESHOLD = THE_MINIMAL_TOLERANCE;
 
+bool Holds(const Bnd_Box2d& box, const gp_Pnt2d& point)
+{
+    return !box.IsOut(point);
+}
+
 // The largest ray parameter of the box's corners: no point of the box lies farther
 // along the ray.
 double FarthestAlong(const Bnd_Box& box, const gp_Lin& ray)
@@ -192,7 +197,7 @@ void ModelProjectorImpl_BRepHiddenLineTest::CollectFaceCandidates(bool parallel)
                                             [this](std::size_t j, double u) { return mySamples[j].Point2d.X() < u; });
         std::vector<std::size_t>& list = myCandidates[k];
         for (auto it = first; it != byU.end() && mySamples[*it].Point2d.X() <= umax; ++it) {
-            if (!box.IsOut(mySamples[*it].Point2d)) {
+            if (Holds(box, mySamples[*it].Point2d)) {
                 list.push_back(*it);
             }
         }
@@ -213,6 +218,7 @@ void ModelProjectorImpl_BRepHiddenLineTest::TestVisibilityByFaces(const gp_Dir& 
 void ModelProjectorImpl_BRepHiddenLineTest::TestFaceCandidates(std::size_t k, const gp_Dir& towardsViewer,
                                                                double precisionScale, bool parallel) const
 {
+    VORNA_ASSERT(k < myCandidates.size() && k < myFaceBoxes.size());
     const std::vector<std::size_t>& list = myCandidates[k];
     AdvancedGeomImpl_ParallelForChunks(parallel, list.size(), THE_CANDIDATE_GRAIN,
                                          [&](std::size_t begin, std::size_t end) {

@@ -1,4 +1,5 @@
 #include "ModelProjectorImpl_BRepPlanarFaceClassifier.hxx"
+#include "AdvancedGeomImpl_Assert.hxx"
 
 #include <BRep_Tool.hxx>
 #include <Bnd_Box2d.hxx>
@@ -88,6 +89,7 @@ bool ModelProjectorImpl_BRepPlanarFaceClassifier::AddEdge(const TopoDS_Face& fac
 void ModelProjectorImpl_BRepPlanarFaceClassifier::AddArc(const gp_Pnt2d& center, double radius, double first,
                                                           double last)
 {
+    VORNA_ASSERT(first <= last);
     // Cut at the top and bottom of the circle (pi/2 + k pi), where v turns.
     std::vector<double> cuts{first};
     const double start = std::ceil((first - 0.5 * THE_PI) / THE_PI);

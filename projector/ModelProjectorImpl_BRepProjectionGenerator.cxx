@@ -393,6 +393,7 @@ void ModelProjectorImpl_BRepProjectionGenerator::MarkEdgeOnEdges()
 void ModelProjectorImpl_BRepProjectionGenerator::AddPiercingParameters()
 {
     for (const auto& [edge, values] : myPiercingParameters) {
+        VORNA_ASSERT(std::is_sorted(values.begin(), values.end()));
         const double tolerance = BRep_Tool::Tolerance(edge);
         if (!mySplitParameters.Find(edge)) {
             double first = 0.0, last = 0.0;

@@ -29,6 +29,16 @@ constexpr double THE_PLAIN_TOLERANCE = 0.001;
 // Samples per curve of the polyline intersection that stands in for OCCT's when it fails.
 constexpr int THE_FALLBACK_SAMPLES = 256;
 
+bool BoxesMeet(const Bnd_Box2d& a, const Bnd_Box2d& b)
+{
+    return !a.IsOut(b);
+}
+
+bool SegmentMeetsBox(const Bnd_Box2d& box, const gp_Pnt2d& start, const gp_Pnt2d& end)
+{
+    return !box.IsOut(start, end);
+}
+
 bool IsInside(double value, double first, double last)
 {
     return value > first && value < last;
@@ -218,7 +228,7 @@ void ModelProjectorImpl_CurveSplitter::FindPartners()
         for (std::size_t q = p + 1; q < ranges.size() && ranges[q].Min <= ranges[p].Max + margin; ++q) {
             const std::size_t i = std::min(ranges[p].Index, ranges[q].Index);
             const std::size_t j = std::max(ranges[p].Index, ranges[q].Index);
-            if (!myBoxes[i].IsOut(myBoxes[j]) && SegmentMayMeet(i, j) && SegmentMayMeet(j, i)) {
+            if (BoxesMeet(myBoxes[i], myBoxes[j]) && SegmentMayMeet(i, j) && SegmentMayMeet(j, i)) {
                 myPartners[i].push_back(j);
             }
         }
@@ -246,7 +256,7 @@ bool ModelProjectorImpl_CurveSplitter::SegmentMayMeet(std::size_t i, std::size_t
     }
     Bnd_Box2d box = myBoxes[j];
     box.Enlarge(box.GetGap() + myTolerance);
-    return !box.IsOut(curve->Value(curve->FirstParameter()), curve->Value(curve->LastParameter()));
+    return SegmentMeetsBox(box, curve->Value(curve->FirstParameter()), curve->Value(curve->LastParameter()));
 }
 
 void ModelProjectorImpl_CurveSplitter::FindSplitParameters(std::size_t i, double tolerance, bool parallel)
