@@ -34,7 +34,9 @@ constexpr double THE_OWN_FACE_FACTOR = 100.0;
 constexpr double THE_LARGEST_THRESHOLD = 0.1;
 // Samples along a partly covered piece, and bisection steps per change of state.
 constexpr int THE_REFINEMENT_SAMPLES = 16;
-constexpr int THE_BISECTIONS = 30;
+constexpr int THE_BISECTIONS = 16;
+// Partly covered pieces refined per chunk (one set of intersectors each).
+constexpr std::size_t THE_REFINEMENT_GRAIN = 8;
 // The gap of the faces' 2D boxes around their curves.
 constexpr double THE_FACE_BOX_GAP = 0.001;
 // The smallest threshold a hit must pass, per unit of precision scale.
@@ -287,9 +289,7 @@ void ModelProjectorImpl_BRepHiddenLineTest::TestPiecesAgainstFace(const FaceBox&
     }
 }
 
-bool ModelProjectorImpl_BRepHiddenLineTest::IsHiddenAt(
-    std::size_t j, double t, const gp_Dir& towardsViewer,
-    std::vector<std::unique_ptr<ModelProjectorImpl_BRepFaceRayIntersector>>& intersectors) const
+bool ModelProjectorImpl_BRepHiddenLineTest::IsHiddenAt(std::size_t j, double t, RayCache& cache) const
 {
     const ModelProjectorImpl_Curve* curve = myCurves.Curve(j);
     const gp_Pnt2d p2d = curve->Curve2d()->Value(t);
@@ -301,14 +301,15 @@ bool ModelProjectorImpl_BRepHiddenLineTest::IsHiddenAt(
     } else {
         p3d = curve->Curve3d()->Value(t);
     }
-    const gp_Lin ray(p3d, towardsViewer);
+    const gp_Lin ray(p3d, myTowardsViewer);
     const double scale = std::abs(myPrecisionScale);
-    for (std::size_t k = 0; k < myFaceBoxes.size(); ++k) {
+    const auto hides = [&](std::size_t k) {
         const FaceBox& record = myFaceBoxes[k];
         if (record.Box.IsVoid() || record.Box.IsOut(p2d) || (!record.Box3d.IsVoid() && record.Box3d.IsOut(ray))) {
-            continue;
+            return false;
         }
-        double tolerance = std::max(THE_MINIMAL_TOLERANCE * myLengthScale, curve->Tolerance() * std::min(1.0, myLengthScale));
+        double tolerance =
+            std::max(THE_MINIMAL_TOLERANCE * myLengthScale, curve->Tolerance() * std::min(1.0, myLengthScale));
         if (myCurves.Kind(j) == ModelProjectorImpl_BRepCurveSet::EdgeKind) {
             const std::vector<TopoDS_Face>& faces = myCurves.EdgeCurve(j)->Faces();
             if (std::any_of(faces.begin(), faces.end(), [&record](const TopoDS_Face& f) { return f.IsSame(record.Face); })) {
@@ -317,66 +318,90 @@ bool ModelProjectorImpl_BRepHiddenLineTest::IsHiddenAt(
         }
         const double threshold = scale * std::min(THE_LARGEST_THRESHOLD * myLengthScale, tolerance);
         try {
-            if (!intersectors[k]) {
-                intersectors[k] = std::make_unique<ModelProjectorImpl_BRepFaceRayIntersector>(record.Face, myLengthScale);
+            std::unique_ptr<ModelProjectorImpl_BRepFaceRayIntersector>& intersector = cache.Intersectors[k];
+            if (!intersector) {
+                intersector = std::make_unique<ModelProjectorImpl_BRepFaceRayIntersector>(record.Face, myLengthScale);
             }
-            ModelProjectorImpl_BRepFaceRayIntersector& intersector = *intersectors[k];
-            if (!intersector.MayMeetBeyond(ray, threshold)) {
-                continue;
+            if (!intersector->MayMeetBeyond(ray, threshold)) {
+                return false;
             }
-            intersector.Perform(ray, THE_RAY_START * myLengthScale, THE_RAY_END);
-            for (int p = 1; p <= intersector.NbPoints(); ++p) {
-                if (intersector.Parameter(p) > threshold) {
+            intersector->Perform(ray, THE_RAY_START * myLengthScale, THE_RAY_END);
+            for (int p = 1; p <= intersector->NbPoints(); ++p) {
+                if (intersector->Parameter(p) > threshold) {
                     return true;
                 }
             }
         } catch (const Standard_Failure&) {
         }
+        return false;
+    };
+    // The face that hid the last hidden sample is tried first: along a piece one face
+    // usually hides a whole stretch.
+    if (cache.LastHider < myFaceBoxes.size() && hides(cache.LastHider)) {
+        return true;
+    }
+    for (std::size_t k = 0; k < myFaceBoxes.size(); ++k) {
+        if (k != cache.LastHider && hides(k)) {
+            cache.LastHider = k;
+            return true;
+        }
     }
     return false;
 }
 
-std::vector<ModelProjectorImpl_BRepHiddenLineTest::Refinement> ModelProjectorImpl_BRepHiddenLineTest::RefineCurvedCovers() const
+std::vector<ModelProjectorImpl_BRepHiddenLineTest::Refinement> ModelProjectorImpl_BRepHiddenLineTest::RefineCurvedCovers(
+    bool parallel) const
 {
     std::vector<std::size_t> pieces(myPartlyCovered.begin(), myPartlyCovered.end());
     std::sort(pieces.begin(), pieces.end());
     pieces.erase(std::unique(pieces.begin(), pieces.end()), pieces.end());
-    std::vector<Refinement> result;
-    std::vector<std::unique_ptr<ModelProjectorImpl_BRepFaceRayIntersector>> intersectors(myFaceBoxes.size());
-    for (const std::size_t j : pieces) {
-        const Handle(Geom2d_Curve)& c = myCurves.Curve(j)->Curve2d();
-        const double a = c->FirstParameter();
-        const double b = c->LastParameter();
-        std::vector<double> at;
-        std::vector<bool> hidden;
-        for (int k = 0; k < THE_REFINEMENT_SAMPLES; ++k) {
-            at.push_back(a + (b - a) * (k + 0.5) / THE_REFINEMENT_SAMPLES);
-            hidden.push_back(IsHiddenAt(j, at.back(), myTowardsViewer, intersectors));
-        }
-        if (std::all_of(hidden.begin(), hidden.end(), [](bool h) { return h; })) {
-            continue;
-        }
-        Refinement refinement;
-        refinement.Piece = j;
-        refinement.Cuts.push_back(a);
-        refinement.Hidden.push_back(hidden.front());
-        for (std::size_t k = 0; k + 1 < at.size(); ++k) {
-            if (hidden[k] == hidden[k + 1]) {
+    // One slot per piece, filled in parallel chunks (each with its own intersectors)
+    // and gathered in piece order.
+    std::vector<Refinement> slots(pieces.size());
+    AdvancedGeomImpl_ParallelForChunks(parallel, pieces.size(), THE_REFINEMENT_GRAIN, [&](std::size_t begin, std::size_t end) {
+        RayCache cache;
+        cache.Intersectors.resize(myFaceBoxes.size());
+        for (std::size_t n = begin; n < end; ++n) {
+            const std::size_t j = pieces[n];
+            const Handle(Geom2d_Curve)& c = myCurves.Curve(j)->Curve2d();
+            const double a = c->FirstParameter();
+            const double b = c->LastParameter();
+            std::vector<double> at;
+            std::vector<bool> hidden;
+            for (int k = 0; k < THE_REFINEMENT_SAMPLES; ++k) {
+                at.push_back(a + (b - a) * (k + 0.5) / THE_REFINEMENT_SAMPLES);
+                hidden.push_back(IsHiddenAt(j, at.back(), cache));
+            }
+            if (std::all_of(hidden.begin(), hidden.end(), [](bool h) { return h; })) {
                 continue;
             }
-            // Bisect the change of state between the two samples.
-            double lo = at[k], hi = at[k + 1];
-            for (int i = 0; i < THE_BISECTIONS; ++i) {
-                const double mid = 0.5 * (lo + hi);
-                (IsHiddenAt(j, mid, myTowardsViewer, intersectors) == hidden[k] ? lo : hi) = mid;
+            Refinement& refinement = slots[n];
+            refinement.Piece = j;
+            refinement.Cuts.push_back(a);
+            refinement.Hidden.push_back(hidden.front());
+            for (std::size_t k = 0; k + 1 < at.size(); ++k) {
+                if (hidden[k] == hidden[k + 1]) {
+                    continue;
+                }
+                // Bisect the change of state between the two samples.
+                double lo = at[k], hi = at[k + 1];
+                for (int i = 0; i < THE_BISECTIONS; ++i) {
+                    const double mid = 0.5 * (lo + hi);
+                    (IsHiddenAt(j, mid, cache) == hidden[k] ? lo : hi) = mid;
+                }
+                refinement.Cuts.push_back(0.5 * (lo + hi));
+                refinement.Hidden.push_back(hidden[k + 1]);
             }
-            refinement.Cuts.push_back(0.5 * (lo + hi));
-            refinement.Hidden.push_back(hidden[k + 1]);
+            refinement.Cuts.push_back(b);
+            VORNA_ASSERT(std::is_sorted(refinement.Cuts.begin(), refinement.Cuts.end()));
+            VORNA_ASSERT(refinement.Hidden.size() + 1 == refinement.Cuts.size());
         }
-        refinement.Cuts.push_back(b);
-        VORNA_ASSERT(std::is_sorted(refinement.Cuts.begin(), refinement.Cuts.end()));
-        VORNA_ASSERT(refinement.Hidden.size() + 1 == refinement.Cuts.size());
-        result.push_back(std::move(refinement));
+    });
+    std::vector<Refinement> result;
+    for (Refinement& refinement : slots) {
+        if (!refinement.Cuts.empty()) {
+            result.push_back(std::move(refinement));
+        }
     }
     return result;
 }

@@ -93,18 +93,25 @@ public:
 
     // After ComputeFaceVisibility: samples each such piece at 16 points (every face
     // whose extent holds a sample is tried) and cuts it, by bisection, where the
-    // samples change state. Pieces whose samples all agree are left out. Runs on the
-    // calling thread; the result is in piece order.
-    std::vector<Refinement> RefineCurvedCovers() const;
+    // samples change state. Pieces whose samples all agree are left out. Runs in
+    // parallel chunks of pieces when `parallel` is set; the result is in piece order
+    // either way.
+    std::vector<Refinement> RefineCurvedCovers(bool parallel) const;
 
     const std::vector<FaceBox>& FaceBoxes() const { return myFaceBoxes; }
     const std::vector<Sample>& Samples() const { return mySamples; }
     const std::vector<std::vector<std::size_t>>& Candidates() const { return myCandidates; }
 
 private:
+    // One task's intersectors (one per face box, built when first needed) and the
+    // face that hid its last hidden sample.
+    struct RayCache
+    {
+        std::vector<std::unique_ptr<ModelProjectorImpl_BRepFaceRayIntersector>> Intersectors;
+        std::size_t LastHider = static_cast<std::size_t>(-1);
+    };
     // Whether a face hides the point of piece j at 2D parameter t.
-    bool IsHiddenAt(std::size_t j, double t, const gp_Dir& towardsViewer,
-                    std::vector<std::unique_ptr<ModelProjectorImpl_BRepFaceRayIntersector>>& intersectors) const;
+    bool IsHiddenAt(std::size_t j, double t, RayCache& cache) const;
 
     const ModelProjectorImpl_BRepCurveSet& myCurves;
     TopoDS_Shape myShape;

@@ -220,7 +220,7 @@ void ModelProjectorImpl_BRepProjectionGenerator::Perform(const ModelData_Plane& 
     // A piece whose middle a curved face hides may run out from under it where no
     // curve cuts it (the face's silhouette is not drawn): such pieces are cut where
     // their samples change state, each part keeping its own state.
-    ApplyRefinements(hiddenLines.RefineCurvedCovers());
+    ApplyRefinements(hiddenLines.RefineCurvedCovers(myParameters.AllowConcurrency()));
 }
 
 void ModelProjectorImpl_BRepProjectionGenerator::ApplyRefinements(
