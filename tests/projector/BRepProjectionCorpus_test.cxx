@@ -98,23 +98,15 @@ TEST(BRepProjectionCorpus, ObliqueViewsAgreeWithTheRayCast)
             const double missed = judged.MissedVisible / judged.Visible;
             const double silhouette = judged.Silhouette / judged.Visible;
             std::printf("%-20s view (%5.2f %5.2f %5.2f): drawn but hidden %.4f, visible but missed %.4f, "
-                        "not yet cut at silhouettes %.4f of %.1f\n",
+                        "not yet cut at silhouettes %.4f, drawn by a coincident twin %.4f of %.1f\n",
                         entry.File, direction.X(), direction.Y(), direction.Z(), drawnHidden, missed, silhouette,
-                        judged.Visible);
-            // Known gaps, bounded at their present size so that they cannot grow
-            // unnoticed: the crank arm's and the unsewn IGES hammer's edges partly
-            // missed, the solid's bottom arcs partly drawn behind its cylinder.
-            double drawnHiddenLimit = 0.01, missedLimit = 0.01;
-            const std::string file = entry.File;
-            if (file == "CrankArm.brep") {
-                missedLimit = 0.025;
-            } else if (file == "hammer.iges") {
-                missedLimit = 0.05;
-            } else if (file == "solid.brep") {
-                drawnHiddenLimit = 0.02;
-            }
+                        judged.DrawnByTwin / judged.Visible, judged.Visible);
+            // A known gap, bounded at its present size so that it cannot grow
+            // unnoticed: the solid's bottom arcs partly drawn where its cylinder
+            // hides their ends, seen from below.
+            const double drawnHiddenLimit = std::string(entry.File) == "solid.brep" ? 0.02 : 0.01;
             EXPECT_LT(drawnHidden, drawnHiddenLimit) << entry.File;
-            EXPECT_LT(missed, missedLimit) << entry.File;
+            EXPECT_LT(missed, 0.01) << entry.File;
         }
     }
 }

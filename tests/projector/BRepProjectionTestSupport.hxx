@@ -20,6 +20,9 @@
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
+#include <BndLib_Add2dCurve.hxx>
+#include <Bnd_Box2d.hxx>
+#include <Geom2dAPI_ProjectPointOnCurve.hxx>
 #include <Geom2dAdaptor_Curve.hxx>
 #include <NCollection_DataMap.hxx>
 #include <TopTools_ShapeMapHasher.hxx>
@@ -103,6 +106,9 @@ struct RayCastJudgement
     // behind curved faces only: an edge not yet cut where a curved face's silhouette
     // crosses it in the drawing.
     double Silhouette = 0.0;
+    // Missed on its own edge, but drawn by another visible curve that lies on it in
+    // the plane (the coincident twin of an unsewn model's edge); not in MissedVisible.
+    double DrawnByTwin = 0.0;
 };
 
 inline RayCastJudgement JudgeByRayCast(const internal::ModelProjectorImpl_BRepProjectionGenerator& generator,
@@ -130,6 +136,33 @@ inline RayCastJudgement JudgeByRayCast(const internal::ModelProjectorImpl_BRepPr
     }
     const RayCastSampler sampler(shape, direction);
     RayCastJudgement judgement;
+    // The visible curves of the drawing with their boxes, for the twin test.
+    Bnd_Box whole;
+    BRepBndLib::Add(shape, whole);
+    const double twinTolerance = whole.IsVoid() ? 1e-7 : 1e-4 * std::sqrt(whole.SquareExtent());
+    const ModelData_Plane plane = ViewPlane(direction);
+    std::vector<std::pair<Bnd_Box2d, Handle(Geom2d_Curve)>> drawn;
+    for (std::size_t i = 0; i < split.Size(); ++i) {
+        if (!split.Curve(i)->IsHidden()) {
+            Bnd_Box2d box;
+            BndLib_Add2dCurve::Add(split.Curve(i)->Curve2d(), twinTolerance, box);
+            drawn.emplace_back(box, split.Curve(i)->Curve2d());
+        }
+    }
+    const auto drawnByTwin = [&](const gp_Pnt& p) {
+        const ModelData_Point2d uv = plane.Parameters(ModelData_Point(p));
+        const gp_Pnt2d q(uv.X(), uv.Y());
+        for (const auto& [box, curve] : drawn) {
+            if (box.IsOut(q)) {
+                continue;
+            }
+            Geom2dAPI_ProjectPointOnCurve projection(q, curve);
+            if (projection.NbPoints() > 0 && projection.LowerDistance() < twinTolerance) {
+                return true;
+            }
+        }
+        return false;
+    };
     TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
     TopExp::MapShapesAndAncestors(shape, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
     for (int e = 1; e <= edgeFaces.Extent(); ++e) {
@@ -150,13 +183,14 @@ inline RayCastJudgement JudgeByRayCast(const internal::ModelProjectorImpl_BRepPr
             bool CurvedOnly;
             int Piece;
             bool Drawn;
+            double Parameter;
         };
         std::vector<Step> samples;
         for (int k = 0; k < steps; ++k) {
             const double t0 = a + (b - a) * k / steps;
             const double t1 = a + (b - a) * (k + 1) / steps;
             const double t = 0.5 * (t0 + t1);
-            Step step{sampler.ProjectedDistance(curve.Value(t0), curve.Value(t1)), false, false, -1, false};
+            Step step{sampler.ProjectedDistance(curve.Value(t0), curve.Value(t1)), false, false, -1, false, t};
             step.Hidden = sampler.IsHidden(curve.Value(t), step.CurvedOnly);
             if (own) {
                 for (std::size_t p = 0; p < own->size(); ++p) {
@@ -193,6 +227,8 @@ inline RayCastJudgement JudgeByRayCast(const internal::ModelProjectorImpl_BRepPr
                 judgement.Silhouette += step.Length;
             } else if (step.Drawn) {
                 judgement.DrawnHidden += step.Length;
+            } else if (drawnByTwin(curve.Value(step.Parameter))) {
+                judgement.DrawnByTwin += step.Length;
             } else {
                 judgement.MissedVisible += step.Length;
             }
