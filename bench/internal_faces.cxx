@@ -199,12 +199,9 @@ struct RayBatch
 
 bool Occluded(const internal::ModelSimplifierImpl_TriangleBVH& bvh, const double ray[6])
 {
-    if (!bvh.Tree()) {
-        return false;
-    }
-    for (internal::ModelSimplifierImpl_BVHRayIterator it(*bvh.Tree(), ray); it.More(); it.Next()) {
+    for (internal::ModelSimplifierImpl_BVHRayIterator it(bvh, ray); it.More(); it.Next()) {
         double t = 0.0;
-        if (internal::RayTriangleIntersect(ray, bvh.Primitive(it.Current()).Corners(), t) && t >= 0.0) {
+        if (internal::RayTriangleIntersect(ray, bvh.Corners(it.Current()), t) && t >= 0.0) {
             return true;
         }
     }
@@ -341,11 +338,24 @@ void RunRayBatch(benchmark::State& state, const ModelData_Model& model, bool emb
         for (std::size_t i = 0; i < n; ++i) {
             ours[i] = Occluded(bvh, batch.Rays[i].Data);
         }
+        // Where the two disagree, a test of every triangle in double precision says
+        // which is right (Embree works in single precision).
         std::size_t disagree = 0;
+        std::size_t oursWrong = 0;
         for (std::size_t i = 0; i < n; ++i) {
-            disagree += ours[i] != theirs[i] ? 1 : 0;
+            if (ours[i] == theirs[i]) {
+                continue;
+            }
+            ++disagree;
+            bool hit = false;
+            for (int k = 0; k < bvh.Size() && !hit; ++k) {
+                double t = 0.0;
+                hit = internal::RayTriangleIntersect(batch.Rays[i].Data, bvh.Corners(k), t) && t >= 0.0;
+            }
+            oursWrong += (hit != (ours[i] != 0)) ? 1 : 0;
         }
         state.counters["Disagree"] = static_cast<double>(disagree);
+        state.counters["OursWrong"] = static_cast<double>(oursWrong);
     }
 #endif
 }

@@ -33,7 +33,6 @@ constexpr double THE_RELATIVE_AREA = 1e-12;
 bool IsAnyRayEscaping(const ModelSimplifierImpl_TriangleBVH& bvh, const std::vector<ModelSimplifierImpl_Ray>& rays,
                       int faceOccurrence, double scale, ModelSimplifierImpl_VisibilityStats* stats)
 {
-    const BVH_Tree<double, 3>* tree = bvh.Tree();
     const double behind = -THE_RELATIVE_BEHIND * scale;
     const double near = THE_RELATIVE_NEAR * scale;
     std::uint64_t cast = 0;
@@ -42,22 +41,20 @@ bool IsAnyRayEscaping(const ModelSimplifierImpl_TriangleBVH& bvh, const std::vec
     for (const ModelSimplifierImpl_Ray& ray : rays) {
         ++cast;
         bool blocked = false;
-        if (tree) {
-            for (ModelSimplifierImpl_BVHRayIterator it(*tree, ray.Data); it.More() && !blocked; it.Next()) {
-                const ModelSimplifierImpl_TriangleBVHWrapper& triangle = bvh.Primitive(it.Current());
-                if (triangle.FaceOccurrence() == faceOccurrence) {
-                    continue;
-                }
-                ++tests;
-                double t = 0.0;
-                if (!RayTriangleIntersect(ray.Data, triangle.Corners(), t) || !(t > behind)) {
-                    continue;
-                }
-                if (std::abs(t) <= near && triangle.Normal().Dot(ray.Normal) > 0.0) {
-                    continue;
-                }
-                blocked = true;
+        for (ModelSimplifierImpl_BVHRayIterator it(bvh, ray.Data); it.More() && !blocked; it.Next()) {
+            const int primitive = it.Current();
+            if (bvh.FaceOccurrence(primitive) == faceOccurrence) {
+                continue;
             }
+            ++tests;
+            double t = 0.0;
+            if (!RayTriangleIntersect(ray.Data, bvh.Corners(primitive), t) || !(t > behind)) {
+                continue;
+            }
+            if (std::abs(t) <= near && bvh.Primitive(primitive).Normal().Dot(ray.Normal) > 0.0) {
+                continue;
+            }
+            blocked = true;
         }
         if (!blocked) {
             escaped = true;
@@ -86,9 +83,17 @@ void ComputeFaceVisibility(ModelSimplifierImpl_InternalFacesRemoverTool& tool, d
     const ModelSimplifierImpl_TriangleBVH& bvh = *tool.BVH;
     AdvancedGeomImpl_ParallelFor(tool.AllowConcurrency, n, [&](std::size_t i) {
         const ModelSimplifierImpl_FaceRecord& record = tool.Records[i];
+        ModelSimplifierImpl_VisibilityStats* count = stats ? &counts[i] : nullptr;
+        // The rays of the first sample point come first: they are among the face's rays
+        // whatever the other points, and most visible faces are found by them without
+        // thinning the whole face. A face with no sample point has no first one either.
+        const std::vector<ModelSimplifierImpl_Ray> first = MakeFaceSampleRays(record, angle, spacing, minArea, 1);
+        if (first.empty() || IsAnyRayEscaping(bvh, first, record.FaceOccurrence, scale, count)) {
+            visible[i] = 1;
+            return;
+        }
         const std::vector<ModelSimplifierImpl_Ray> rays = MakeFaceSampleRays(record, angle, spacing, minArea);
-        visible[i] = rays.empty()
-                  || IsAnyRayEscaping(bvh, rays, record.FaceOccurrence, scale, stats ? &counts[i] : nullptr);
+        visible[i] = IsAnyRayEscaping(bvh, rays, record.FaceOccurrence, scale, count);
     });
     if (stats) {
         for (const ModelSimplifierImpl_VisibilityStats& c : counts) {

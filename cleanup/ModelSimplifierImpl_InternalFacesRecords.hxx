@@ -38,11 +38,22 @@ struct ModelSimplifierImpl_PlacedFace
     }
 };
 
+// Hashes the topology and the placement's entries: a part used thousands of times gives
+// as many keys on one topology, which a hash of the topology alone would pile into one
+// bucket chain.
 struct ModelSimplifierImpl_PlacedFaceHash
 {
     std::size_t operator()(const ModelSimplifierImpl_PlacedFace& face) const
     {
-        return std::hash<const void*>()(face.TShape);
+        std::size_t hash = std::hash<const void*>()(face.TShape);
+        for (int row = 1; row <= 3; ++row) {
+            for (int col = 1; col <= 4; ++col) {
+                // + 0.0 makes -0.0 and 0.0, which compare equal, hash alike.
+                hash ^= std::hash<double>()(face.Placement.Value(row, col) + 0.0) + 0x9e3779b97f4a7c15ull + (hash << 6)
+                      + (hash >> 2);
+            }
+        }
+        return hash;
     }
 };
 

@@ -56,56 +56,78 @@ ModelSimplifierImpl_TriangleBVH::ModelSimplifierImpl_TriangleBVH()
 
 void ModelSimplifierImpl_TriangleBVH::Add(const Handle(ModelSimplifierImpl_TriangleBVHWrapper)& triangle)
 {
-    VORNA_ASSERT(myTree == nullptr);
+    VORNA_ASSERT(!myIsBuilt);
     myGeometry->Objects().Append(triangle);
 }
 
 void ModelSimplifierImpl_TriangleBVH::Build()
 {
     myGeometry->MarkDirty();
-    myTree = myGeometry->BVH().get();
+    const BVH_Tree<double, 3>& tree = *myGeometry->BVH();
+    myIsBuilt = true;
     // The build swapped the objects into the tree's primitive order.
     const BVH_ObjectSet<double, 3>::BVH_ObjectList& objects = myGeometry->Objects();
+    const std::size_t size = static_cast<std::size_t>(objects.Size());
     myPrimitives.clear();
-    myPrimitives.reserve(static_cast<std::size_t>(objects.Size()));
+    myPrimitives.reserve(size);
+    myCorners.resize(9 * size);
+    myFaceOccurrences.resize(size);
     for (int i = 0; i < objects.Size(); ++i) {
-        myPrimitives.push_back(static_cast<const ModelSimplifierImpl_TriangleBVHWrapper*>(objects.Value(i).get()));
+        const auto* triangle = static_cast<const ModelSimplifierImpl_TriangleBVHWrapper*>(objects.Value(i).get());
+        myPrimitives.push_back(triangle);
+        std::copy(triangle->Corners(), triangle->Corners() + 9, myCorners.begin() + 9 * static_cast<std::ptrdiff_t>(i));
+        myFaceOccurrences[i] = triangle->FaceOccurrence();
+    }
+    myNodes.clear();
+    if (size == 0) {
+        return;
+    }
+    myNodes.resize(static_cast<std::size_t>(tree.Length()));
+    for (int i = 0; i < tree.Length(); ++i) {
+        Node& node = myNodes[i];
+        const BVH_Vec3d& lo = tree.MinPoint(i);
+        const BVH_Vec3d& hi = tree.MaxPoint(i);
+        for (int k = 0; k < 3; ++k) {
+            node.Min[k] = lo[k];
+            node.Max[k] = hi[k];
+        }
+        node.IsLeaf = tree.IsOuter(i);
+        node.First = node.IsLeaf ? tree.BegPrimitive(i) : tree.Child<0>(i);
+        node.Last = node.IsLeaf ? tree.EndPrimitive(i) : tree.Child<1>(i);
     }
 }
 
-ModelSimplifierImpl_BVHRayIterator::ModelSimplifierImpl_BVHRayIterator(const BVH_Tree<double, 3>& tree,
+ModelSimplifierImpl_BVHRayIterator::ModelSimplifierImpl_BVHRayIterator(const ModelSimplifierImpl_TriangleBVH& bvh,
                                                                        const double ray[6])
-    : myTree(tree)
+    : myNodes(bvh.Nodes().data())
 {
+    VORNA_ASSERT(bvh.IsBuilt());
     for (int k = 0; k < 3; ++k) {
         myOrigin[k] = ray[k];
         myZero[k] = ray[3 + k] == 0.0;
         myInverse[k] = myZero[k] ? 0.0 : 1.0 / ray[3 + k];
     }
-    if (tree.Length() > 0) {
-        myStack.reserve(2 * THE_MAX_DEPTH + 2);
-        myStack.push_back(0);
+    if (!bvh.Nodes().empty()) {
+        myStack[myTop++] = 0;
     }
     Next();
 }
 
-bool ModelSimplifierImpl_BVHRayIterator::Crosses(int node) const
+bool ModelSimplifierImpl_BVHRayIterator::Crosses(const ModelSimplifierImpl_TriangleBVH::Node& node) const
 {
-    const BVH_Vec3d& lo = myTree.MinPoint(node);
-    const BVH_Vec3d& hi = myTree.MaxPoint(node);
     double tNear = 0.0;
     double tFar = std::numeric_limits<double>::infinity();
     for (int k = 0; k < 3; ++k) {
         // A direction without this component meets the slab everywhere or nowhere:
         // (bound - origin) * inf would give NaN for an origin on a bounding plane.
         if (myZero[k]) {
-            if (myOrigin[k] < lo[k] || myOrigin[k] > hi[k]) {
+            if (myOrigin[k] < node.Min[k] || myOrigin[k] > node.Max[k]) {
                 return false;
             }
             continue;
         }
-        double t0 = (lo[k] - myOrigin[k]) * myInverse[k];
-        double t1 = (hi[k] - myOrigin[k]) * myInverse[k];
+        double t0 = (node.Min[k] - myOrigin[k]) * myInverse[k];
+        double t1 = (node.Max[k] - myOrigin[k]) * myInverse[k];
         if (t0 > t1) {
             std::swap(t0, t1);
         }
@@ -122,19 +144,19 @@ void ModelSimplifierImpl_BVHRayIterator::Next()
     if (myCurrent < myEnd) {
         return;
     }
-    while (!myStack.empty()) {
-        const int node = myStack.back();
-        myStack.pop_back();
+    while (myTop > 0) {
+        const ModelSimplifierImpl_TriangleBVH::Node& node = myNodes[myStack[--myTop]];
         if (!Crosses(node)) {
             continue;
         }
-        if (myTree.IsOuter(node)) {
-            myCurrent = myTree.BegPrimitive(node);
-            myEnd = myTree.EndPrimitive(node) + 1;
+        if (node.IsLeaf) {
+            myCurrent = node.First;
+            myEnd = node.Last + 1;
             return;
         }
-        myStack.push_back(myTree.Child<1>(node));
-        myStack.push_back(myTree.Child<0>(node));
+        VORNA_ASSERT(myTop + 2 <= THE_STACK_SIZE);
+        myStack[myTop++] = node.Last;
+        myStack[myTop++] = node.First;
     }
     myCurrent = myEnd;
 }

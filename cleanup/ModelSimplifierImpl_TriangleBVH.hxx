@@ -49,37 +49,57 @@ private:
 
 // The hierarchy: OCCT's BVH_Geometry over the wrappers, built with a binned builder
 // (32 bins, leaves of up to 5 triangles, depth up to 32, no main-axis splits, one thread).
+// After the build, the nodes and the triangles are copied in tree order into flat arrays
+// that the ray walk reads.
 class ModelSimplifierImpl_TriangleBVH
 {
 public:
     VORNA_DEFINE_ALLOCATION_OPERATORS
+
+    // A node of the built tree: its box, and either its two children (inner node) or its
+    // primitive range [First, Last] (leaf).
+    struct Node
+    {
+        double Min[3];
+        double Max[3];
+        int First; // first child, or first primitive of a leaf
+        int Last;  // second child, or last primitive of a leaf
+        bool IsLeaf;
+    };
 
     ModelSimplifierImpl_TriangleBVH();
 
     void Add(const Handle(ModelSimplifierImpl_TriangleBVHWrapper)& triangle);
     // Builds the tree; afterwards the object is only read (safe from several threads).
     void Build();
+    bool IsBuilt() const { return myIsBuilt; }
 
-    // The tree, null before Build; it has no node when there is no triangle.
-    const BVH_Tree<double, 3>* Tree() const { return myTree; }
+    // The nodes, the root first; none when there is no triangle.
+    const std::vector<Node>& Nodes() const { return myNodes; }
     // The triangle of a primitive index of the tree. Building reorders the objects, so
     // this reads them through the built order.
     const ModelSimplifierImpl_TriangleBVHWrapper& Primitive(int index) const { return *myPrimitives[index]; }
+    // The corners of a primitive, nine doubles, and its face occurrence.
+    const double* Corners(int index) const { return &myCorners[9 * static_cast<std::size_t>(index)]; }
+    int FaceOccurrence(int index) const { return myFaceOccurrences[index]; }
     int Size() const { return static_cast<int>(myPrimitives.size()); }
 
 private:
     std::unique_ptr<BVH_Geometry<double, 3>> myGeometry;
-    const BVH_Tree<double, 3>* myTree = nullptr;
     std::vector<const ModelSimplifierImpl_TriangleBVHWrapper*> myPrimitives;
+    std::vector<Node> myNodes;
+    std::vector<double> myCorners;
+    std::vector<int> myFaceOccurrences;
+    bool myIsBuilt = false;
 };
 
-// Walks the leaves whose boxes a ray crosses, front child first. The current primitive
+// Walks the leaves whose boxes a ray crosses, first child first. The current primitive
 // is valid while More() is true.
 class ModelSimplifierImpl_BVHRayIterator
 {
 public:
-    // `ray`: origin x, y, z, then direction x, y, z. An empty tree yields nothing.
-    ModelSimplifierImpl_BVHRayIterator(const BVH_Tree<double, 3>& tree, const double ray[6]);
+    // `ray`: origin x, y, z, then direction x, y, z. An empty hierarchy yields nothing.
+    ModelSimplifierImpl_BVHRayIterator(const ModelSimplifierImpl_TriangleBVH& bvh, const double ray[6]);
 
     bool More() const { return myCurrent < myEnd; }
     int Current() const { return myCurrent; }
@@ -87,13 +107,17 @@ public:
     void Next();
 
 private:
-    bool Crosses(int node) const;
+    bool Crosses(const ModelSimplifierImpl_TriangleBVH::Node& node) const;
 
-    const BVH_Tree<double, 3>& myTree;
+    // Depth-first over a tree of depth at most 32: never more than 33 pending nodes.
+    static constexpr int THE_STACK_SIZE = 72;
+
+    const ModelSimplifierImpl_TriangleBVH::Node* myNodes;
     double myOrigin[3];
     double myInverse[3];
     bool myZero[3];
-    std::vector<int> myStack;
+    int myStack[THE_STACK_SIZE];
+    int myTop = 0;
     int myCurrent = -1;
     int myEnd = -1;
 };

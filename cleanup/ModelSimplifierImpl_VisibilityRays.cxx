@@ -138,7 +138,7 @@ std::vector<gp_Ax1> MakeSpiralDirections(const gp_Ax2& frame, std::size_t count,
 
 std::vector<ModelSimplifierImpl_FaceSample> SampleFacePoints(const Handle(Poly_Triangulation)& triangulation,
                                                              const TopLoc_Location& location, bool reversed,
-                                                             double spacing, double minArea)
+                                                             double spacing, double minArea, std::size_t maxSamples)
 {
     std::vector<ModelSimplifierImpl_FaceSample> samples;
     if (triangulation.IsNull() || triangulation->NbTriangles() == 0) {
@@ -198,7 +198,7 @@ std::vector<ModelSimplifierImpl_FaceSample> SampleFacePoints(const Handle(Poly_T
     }
 
     const bool hasUV = triangulation->HasUVNodes();
-    while (!grid.empty()) {
+    while (!grid.empty() && samples.size() < maxSamples) {
         auto first = grid.begin();
         std::vector<int>& cell = first->second;
         const auto alive = std::find_if(cell.begin(), cell.end(), [&](int i) { return candidates[i].Alive; });
@@ -247,7 +247,7 @@ std::vector<ModelSimplifierImpl_FaceSample> SampleFacePoints(const Handle(Poly_T
 }
 
 std::vector<ModelSimplifierImpl_Ray> MakeFaceSampleRays(const ModelSimplifierImpl_FaceRecord& record, double angle,
-                                                        double spacing, double minArea)
+                                                        double spacing, double minArea, std::size_t maxSamples)
 {
     std::vector<ModelSimplifierImpl_Ray> rays;
     const TopoDS_Face& face = record.LocatedFace;
@@ -255,7 +255,7 @@ std::vector<ModelSimplifierImpl_Ray> MakeFaceSampleRays(const ModelSimplifierImp
     // which turns the located surface's normal inwards.
     const bool reversed = (face.Orientation() == TopAbs_REVERSED) != face.Location().Transformation().IsNegative();
     const std::vector<ModelSimplifierImpl_FaceSample> samples =
-        SampleFacePoints(record.Triangulation, face.Location(), reversed, spacing, minArea);
+        SampleFacePoints(record.Triangulation, face.Location(), reversed, spacing, minArea, maxSamples);
     if (samples.empty()) {
         return rays;
     }

@@ -49,16 +49,20 @@ std::vector<gp_Ax1> MakeSpiralDirections(const gp_Ax2& frame, std::size_t count,
 // Points spread over the triangles of a face (placed by `location`) so that any two of
 // them are more than `spacing` apart along the surface. None when the triangles' area
 // is below `minArea`; triangles smaller than `minArea` get no candidate. A spacing that
-// is not positive and finite gives one point.
+// is not positive and finite gives one point. `reversed` turns the triangle normals to
+// the outward side. With `maxSamples`, the first that many points of the full result.
 std::vector<ModelSimplifierImpl_FaceSample> SampleFacePoints(const Handle(Poly_Triangulation)& triangulation,
                                                              const TopLoc_Location& location, bool reversed,
-                                                             double spacing, double minArea);
+                                                             double spacing, double minArea,
+                                                             std::size_t maxSamples = std::size_t(-1));
 
 // The rays of a face record: from each sample point, the hemisphere around the outward
 // normal for a face of a closed shell with a defined normal, else the full sphere.
-// Direction by direction, each for all samples in turn.
+// Direction by direction, each for all samples in turn. With `maxSamples`, the rays of
+// the first that many sample points only.
 std::vector<ModelSimplifierImpl_Ray> MakeFaceSampleRays(const ModelSimplifierImpl_FaceRecord& record,
-                                                        double angle, double spacing, double minArea);
+                                                        double angle, double spacing, double minArea,
+                                                        std::size_t maxSamples = std::size_t(-1));
 
 } // namespace internal
 } // namespace vorna

@@ -41,10 +41,10 @@ bool RayTriangleIntersect(const double ray[6], const double triangle[9], double&
     double p[3];
     Cross(dir, e2, p);
     const double det = Dot(e1, p);
-    const double bound = std::sqrt(Dot(dir, dir) * Dot(e1, e1) * Dot(e2, e2));
-    // Written so that non-finite input is a miss as well; a zero bound (zero direction,
-    // a corner repeated) is a miss.
-    if (!(std::abs(det) >= THE_DET_EPSILON * bound && bound > 0.0)) {
+    // Compared squared, without a square root; written so that non-finite input is a
+    // miss as well, and a zero bound (zero direction, a corner repeated) too.
+    const double bound2 = Dot(dir, dir) * Dot(e1, e1) * Dot(e2, e2);
+    if (!(det * det >= THE_DET_EPSILON * THE_DET_EPSILON * bound2 && bound2 > 0.0)) {
         return false;
     }
     const double s[3] = {origin[0] - p0[0], origin[1] - p0[1], origin[2] - p0[2]};

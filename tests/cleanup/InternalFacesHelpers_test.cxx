@@ -129,6 +129,15 @@ TEST(InternalFacesSampling, ThinningKeepsTheSpacing)
             }
         }
     }
+    // A limited run gives the first points of the full one.
+    const std::vector<ModelSimplifierImpl_FaceSample> all =
+        SampleFacePoints(UnitSquare(true), TopLoc_Location(), false, 0.1, 1e-12);
+    const std::vector<ModelSimplifierImpl_FaceSample> three =
+        SampleFacePoints(UnitSquare(true), TopLoc_Location(), false, 0.1, 1e-12, 3);
+    ASSERT_EQ(three.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_TRUE(three[i].Point.IsEqual(all[i].Point, 0.0));
+    }
     // Spacing larger than the face, and no usable spacing: one point.
     EXPECT_EQ(SampleFacePoints(UnitSquare(true), TopLoc_Location(), false, 10.0, 1e-12).size(), 1u);
     EXPECT_EQ(SampleFacePoints(UnitSquare(true), TopLoc_Location(), false, 0.0, 1e-12).size(), 1u);
@@ -195,7 +204,13 @@ TEST(InternalFacesBVH, RayWalkYieldsEveryHitTriangle)
         }
     }
     bvh.Build();
-    ASSERT_NE(bvh.Tree(), nullptr);
+    ASSERT_FALSE(bvh.Nodes().empty());
+    ASSERT_EQ(bvh.Size(), 6 * 3 * 32);
+    for (int i = 0; i < bvh.Size(); ++i) {
+        // The flat copy follows the built (reordered) order of the objects.
+        EXPECT_TRUE(std::equal(bvh.Corners(i), bvh.Corners(i) + 9, bvh.Primitive(i).Corners()));
+        EXPECT_EQ(bvh.FaceOccurrence(i), bvh.Primitive(i).FaceOccurrence());
+    }
 
     std::vector<std::vector<double>> rays = {
         {-1, 0.5, 0.5, 1, 0, 0},   // two zero components
@@ -217,7 +232,7 @@ TEST(InternalFacesBVH, RayWalkYieldsEveryHitTriangle)
     }
     for (const std::vector<double>& ray : rays) {
         std::set<const ModelSimplifierImpl_TriangleBVHWrapper*> yielded;
-        for (ModelSimplifierImpl_BVHRayIterator it(*bvh.Tree(), ray.data()); it.More(); it.Next()) {
+        for (ModelSimplifierImpl_BVHRayIterator it(bvh, ray.data()); it.More(); it.Next()) {
             ASSERT_GE(it.Current(), 0);
             ASSERT_LT(it.Current(), bvh.Size());
             yielded.insert(&bvh.Primitive(it.Current()));
@@ -235,8 +250,8 @@ TEST(InternalFacesBVH, RayWalkYieldsEveryHitTriangle)
     ModelSimplifierImpl_TriangleBVH empty;
     empty.Build();
     const double ray[6] = {0, 0, 0, 1, 0, 0};
-    ASSERT_NE(empty.Tree(), nullptr);
-    EXPECT_FALSE(ModelSimplifierImpl_BVHRayIterator(*empty.Tree(), ray).More()) << "an empty tree blocks nothing";
+    EXPECT_TRUE(empty.Nodes().empty());
+    EXPECT_FALSE(ModelSimplifierImpl_BVHRayIterator(empty, ray).More()) << "an empty tree blocks nothing";
 }
 
 // --- box subtraction --------------------------------------------------------------
