@@ -107,15 +107,17 @@ ModelSimplifierImpl_BVHRayIterator::ModelSimplifierImpl_BVHRayIterator(const Mod
         myZero[k] = ray[3 + k] == 0.0;
         myInverse[k] = myZero[k] ? 0.0 : 1.0 / ray[3 + k];
     }
-    if (!bvh.Nodes().empty()) {
+    double tNear = 0.0;
+    if (!bvh.Nodes().empty() && Crosses(bvh.Nodes().front(), tNear)) {
         myStack[myTop++] = 0;
     }
     Next();
 }
 
-bool ModelSimplifierImpl_BVHRayIterator::Crosses(const ModelSimplifierImpl_TriangleBVH::Node& node) const
+bool ModelSimplifierImpl_BVHRayIterator::Crosses(const ModelSimplifierImpl_TriangleBVH::Node& node,
+                                                 double& tNear) const
 {
-    double tNear = 0.0;
+    tNear = 0.0;
     double tFar = std::numeric_limits<double>::infinity();
     for (int k = 0; k < 3; ++k) {
         // A direction without this component meets the slab everywhere or nowhere:
@@ -144,19 +146,30 @@ void ModelSimplifierImpl_BVHRayIterator::Next()
     if (myCurrent < myEnd) {
         return;
     }
+    // Every node on the stack is crossed by the ray: boxes are tested before a push.
+    // The nearer child is walked first, so that a blocking triangle tends to come early;
+    // the set of leaves met does not depend on the order.
     while (myTop > 0) {
         const ModelSimplifierImpl_TriangleBVH::Node& node = myNodes[myStack[--myTop]];
-        if (!Crosses(node)) {
-            continue;
-        }
         if (node.IsLeaf) {
             myCurrent = node.First;
             myEnd = node.Last + 1;
             return;
         }
+        double near0 = 0.0;
+        double near1 = 0.0;
+        const bool cross0 = Crosses(myNodes[node.First], near0);
+        const bool cross1 = Crosses(myNodes[node.Last], near1);
         VORNA_ASSERT(myTop + 2 <= THE_STACK_SIZE);
-        myStack[myTop++] = node.Last;
-        myStack[myTop++] = node.First;
+        if (cross0 && cross1) {
+            const bool firstNearer = near0 <= near1;
+            myStack[myTop++] = firstNearer ? node.Last : node.First;
+            myStack[myTop++] = firstNearer ? node.First : node.Last;
+        } else if (cross0) {
+            myStack[myTop++] = node.First;
+        } else if (cross1) {
+            myStack[myTop++] = node.Last;
+        }
     }
     myCurrent = myEnd;
 }

@@ -93,7 +93,7 @@ private:
     bool myIsBuilt = false;
 };
 
-// Walks the leaves whose boxes a ray crosses, first child first. The current primitive
+// Walks the leaves whose boxes a ray crosses, nearer child first. The current primitive
 // is valid while More() is true.
 class ModelSimplifierImpl_BVHRayIterator
 {
@@ -107,7 +107,8 @@ public:
     void Next();
 
 private:
-    bool Crosses(const ModelSimplifierImpl_TriangleBVH::Node& node) const;
+    // Whether the ray meets the node's box, and where it enters it.
+    bool Crosses(const ModelSimplifierImpl_TriangleBVH::Node& node, double& tNear) const;
 
     // Depth-first over a tree of depth at most 32: never more than 33 pending nodes.
     static constexpr int THE_STACK_SIZE = 72;
