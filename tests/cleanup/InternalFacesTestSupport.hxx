@@ -10,6 +10,8 @@
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_CurveRepresentation.hxx>
+#include <BRep_TEdge.hxx>
 #include <BRep_Tool.hxx>
 #include <Poly_Triangulation.hxx>
 #include <TopExp_Explorer.hxx>
@@ -129,6 +131,8 @@ struct ModelSnapshot
 {
     std::vector<TopoDS_Shape> BodyShapes;
     std::vector<const Poly_Triangulation*> Triangulations;
+    // Polygons on triangulations held by the edges.
+    std::size_t EdgePolygons = 0;
 
     static ModelSnapshot Take(const ModelData_Model& model)
     {
@@ -139,6 +143,12 @@ struct ModelSnapshot
                 for (const TopoDS_Face& face : Faces(body.ToOCC())) {
                     TopLoc_Location location;
                     snapshot.Triangulations.push_back(BRep_Tool::Triangulation(face, location).get());
+                }
+                for (TopExp_Explorer edges(body.ToOCC(), TopAbs_EDGE); edges.More(); edges.Next()) {
+                    const Handle(BRep_TEdge) edge = Handle(BRep_TEdge)::DownCast(edges.Current().TShape());
+                    for (BRep_ListIteratorOfListOfCurveRepresentation it(edge->Curves()); it.More(); it.Next()) {
+                        snapshot.EdgePolygons += it.Value()->IsPolygonOnTriangulation() ? 1 : 0;
+                    }
                 }
             }
         }
@@ -155,6 +165,7 @@ struct ModelSnapshot
         for (std::size_t i = 0; i < Triangulations.size(); ++i) {
             EXPECT_EQ(Triangulations[i], other.Triangulations[i]) << "face " << i << ": triangulation changed";
         }
+        EXPECT_EQ(EdgePolygons, other.EdgePolygons) << "polygons left on the edges";
     }
 };
 
