@@ -9,6 +9,8 @@
 #include <ModelData/ModelData_Part.hxx>
 
 #include <BRep_Builder.hxx>
+#include <Bnd_Box.hxx>
+#include <Precision.hxx>
 #include <BRep_Tool.hxx>
 #include <NCollection_DataMap.hxx>
 #include <Poly_PolygonOnTriangulation.hxx>
@@ -115,12 +117,32 @@ private:
     NCollection_DataMap<TopoDS_Shape, int, TopTools_ShapeMapHasher> myOccurrences;
 };
 
-// One wrapper per triangle of every recorded face (a face is meshed when it has none).
+// Gives every recorded face a triangulation (a face without one is meshed) and returns
+// the diagonal of the box of all their placed nodes.
+double TriangulateRecords(ModelSimplifierImpl_InternalFacesRemoverTool& tool)
+{
+    Bnd_Box box;
+    for (ModelSimplifierImpl_FaceRecord& record : tool.Records) {
+        record.Triangulation = EnsureFaceTriangulation(record.LocatedFace);
+        if (record.Triangulation.IsNull()) {
+            continue;
+        }
+        const gp_Trsf placement = record.LocatedFace.Location().Transformation();
+        for (int i = 1; i <= record.Triangulation->NbNodes(); ++i) {
+            const gp_Pnt p = record.Triangulation->Node(i).Transformed(placement);
+            if (std::isfinite(p.X()) && std::isfinite(p.Y()) && std::isfinite(p.Z())) {
+                box.Add(p);
+            }
+        }
+    }
+    return box.IsVoid() ? 0.0 : std::sqrt(box.SquareExtent());
+}
+
+// One wrapper per triangle of every recorded face.
 void AddTriangleObjects(ModelSimplifierImpl_InternalFacesRemoverTool& tool, ModelSimplifierImpl_TriangleBVH& bvh)
 {
     const double gap = THE_RELATIVE_BOX_GAP * tool.ModelScale;
     for (ModelSimplifierImpl_FaceRecord& record : tool.Records) {
-        record.Triangulation = EnsureFaceTriangulation(record.LocatedFace);
         if (record.Triangulation.IsNull()) {
             continue;
         }
@@ -151,13 +173,19 @@ void PrepareFaceBVH(ModelSimplifierImpl_InternalFacesRemoverTool& tool, const Mo
     tool.BVH.reset();
     tool.WorkingModel = model;
 
-    ModelData_Box box;
-    ModelAlgo_BoundingBox::Compute(model, box);
-    const double diagonal = box.IsInfinite() ? 0.0 : box.Diagonal();
-    tool.ModelScale = (diagonal > 0.0 && std::isfinite(diagonal)) ? diagonal : 1.0;
-
     FaceCollector collector(tool);
     model.Accept(collector);
+    const double meshDiagonal = TriangulateRecords(tool);
+
+    // The model's box sets the scale; a box without size, or at OCCT's infinite size (an
+    // unbounded shape), cannot: the box of the meshed faces stands in for it.
+    ModelData_Box box;
+    ModelAlgo_BoundingBox::Compute(model, box);
+    double diagonal = box.IsInfinite() ? 0.0 : box.Diagonal();
+    if (!(diagonal > 0.0 && diagonal < Precision::Infinite())) {
+        diagonal = meshDiagonal;
+    }
+    tool.ModelScale = (diagonal > 0.0 && std::isfinite(diagonal)) ? diagonal : 1.0;
 
     tool.BVH = std::make_unique<ModelSimplifierImpl_TriangleBVH>();
     AddTriangleObjects(tool, *tool.BVH);

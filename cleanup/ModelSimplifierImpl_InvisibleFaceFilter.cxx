@@ -143,17 +143,28 @@ ModelData_Part ModelSimplifierImpl_InvisibleFaceFilter::Process(const ModelData_
             }
             continue;
         }
-        for (const auto& item : filtered) {
-            addShells(body, item.first, item.second.Shells);
-        }
+        std::vector<TopoDS_Face> freeFaces;
         for (TopExp_Explorer faces(body.ToOCC(), TopAbs_FACE, TopAbs_SHELL); faces.More(); faces.Next()) {
             const TopoDS_Face& face = TopoDS::Face(faces.Current());
             if (myIsKept(face, trsf.ToOCC())) {
-                const ModelData_Shape added(face);
-                rebuilt.Add(added);
-                if (hasAttributes) {
-                    CopySubshapeAttributes(brep, added, rebuilt, added, ModelData_ST_Wire);
-                }
+                freeFaces.push_back(face);
+            } else {
+                anyRemoved = true;
+            }
+        }
+        if (!anyRemoved) {
+            // Nothing lost: the body stays as it was (its solids stay solids).
+            addUnchanged(body);
+            continue;
+        }
+        for (const auto& item : filtered) {
+            addShells(body, item.first, item.second.Shells);
+        }
+        for (const TopoDS_Face& face : freeFaces) {
+            const ModelData_Shape added(face);
+            rebuilt.Add(added);
+            if (hasAttributes) {
+                CopySubshapeAttributes(brep, added, rebuilt, added, ModelData_ST_Wire);
             }
         }
     }

@@ -10,7 +10,10 @@
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeHalfSpace.hxx>
+#include <gp_Pln.hxx>
 #include <GProp_GProps.hxx>
 #include <TopLoc_Location.hxx>
 #include <gp_Ax1.hxx>
@@ -531,5 +534,25 @@ TEST(InternalFacesRemoverTool, ThrowingPredicateLeavesTheInputClean)
     ModelSimplifier_InternalFacesRemoverTool tool;
     tool.SetShapePredicate(predicate);
     EXPECT_THROW(tool.Perform(input), std::runtime_error);
+    ModelSnapshot::Take(input).ExpectSame(before);
+}
+
+// Unbounded shapes (an infinite plane, a half-space) cannot be meshed: they are kept,
+// block nothing, and the bounded bodies are judged as usual.
+TEST(InternalFacesRemoverTool, UnboundedShapes)
+{
+    const OverlapFixture f = MakeOverlap();
+    const TopoDS_Shape plane = BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, -5), gp_Dir(0, 0, 1))).Shape();
+    const TopoDS_Shape halfSpace =
+        BRepPrimAPI_MakeHalfSpace(TopoDS::Face(plane), gp_Pnt(0, 0, -10)).Shape();
+    const ModelData_Model input = ModelOf(MakePart("AB", f.A, f.B, plane, halfSpace));
+    const ModelSnapshot before = ModelSnapshot::Take(input);
+    const ModelData_Model result = ModelSimplifier_InternalFacesRemoverTool().Perform(input);
+    const std::vector<ModelData_Body> bodies = Bodies(Occurrences(result)[0].Part);
+    ASSERT_EQ(bodies.size(), 4u);
+    EXPECT_FALSE(HasFace(bodies[1].ToOCC(), f.Buried));
+    EXPECT_EQ(FaceCount(bodies[1].ToOCC()), 5u);
+    EXPECT_TRUE(bodies[2].ToOCC().IsEqual(plane));
+    EXPECT_TRUE(bodies[3].ToOCC().IsEqual(halfSpace));
     ModelSnapshot::Take(input).ExpectSame(before);
 }
