@@ -106,6 +106,7 @@ ModelSimplifierImpl_BVHRayIterator::ModelSimplifierImpl_BVHRayIterator(const Mod
         myOrigin[k] = ray[k];
         myZero[k] = ray[3 + k] == 0.0;
         myInverse[k] = myZero[k] ? 0.0 : 1.0 / ray[3 + k];
+        myScaledOrigin[k] = myOrigin[k] * myInverse[k];
     }
     double tNear = 0.0;
     if (!bvh.Nodes().empty() && Crosses(bvh.Nodes().front(), tNear)) {
@@ -128,13 +129,13 @@ bool ModelSimplifierImpl_BVHRayIterator::Crosses(const ModelSimplifierImpl_Trian
             }
             continue;
         }
-        double t0 = (node.Min[k] - myOrigin[k]) * myInverse[k];
-        double t1 = (node.Max[k] - myOrigin[k]) * myInverse[k];
-        if (t0 > t1) {
-            std::swap(t0, t1);
+        const double t0 = node.Min[k] * myInverse[k] - myScaledOrigin[k];
+        const double t1 = node.Max[k] * myInverse[k] - myScaledOrigin[k];
+        tNear = std::max(tNear, std::min(t0, t1));
+        tFar = std::min(tFar, std::max(t0, t1));
+        if (tFar < tNear) {
+            return false;
         }
-        tNear = std::max(tNear, t0);
-        tFar = std::min(tFar, t1);
     }
     // A flat box (a face in an axis plane) is met at a single parameter.
     return tFar >= tNear;

@@ -116,6 +116,7 @@ private:
     const ModelSimplifierImpl_TriangleBVH::Node* myNodes;
     double myOrigin[3];
     double myInverse[3];
+    double myScaledOrigin[3]; // origin * inverse
     bool myZero[3];
     int myStack[THE_STACK_SIZE];
     int myTop = 0;

@@ -391,6 +391,11 @@ TEST(InternalFacesFilter, SolidsKeepTheirUnchangedShells)
     ASSERT_EQ(bodies.size(), 1u);
     EXPECT_TRUE(bodies[0].ToOCC().IsEqual(hollow));
 
+    // The source part is untouched by all of this.
+    ASSERT_EQ(Bodies(part).size(), 1u);
+    EXPECT_TRUE(Bodies(part)[0].ToOCC().IsEqual(hollow));
+    EXPECT_EQ(FaceCount(hollow), 12u);
+
     // A sheet body of free faces keeps the kept ones, one by one.
     BRep_Builder builder;
     TopoDS_Compound sheet;
