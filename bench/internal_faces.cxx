@@ -8,7 +8,9 @@
 // sample rays of every face, moved off their face by a millionth of the model size) as
 // occlusion queries through our hierarchy and, when the benchmark is built with Embree 3,
 // through Embree as the throughput reference; it counts the rays on which the two
-// disagree about hit or miss (Disagree).
+// disagree about hit or miss (Disagree) and, of those, the rays on which a test of every
+// triangle in double precision contradicts our answer (OursWrong). Rates are per wall-clock
+// second.
 #include <ModelSimplifier/ModelSimplifier_InternalFacesRemoverTool.hxx>
 
 #include "AdvancedGeomImpl_ParallelFor.hxx"
@@ -399,7 +401,7 @@ BENCHMARK(BM_Generated)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK(BM_Model)->ArgNames({"model", "threads8"})->Apply(ModelArgs)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_RayBatchOurs)->ArgNames({"model", "threads8"})->Apply(BatchArgs)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RayBatchEmbree)->ArgNames({"model", "threads8"})->Apply(BatchArgs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RayBatchOurs)->ArgNames({"model", "threads8"})->Apply(BatchArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RayBatchEmbree)->ArgNames({"model", "threads8"})->Apply(BatchArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();
