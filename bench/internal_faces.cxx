@@ -2,7 +2,8 @@
 // holding a box of side 2 buried at its centre, or with that box beside it: half of the
 // small boxes are buried) and on the B-rep sample models, serial and on 8 threads.
 //
-// Reported: the time per Perform; as counters, the hierarchy build time (BVH_ms), the
+// Reported: the time per Perform; as counters, the time to collect the face records, mesh
+// the faces without a triangulation and build the hierarchy (BVH_ms), the
 // rays the visibility test cast and their rate (Rays, Rays_per_s), the number of face
 // occurrences, and the faces removed. BM_RayBatch casts one fixed batch of rays (the
 // sample rays of every face, moved off their face by a millionth of the model size) as
