@@ -84,7 +84,7 @@ TEST(BRepProjectionCorpus, ObliqueViewsAgreeWithTheRayCast)
                                   {"hammer.iges", true},         {"screw.step", false},    {"solid.brep", false}};
     const gp_Dir directions[] = {gp_Dir(1, 1, 1), gp_Dir(-0.3, 0.5, -0.8)};
     for (const CorpusModel& entry : models) {
-        if (test::theSanitized && entry.Slow) {
+        if (test::THE_SANITIZED && entry.Slow) {
             continue;
         }
         const TopoDS_Shape shape = test::ReadBRepFile(dir + "/" + entry.File);
