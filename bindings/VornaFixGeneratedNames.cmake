@@ -15,6 +15,14 @@ if(NOT SOURCES_DIR)
   string(REPLACE "jenv->CallVoidMethod(jobj, disconn_meth);"
                  "jenv->CallVoidMethod(jobj, disconn_meth); if (jenv->ExceptionCheck()) jenv->ExceptionClear();"
                  fixed "${fixed}")
+  # Reading the class name and message of a Java exception thrown by an override: each
+  # call is checked, as JNI requires (an exception of getName/getMessage is cleared).
+  string(REPLACE "jmsg = (jstring)jenv->CallObjectMethod(throwable, getMessageMethodID);"
+                 "jmsg = (jstring)jenv->CallObjectMethod(throwable, getMessageMethodID); if (jenv->ExceptionCheck()) { jenv->ExceptionClear(); jmsg = 0; }"
+                 fixed "${fixed}")
+  string(REPLACE "jstring jstr_classname = (jstring)(jenv->CallObjectMethod(throwclz, getNameMethodID));"
+                 "jstring jstr_classname = (jstring)(jenv->CallObjectMethod(throwclz, getNameMethodID)); if (jenv->ExceptionCheck()) { jenv->ExceptionClear(); jstr_classname = 0; }"
+                 fixed "${fixed}")
   file(WRITE "${WRAPPER}" "${fixed}")
   return()
 endif()
