@@ -102,7 +102,7 @@ SWIGEXPORT void SWIGSTDCALL VornaAdvGeom_csharp_SetUpcallException(void* handle)
   [global::System.Runtime.InteropServices.DllImport("$dllimport", EntryPoint="SWIGRegisterUpcallExceptionCallback_VornaAdvGeom")]
   public static extern void SWIGRegisterUpcallExceptionCallback_VornaAdvGeom(RaiseManagedDelegate callback);
 
-  class UpcallExceptionHelper {
+  internal class UpcallExceptionHelper {
     static RaiseManagedDelegate raiseDelegate = new RaiseManagedDelegate(RaiseManaged);
     static void RaiseManaged(global::System.IntPtr handle) {
       global::System.Runtime.InteropServices.GCHandle gc = global::System.Runtime.InteropServices.GCHandle.FromIntPtr(handle);
@@ -114,7 +114,7 @@ SWIGEXPORT void SWIGSTDCALL VornaAdvGeom_csharp_SetUpcallException(void* handle)
       SWIGRegisterUpcallExceptionCallback_VornaAdvGeom(raiseDelegate);
     }
   }
-  static UpcallExceptionHelper upcallExceptionHelper = new UpcallExceptionHelper();
+  internal static readonly UpcallExceptionHelper upcallExceptionHelper = new UpcallExceptionHelper();
 %}
 
 %pragma(csharp) modulecode=%{
@@ -305,6 +305,56 @@ VORNA_NULL_CHECKED_REF(const vorna::ModelData_Plane& plane, "vorna::ModelData_Pl
     "$typemap(jstype, vorna::ModelSimplifier_ShapePredicate).getCPtr($javainput)"
 #endif
 
+// The pipeline and its builder (bound when their headers are included below): the
+// pipeline keeps every managed tool given to AddTool reachable, and a pipeline made by
+// the builder keeps the builder's managed predicate reachable. AddTool(null) is refused
+// as a null argument instead of reaching the pipeline as an empty tool.
+#if defined(SWIGCSHARP)
+%typemap(cscode) vorna::ModelSimplifier_Simplifier %{
+  internal System.Collections.Generic.List<object> swigToolRefs = new System.Collections.Generic.List<object>();
+%}
+%typemap(csin, pre="    swigToolRefs.Add($csinput);")
+    const std::shared_ptr< vorna::ModelSimplifier_SimplifierTool >& tool
+    "$typemap(cstype, vorna::ModelSimplifier_SimplifierTool).getCPtr($csinput)"
+%typemap(check) const std::shared_ptr< vorna::ModelSimplifier_SimplifierTool >& tool %{
+    if (!*$1) {
+        SWIG_CSharpSetPendingExceptionArgument(SWIG_CSharpArgumentNullException,
+            "std::shared_ptr< vorna::ModelSimplifier_SimplifierTool > const & is null", 0);
+        return $null;
+    }
+%}
+%typemap(cscode) vorna::ModelSimplifier_SimplifierBuilder %{
+  internal object swigPredicateRef;
+%}
+%typemap(csout, excode=SWIGEXCODE) vorna::ModelSimplifier_Simplifier CreatePipeline {
+    ModelSimplifier_Simplifier pipeline = new ModelSimplifier_Simplifier($imcall, true);$excode
+    pipeline.swigToolRefs.Add(swigPredicateRef);
+    return pipeline;
+}
+#elif defined(SWIGJAVA)
+%typemap(javacode) vorna::ModelSimplifier_Simplifier %{
+  java.util.List<Object> swigToolRefs = new java.util.ArrayList<Object>();
+%}
+%typemap(javain, pre="    swigToolRefs.add($javainput);")
+    const std::shared_ptr< vorna::ModelSimplifier_SimplifierTool >& tool
+    "$typemap(jstype, vorna::ModelSimplifier_SimplifierTool).getCPtr($javainput)"
+%typemap(check) const std::shared_ptr< vorna::ModelSimplifier_SimplifierTool >& tool %{
+    if (!*$1) {
+        SWIG_JavaThrowException(jenv, SWIG_JavaNullPointerException,
+            "std::shared_ptr< vorna::ModelSimplifier_SimplifierTool > const & is null");
+        return $null;
+    }
+%}
+%typemap(javacode) vorna::ModelSimplifier_SimplifierBuilder %{
+  Object swigPredicateRef;
+%}
+%typemap(javaout) vorna::ModelSimplifier_Simplifier CreatePipeline {
+    ModelSimplifier_Simplifier pipeline = new ModelSimplifier_Simplifier($jnicall, true);
+    pipeline.swigToolRefs.add(swigPredicateRef);
+    return pipeline;
+  }
+#endif
+
 namespace vorna {
 class ModelSimplifier_ShapePredicate;
 }
@@ -321,6 +371,11 @@ class ModelSimplifier_ShapePredicate;
 %include "ModelSimplifier/ModelSimplifier_MeshSimplifierTool.hxx"
 %include "ModelSimplifier/ModelSimplifier_ShapePredicate.hxx"
 %include "ModelSimplifier/ModelSimplifier_SmallBodiesRemoverTool.hxx"
+// Next, as they land (each also needs its #include in the %{ %} block above):
+//   %include "ModelSimplifier/ModelSimplifier_InternalFacesRemoverTool.hxx"
+//   %include "ModelSimplifier/ModelSimplifier_HoleRemoverTool.hxx"
+//   %include "ModelSimplifier/ModelSimplifier_Simplifier.hxx"
+//   %include "ModelSimplifier/ModelSimplifier_SimplifierBuilder.hxx"
 
 %include "ModelProjector/ModelProjector_BodyNameFormer.hxx"
 %include "ModelProjector/ModelProjector_ProjectorParameters.hxx"
