@@ -40,10 +40,17 @@ static class BindingsBenchmark
             Console.WriteLine(string.Format("csharp small bodies n={0}: native {1:F4} s, C# predicate {2:F4} s, {3} calls, overhead {4:F2} us/call",
                                             n, native, managed, calls, (managed - native) / Math.Max(1, calls) * 1e6));
         }
-        var boxes = VornaFixtures.MakeSmallBoxes(args.Length > 0 ? sizes[0] : 2000);
+        const int asks = 1000000;
+        var shape = VornaFixtures.MakeBoxShape();
+        var allow = new AllowAll();
+        double nativeAsk = Best(3, () => VornaFixtures.AskManyNative(shape, asks));
+        double managedAsk = Best(3, () => VornaFixtures.AskMany(allow, shape, asks));
+        Console.WriteLine(string.Format("csharp predicate upcall: native {0:F4} s, C# {1:F4} s for {2} calls, overhead {3:F3} us/call",
+                                        nativeAsk, managedAsk, asks, (managedAsk - nativeAsk) / asks * 1e6));
+        var boxes = VornaFixtures.MakeSmallBoxes(sizes[sizes.Length - 1]);
         var projector = new ModelProjector_Projector();
         projector.LoadModel(boxes);
-        var result = projector.Perform(VornaCore.MakePlane(0, 0, 0, 0, 0, 1));
+        var result = projector.Perform(VornaCore.MakePlane(0, 0, 0, 1, 2, 3));
         int curves = 0;
         double nativeIter = Best(3, () => curves = VornaFixtures.NativeCountCurves(result));
         double managedIter = Best(3, () => {

@@ -33,10 +33,17 @@ public class BindingsBenchmark {
             System.out.println(String.format("java small bodies n=%d: native %.4f s, Java predicate %.4f s, %d calls, overhead %.2f us/call",
                                              n, nativeTime, managed, calls[0], (managed - nativeTime) / Math.max(1, calls[0]) * 1e6));
         }
-        ModelData_Model boxes = VornaFixtures.MakeSmallBoxes(args.length > 0 ? sizes[0] : 2000);
+        final int asks = 1000000;
+        ModelData_Shape shape = VornaFixtures.MakeBoxShape();
+        AllowAll allow = new AllowAll();
+        double nativeAsk = best(3, () -> VornaFixtures.AskManyNative(shape, asks));
+        double managedAsk = best(3, () -> VornaFixtures.AskMany(allow, shape, asks));
+        System.out.println(String.format("java predicate upcall: native %.4f s, Java %.4f s for %d calls, overhead %.3f us/call",
+                                         nativeAsk, managedAsk, asks, (managedAsk - nativeAsk) / asks * 1e6));
+        ModelData_Model boxes = VornaFixtures.MakeSmallBoxes(sizes[sizes.length - 1]);
         ModelProjector_Projector projector = new ModelProjector_Projector();
         projector.LoadModel(boxes);
-        ModelProjector_ProjectedModel result = projector.Perform(VornaCore.MakePlane(0, 0, 0, 0, 0, 1));
+        ModelProjector_ProjectedModel result = projector.Perform(VornaCore.MakePlane(0, 0, 0, 1, 2, 3));
         int[] curves = new int[1];
         double nativeIter = best(3, () -> curves[0] = VornaFixtures.NativeCountCurves(result));
         double managedIter = best(3, () -> {
