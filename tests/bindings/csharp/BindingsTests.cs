@@ -210,6 +210,9 @@ static class BindingsTests
         // From a native thread not attached to the runtime.
         Check(VornaFixtures.AskOnNewThread(new CountingPredicate(true), VornaFixtures.MakeBoxShape()), "native thread upcall: true");
         Check(!VornaFixtures.AskOnNewThread(new CountingPredicate(false), VornaFixtures.MakeBoxShape()), "native thread upcall: false");
+        Throws<InvalidOperationException>(() => VornaFixtures.AskOnNewThread(new ThrowingPredicate(), VornaFixtures.MakeBoxShape()),
+                                          "predicate refused", "exception on a native thread reaches the caller as itself");
+        Check(VornaFixtures.AskOnNewThread(new CountingPredicate(true), VornaFixtures.MakeBoxShape()), "native thread upcall after a failure");
     }
 
     // The tool keeps the managed predicate reachable: no reference is left on the caller's side.
@@ -265,6 +268,15 @@ static class BindingsTests
         Collect();
         meshParameters.SetForceSimplification(true);
         Check(meshParameters.ForceSimplification(), "mesh tool Parameters() after the owner is collected");
+
+        // Dispose twice is harmless; a disposed predicate held by a tool stays alive natively.
+        var disposed = new CountingPredicate(false);
+        var holder = new ModelSimplifier_SmallBodiesRemoverTool_csharp();
+        holder.SetRemovalIsVisualQualityAware(false);
+        holder.SetShapePredicate(disposed);
+        disposed.Dispose();
+        disposed.Dispose();
+        Equal(2, VornaCore.CountModel(holder.Perform(VornaFixtures.MakeSmallBoxes(1))).Bodies, "predicate disposed by the caller, held by the tool");
 
         // GC stress: many tools with temporary predicates, collected while others run.
         for (int i = 0; i < 50; ++i) {

@@ -177,6 +177,9 @@ public class BindingsTests {
 
         check(VornaFixtures.AskOnNewThread(new CountingPredicate(true), VornaFixtures.MakeBoxShape()), "native thread upcall: true");
         check(!VornaFixtures.AskOnNewThread(new CountingPredicate(false), VornaFixtures.MakeBoxShape()), "native thread upcall: false");
+        throwsExactly(IllegalStateException.class, () -> VornaFixtures.AskOnNewThread(new ThrowingPredicate(), VornaFixtures.MakeBoxShape()),
+                      "predicate refused", "exception on a native thread reaches the caller as itself");
+        check(VornaFixtures.AskOnNewThread(new CountingPredicate(true), VornaFixtures.MakeBoxShape()), "native thread upcall after a failure");
     }
 
     static ModelSimplifier_SmallBodiesRemoverTool toolWithTemporaryPredicate() {
@@ -220,6 +223,16 @@ public class BindingsTests {
         ModelProjector_ProjectorParameters other = new ModelProjector_ProjectorParameters();
         other.SetBodyNameFormer(former);
         check(other.BodyNameFormer() != null, "BodyNameFormer() after the owner is collected");
+
+        // Ownership switches of a director keep one self reference; delete twice is harmless.
+        CountingPredicate owned = new CountingPredicate(true);
+        owned.swigReleaseOwnership();
+        owned.swigTakeOwnership();
+        owned.swigTakeOwnership();
+        check(VornaFixtures.AskOnNewThread(owned, VornaFixtures.MakeBoxShape()), "predicate after ownership switches");
+        equal(1, owned.calls, "predicate after ownership switches: called once");
+        owned.delete();
+        owned.delete();
 
         for (int i = 0; i < 50; ++i) {
             ModelSimplifier_SmallBodiesRemoverTool t = toolWithTemporaryPredicate();
