@@ -44,6 +44,7 @@
 %include "VornaBindings_Exceptions.i"
 
 %{
+#include <ModelSimplifier/ModelSimplifier_InternalFacesRemoverTool.hxx>
 #include <ModelSimplifier/ModelSimplifier_MeshSimplifier.hxx>
 #include <ModelSimplifier/ModelSimplifier_MeshSimplifierParameters.hxx>
 #include <ModelSimplifier/ModelSimplifier_MeshSimplifierTool.hxx>
@@ -249,6 +250,9 @@ SWIG_JAVABODY_PROXY(public, public, SWIGTYPE)
 %ignore vorna::ModelProjector_ProjectedModel::CurveIterator::Impl;
 %ignore vorna::ModelProjector_BodyNameFormer::FormBRepBodyName;
 %ignore vorna::ModelProjector_BodyNameFormer::FormPolyBodyName;
+// The tool's own concurrency switch is not among the bound operations.
+%ignore vorna::ModelSimplifier_InternalFacesRemoverTool::AllowConcurrency;
+%ignore vorna::ModelSimplifier_InternalFacesRemoverTool::SetAllowConcurrency;
 // The representation overload comes after the model overload (see the %extend below).
 %ignore vorna::ModelSimplifier_MeshSimplifier::Perform(const ModelData_PolyRepresentation&) const;
 
@@ -371,8 +375,8 @@ class ModelSimplifier_ShapePredicate;
 %include "ModelSimplifier/ModelSimplifier_MeshSimplifierTool.hxx"
 %include "ModelSimplifier/ModelSimplifier_ShapePredicate.hxx"
 %include "ModelSimplifier/ModelSimplifier_SmallBodiesRemoverTool.hxx"
+%include "ModelSimplifier/ModelSimplifier_InternalFacesRemoverTool.hxx"
 // Next, as they land (each also needs its #include in the %{ %} block above):
-//   %include "ModelSimplifier/ModelSimplifier_InternalFacesRemoverTool.hxx"
 //   %include "ModelSimplifier/ModelSimplifier_HoleRemoverTool.hxx"
 //   %include "ModelSimplifier/ModelSimplifier_Simplifier.hxx"
 //   %include "ModelSimplifier/ModelSimplifier_SimplifierBuilder.hxx"

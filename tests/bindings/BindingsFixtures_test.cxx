@@ -33,6 +33,15 @@ TEST(BindingsFixtures, NativeSmallBodiesRemovesTheCubesAndCountsItsPredicate)
     EXPECT_GE(run.Calls, 3);
 }
 
+TEST(BindingsFixtures, NativeInternalFacesRemovesTheContactFaces)
+{
+    const ModelData_Model cubes = bindings_test::MakeTouchingCubes();
+    EXPECT_EQ(bindings_test::FaceCount(cubes), 12);
+    const bindings_test::NativeRun run = bindings_test::NativeInternalFaces(cubes);
+    EXPECT_EQ(run.Faces, 10);
+    EXPECT_GT(run.Calls, 0);
+}
+
 TEST(BindingsFixtures, NativeProjectionTextIsStable)
 {
     const ModelData_Plane plane(gp_Pln(gp_Pnt(0, 0, 0), gp_Dir(1, 2, 3)));

@@ -37,6 +37,17 @@ class RecordingSmallBodies : ModelSimplifier_SmallBodiesRemoverTool_csharp
     }
 }
 
+// An internal-faces tool whose override calls the native removal.
+class RecordingInternalFaces : ModelSimplifier_InternalFacesRemoverTool_csharp
+{
+    public int Calls;
+    public override ModelData_Model Perform(ModelData_Model model)
+    {
+        ++Calls;
+        return base.Perform(model);
+    }
+}
+
 class IdentityTool : ModelSimplifier_SimplifierTool_csharp
 {
     public override ModelData_Model Perform(ModelData_Model model) { return model; }
@@ -328,6 +339,34 @@ static class BindingsTests
         Equal(input, VornaFixtures.TriangleCount(mesh), "input mesh unchanged");
     }
 
+    static void InternalFaces()
+    {
+        var cubes = VornaFixtures.MakeTouchingCubes();
+        NativeRun native = VornaFixtures.NativeInternalFaces(cubes);
+        Equal(12, VornaFixtures.FaceCount(cubes), "touching cubes: input faces");
+        Equal(10, native.Faces, "touching cubes: the contact faces go natively");
+        var counting = new CountingPredicate(true);
+        var tool = new ModelSimplifier_InternalFacesRemoverTool_csharp();
+        tool.SetShapePredicate(counting);
+        Equal(native.Faces, VornaFixtures.FaceCount(tool.Perform(cubes)), "internal faces from C#");
+        Equal(native.Calls, counting.Calls, "internal faces: predicate calls as natively");
+        var refusing = new CountingPredicate(false);
+        tool.SetShapePredicate(refusing);
+        Equal(12, VornaFixtures.FaceCount(tool.Perform(cubes)), "a refusing predicate keeps every face");
+        Check(refusing.Calls > 0, "the refusing predicate is asked");
+        var recording = new RecordingInternalFaces();
+        Equal(native.Faces, VornaFixtures.FaceCount(VornaFixtures.RunTool(recording, cubes)), "subclass calling the base, from native");
+        Equal(1, recording.Calls, "subclass override called once");
+        tool.SetAngularTolerance(0.5);
+        Equal(0.5, tool.AngularTolerance(), "AngularTolerance");
+        tool.SetIsLinearToleranceRelative(false);
+        Check(!tool.IsLinearToleranceRelative(), "IsLinearToleranceRelative");
+        tool.SetPreserveSharing(false);
+        Check(!tool.PreserveSharing(), "PreserveSharing");
+        Throws<ArgumentNullException>(() => tool.Perform(null), "vorna::ModelData_Model const & is null", "internal faces Perform(null)");
+        Equal(12, VornaFixtures.FaceCount(cubes), "input unchanged");
+    }
+
     static void Section(string name, Action body)
     {
         try {
@@ -346,6 +385,7 @@ static class BindingsTests
         Section("lifetimes", Lifetimes);
         Section("projection", Projection);
         Section("mesh simplification", MeshSimplification);
+        Section("internal faces", InternalFaces);
         Collect();
         Console.WriteLine(passed + " passed, " + failed + " failed");
         return failed == 0 ? 0 : 1;

@@ -36,6 +36,14 @@ public class BindingsTests {
         }
     }
 
+    static class RecordingInternalFaces extends ModelSimplifier_InternalFacesRemoverTool {
+        int calls;
+        @Override public ModelData_Model Perform(ModelData_Model model) {
+            ++calls;
+            return super.Perform(model);
+        }
+    }
+
     static class IdentityTool extends ModelSimplifier_SimplifierTool {
         @Override public ModelData_Model Perform(ModelData_Model model) { return model; }
     }
@@ -283,6 +291,33 @@ public class BindingsTests {
         equal(input, VornaFixtures.TriangleCount(mesh), "input mesh unchanged");
     }
 
+    static void internalFaces() {
+        ModelData_Model cubes = VornaFixtures.MakeTouchingCubes();
+        NativeRun nativeRun = VornaFixtures.NativeInternalFaces(cubes);
+        equal(12, VornaFixtures.FaceCount(cubes), "touching cubes: input faces");
+        equal(10, nativeRun.getFaces(), "touching cubes: the contact faces go natively");
+        CountingPredicate counting = new CountingPredicate(true);
+        ModelSimplifier_InternalFacesRemoverTool tool = new ModelSimplifier_InternalFacesRemoverTool();
+        tool.SetShapePredicate(counting);
+        equal(nativeRun.getFaces(), VornaFixtures.FaceCount(tool.Perform(cubes)), "internal faces from Java");
+        equal(nativeRun.getCalls(), counting.calls, "internal faces: predicate calls as natively");
+        CountingPredicate refusing = new CountingPredicate(false);
+        tool.SetShapePredicate(refusing);
+        equal(12, VornaFixtures.FaceCount(tool.Perform(cubes)), "a refusing predicate keeps every face");
+        check(refusing.calls > 0, "the refusing predicate is asked");
+        RecordingInternalFaces recording = new RecordingInternalFaces();
+        equal(nativeRun.getFaces(), VornaFixtures.FaceCount(VornaFixtures.RunTool(recording, cubes)), "subclass calling the base, from native");
+        equal(1, recording.calls, "subclass override called once");
+        tool.SetAngularTolerance(0.5);
+        equal(0.5, tool.AngularTolerance(), "AngularTolerance");
+        tool.SetIsLinearToleranceRelative(false);
+        check(!tool.IsLinearToleranceRelative(), "IsLinearToleranceRelative");
+        tool.SetPreserveSharing(false);
+        check(!tool.PreserveSharing(), "PreserveSharing");
+        throwsExactly(NullPointerException.class, () -> tool.Perform(null), "vorna::ModelData_Model const & is null", "internal faces Perform(null)");
+        equal(12, VornaFixtures.FaceCount(cubes), "input unchanged");
+    }
+
     static void section(String name, Runnable body) {
         try {
             body.run();
@@ -299,6 +334,7 @@ public class BindingsTests {
         section("lifetimes", BindingsTests::lifetimes);
         section("projection", BindingsTests::projection);
         section("mesh simplification", BindingsTests::meshSimplification);
+        section("internal faces", BindingsTests::internalFaces);
         collect();
         System.out.println(passed + " passed, " + failed + " failed");
         System.exit(failed == 0 ? 0 : 1);
