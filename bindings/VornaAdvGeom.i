@@ -363,7 +363,12 @@ namespace vorna {
 class ModelSimplifier_ShapePredicate;
 }
 
+// The order of the director classes gives the order of the Java upcall methods:
+// tool base, hole removal, internal faces, mesh simplifier tool, predicate, small bodies.
 %include "ModelSimplifier/ModelSimplifier_SimplifierTool.hxx"
+// Next, as they land (each also needs its #include in the %{ %} block above):
+//   %include "ModelSimplifier/ModelSimplifier_HoleRemoverTool.hxx"   (here, before internal faces)
+%include "ModelSimplifier/ModelSimplifier_InternalFacesRemoverTool.hxx"
 %include "ModelSimplifier/ModelSimplifier_MeshSimplifierParameters.hxx"
 %include "ModelSimplifier/ModelSimplifier_MeshSimplifier.hxx"
 %extend vorna::ModelSimplifier_MeshSimplifier {
@@ -375,9 +380,6 @@ class ModelSimplifier_ShapePredicate;
 %include "ModelSimplifier/ModelSimplifier_MeshSimplifierTool.hxx"
 %include "ModelSimplifier/ModelSimplifier_ShapePredicate.hxx"
 %include "ModelSimplifier/ModelSimplifier_SmallBodiesRemoverTool.hxx"
-%include "ModelSimplifier/ModelSimplifier_InternalFacesRemoverTool.hxx"
-// Next, as they land (each also needs its #include in the %{ %} block above):
-//   %include "ModelSimplifier/ModelSimplifier_HoleRemoverTool.hxx"
 //   %include "ModelSimplifier/ModelSimplifier_Simplifier.hxx"
 //   %include "ModelSimplifier/ModelSimplifier_SimplifierBuilder.hxx"
 
