@@ -3,9 +3,10 @@
 // have directors, so managed subclasses can override Perform, CanSimplifyShape and
 // CanSplitShape and be used wherever the module expects the native class.
 //
-// Binding a new public class: %shared_ptr and %feature("director") for a tool, its C#
-// rename in the block below, an %include of its header, and its null-checked
-// reference types; see the closing comment of this file for the list per class.
+// Binding a new public class: the %shared_ptr, director and C# rename lines below list
+// every tool already; add the header's #include to the %{ %} block, its %include where
+// the "Next, as they land" comments near the end say, %ignore what is not bound, and a
+// null-checked reference type for each new by-reference argument class.
 %module(directors="1") VornaAdvGeom
 
 #if defined(SWIGJAVA)
@@ -41,9 +42,14 @@
 
 %import "VornaCore.i"
 
+// Already read through the import (SWIG reads a file once): its %exception and typemap
+// macros are in force here too.
 %include "VornaBindings_Exceptions.i"
 
 %{
+#include <Standard_Failure.hxx>
+#include <new>
+#include <stdexcept>
 #include <ModelSimplifier/ModelSimplifier_InternalFacesRemoverTool.hxx>
 #include <ModelSimplifier/ModelSimplifier_MeshSimplifier.hxx>
 #include <ModelSimplifier/ModelSimplifier_MeshSimplifierParameters.hxx>
