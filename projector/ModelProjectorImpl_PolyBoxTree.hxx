@@ -1,0 +1,107 @@
+// A bounding-volume tree over axis-aligned boxes (OCCT's BVH with the binned SAH
+// builder), answering which boxes overlap a query box.
+#ifndef VORNA_MODELPROJECTORIMPL_POLYBOXTREE_HXX
+#define VORNA_MODELPROJECTORIMPL_POLYBOXTREE_HXX
+
+#include "AdvancedGeomImpl_Assert.hxx"
+
+#include <BVH_BinnedBuilder.hxx>
+#include <BVH_BoxSet.hxx>
+#include <BVH_Tree.hxx>
+
+#include <vector>
+
+namespace vorna {
+namespace internal {
+
+// The boxes are numbered by the order of Add. Queries are const and may run from
+// several threads at once once Build has returned.
+template <int N>
+class ModelProjectorImpl_PolyBoxTree
+{
+public:
+    using Box = BVH_Box<double, N>;
+    using Vec = typename BVH::VectorType<double, N>::Type;
+
+    ModelProjectorImpl_PolyBoxTree()
+        : mySet(new BVH_BoxSet<double, N, int>(new BVH_BinnedBuilder<double, N, 32>(4, 32)))
+    {
+    }
+
+    void Reserve(std::size_t n) { mySet->SetSize(n); }
+    void Add(int index, const Box& box) { mySet->Add(index, box); }
+    void Build()
+    {
+        mySet->Build();
+        myTree = mySet->BVH();
+    }
+
+    // Calls visit(index) for every box that overlaps `query` (touching counts), in
+    // no fixed order.
+    template <typename Visit>
+    void Query(const Box& query, const Visit& visit) const
+    {
+        QueryUntil(query, [&visit](int index) {
+            visit(index);
+            return false;
+        });
+    }
+
+    // Calls visit(index) for every box that overlaps `query` (touching counts), in
+    // no fixed order, until a call returns true; returns whether one did.
+    template <typename Visit>
+    bool QueryUntil(const Box& query, const Visit& visit) const
+    {
+        if (myTree.IsNull() || myTree->Length() == 0 || mySet->Size() == 0) {
+            return false;
+        }
+        const Vec& qmin = query.CornerMin();
+        const Vec& qmax = query.CornerMax();
+        int stack[THE_STACK_SIZE];
+        int top = 0;
+        stack[top++] = 0;
+        while (top > 0) {
+            const int node = stack[--top];
+            if (IsOut(myTree->MinPoint(node), myTree->MaxPoint(node), qmin, qmax)) {
+                continue;
+            }
+            if (myTree->IsOuter(node)) {
+                for (int i = myTree->BegPrimitive(node); i <= myTree->EndPrimitive(node); ++i) {
+                    const Box box = mySet->Box(i);
+                    if (!IsOut(box.CornerMin(), box.CornerMax(), qmin, qmax)) {
+                        if (visit(mySet->Element(i))) {
+                            return true;
+                        }
+                    }
+                }
+            } else {
+                VORNA_ASSERT(top + 2 <= THE_STACK_SIZE);
+                stack[top++] = myTree->template Child<0>(node);
+                stack[top++] = myTree->template Child<1>(node);
+            }
+        }
+        return false;
+    }
+
+private:
+    // Deeper than any tree the builder makes (its depth limit is 32).
+    static constexpr int THE_STACK_SIZE = 128;
+
+    static bool IsOut(const Vec& amin, const Vec& amax, const Vec& bmin, const Vec& bmax)
+    {
+        for (int c = 0; c < N; ++c) {
+            if (amin[c] > bmax[c] || bmin[c] > amax[c]) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    opencascade::handle<BVH_BoxSet<double, N, int>> mySet;
+    opencascade::handle<BVH_Tree<double, N>> myTree;
+};
+
+} // namespace internal
+} // namespace vorna
+
+#endif

@@ -1,0 +1,270 @@
+// Helpers of the mesh projection tests: mesh fixtures, running the mesh generator,
+// measuring its result, OCCT's polygonal hidden-line removal on the same
+// triangulation as a peer, and a brute-force ray cast of the drawn mesh edges as a
+// visibility oracle.
+#ifndef VORNA_TESTS_POLYPROJECTIONTESTSUPPORT_HXX
+#define VORNA_TESTS_POLYPROJECTIONTESTSUPPORT_HXX
+
+#include "ModelProjectorImpl_PolyProjectionGenerator.hxx"
+#include "ModelProjectorImpl_ProjectedModel.hxx"
+
+#include <ModelData/ModelData_IndexedTriangleSet.hxx>
+#include <ModelData/ModelData_Model.hxx>
+#include <ModelData/ModelData_Plane.hxx>
+#include <ModelProjector/ModelProjector_ProjectorParameters.hxx>
+
+#include <VornaBRepOracles.hxx>
+#include <VornaMeshFixtures.hxx>
+
+#include <BRepBndLib.hxx>
+#include <Bnd_Box.hxx>
+#include <HLRAlgo_Projector.hxx>
+#include <HLRBRep_PolyAlgo.hxx>
+#include <HLRBRep_PolyHLRToShape.hxx>
+
+#include <array>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace vorna {
+namespace test {
+
+// The unit cube [0, s]^3 shifted by (x, y, z) as 12 outward triangles.
+inline ModelData_IndexedTriangleSet MakeCubeMesh(double s = 1.0, double x = 0.0, double y = 0.0, double z = 0.0)
+{
+    std::vector<ModelData_Point> points;
+    for (int k = 0; k < 8; ++k) {
+        points.emplace_back(x + s * (k & 1), y + s * ((k >> 1) & 1), z + s * ((k >> 2) & 1));
+    }
+    const std::vector<int> indices = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                                      2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+    return MakeTriangleSet(points, indices);
+}
+
+// An axis-aligned box [lo, hi] with every face an n x n grid (two triangles per cell),
+// each face with its own vertices, as a mesh made face by face comes.
+inline ModelData_IndexedTriangleSet MakeGriddedBoxMesh(const gp_Pnt& lo, const gp_Pnt& hi, int n)
+{
+    std::vector<ModelData_Point> points;
+    std::vector<int> indices;
+    for (int axis = 0; axis < 3; ++axis) {
+        for (int side = 0; side < 2; ++side) {
+            const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+            const int base = static_cast<int>(points.size());
+            for (int j = 0; j <= n; ++j) {
+                for (int i = 0; i <= n; ++i) {
+                    double c[3];
+                    c[axis] = side == 0 ? lo.Coord(axis + 1) : hi.Coord(axis + 1);
+                    c[u] = lo.Coord(u + 1) + (hi.Coord(u + 1) - lo.Coord(u + 1)) * i / n;
+                    c[v] = lo.Coord(v + 1) + (hi.Coord(v + 1) - lo.Coord(v + 1)) * j / n;
+                    points.emplace_back(c[0], c[1], c[2]);
+                }
+            }
+            for (int j = 0; j < n; ++j) {
+                for (int i = 0; i < n; ++i) {
+                    const int a = base + j * (n + 1) + i, b = a + 1, c = a + n + 1, d = c + 1;
+                    if (side == 1) {
+                        indices.insert(indices.end(), {a, b, d, a, d, c});
+                    } else {
+                        indices.insert(indices.end(), {a, d, b, a, c, d});
+                    }
+                }
+            }
+        }
+    }
+    return MakeTriangleSet(points, indices);
+}
+
+// The square [0, s]^2 at height z as two triangles (normal +Z).
+inline ModelData_IndexedTriangleSet MakeSquareMesh(double s = 1.0, double z = 0.0)
+{
+    const std::vector<ModelData_Point> points = {ModelData_Point(0, 0, z), ModelData_Point(s, 0, z),
+                                                 ModelData_Point(s, s, z), ModelData_Point(0, s, z)};
+    return MakeTriangleSet(points, {0, 1, 2, 0, 2, 3});
+}
+
+// A model of one part whose poly representation holds the sets.
+inline ModelData_Model MakeMeshModel(const std::vector<ModelData_IndexedTriangleSet>& sets,
+                                     const std::string& name = "mesh")
+{
+    ModelData_Part part{Base_UTF16String(name)};
+    ModelData_PolyRepresentation rep;
+    for (const ModelData_IndexedTriangleSet& set : sets) {
+        rep.Add(set);
+    }
+    part.AddRepresentation(rep);
+    ModelData_Model model;
+    model.AddRoot(part);
+    return model;
+}
+
+inline ModelData_Plane MeshViewPlane(const gp_Dir& direction)
+{
+    return ModelData_Plane(ModelData_Point(0, 0, 0), ModelData_Direction(direction.X(), direction.Y(), direction.Z()));
+}
+
+inline std::shared_ptr<internal::ModelProjectorImpl_PolyProjectionGenerator> LoadPolyGenerator(
+    const ModelData_Model& model, bool allowConcurrency = true, bool intersections = false)
+{
+    auto generator = std::make_shared<internal::ModelProjectorImpl_PolyProjectionGenerator>();
+    ModelProjector_ProjectorParameters parameters;
+    parameters.SetAllowConcurrency(allowConcurrency);
+    parameters.SetProcessImplicitIntersections(intersections);
+    generator->SetParameters(parameters);
+    generator->LoadModel(model);
+    return generator;
+}
+
+inline std::shared_ptr<internal::ModelProjectorImpl_ProjectedModel> ProjectMesh(const ModelData_Model& model,
+                                                                                const gp_Dir& direction,
+                                                                                bool allowConcurrency = true)
+{
+    const auto generator = LoadPolyGenerator(model, allowConcurrency);
+    generator->Perform(MeshViewPlane(direction));
+    return generator->Result();
+}
+
+// The total length of the result's (straight) curves.
+inline double SegmentsLength(const internal::ModelProjectorImpl_ProjectedModel& result)
+{
+    double length = 0.0;
+    for (const ModelData_Curve2d& curve : result.Curves()) {
+        length += curve.StartPoint().Distance(curve.EndPoint());
+    }
+    return length;
+}
+
+// The 2D segments of a result, in order.
+inline std::vector<std::array<double, 4>> Segments(const internal::ModelProjectorImpl_ProjectedModel& result)
+{
+    std::vector<std::array<double, 4>> segments;
+    for (const ModelData_Curve2d& curve : result.Curves()) {
+        const ModelData_Point2d a = curve.StartPoint(), b = curve.EndPoint();
+        segments.push_back({a.X(), a.Y(), b.X(), b.Y()});
+    }
+    return segments;
+}
+
+// OCCT's polygonal hidden-line removal of a shape with face triangulations, seen along
+// `direction`: the visible length of its sharp edges and of its outlines.
+struct PolyAlgoLengths
+{
+    double Sharp = 0.0;
+    double Smooth = 0.0;
+    double Outlines = 0.0;
+    double Visible() const { return Sharp + Outlines; }
+};
+
+inline PolyAlgoLengths PolyAlgoVisibleLengths(const TopoDS_Shape& meshedShape, const gp_Dir& direction)
+{
+    Handle(HLRBRep_PolyAlgo) algo = new HLRBRep_PolyAlgo(meshedShape);
+    algo->Projector(HLRAlgo_Projector(gp_Ax2(gp_Pnt(0, 0, 0), direction.Reversed())));
+    algo->Update();
+    HLRBRep_PolyHLRToShape extractor;
+    extractor.Update(algo);
+    PolyAlgoLengths lengths;
+    lengths.Sharp = EdgesLength(extractor.VCompound());
+    lengths.Smooth = EdgesLength(extractor.Rg1LineVCompound());
+    lengths.Outlines = EdgesLength(extractor.OutLineVCompound());
+    return lengths;
+}
+
+// Meshes the shape in place (BRepMesh, linear deflection relative to its box) and
+// returns its triangulation as one set, the triangulation PolyAlgo then reads.
+inline ModelData_IndexedTriangleSet MeshForProjection(const TopoDS_Shape& shape, double relativeDeflection = 2e-3,
+                                                      double angularDeflection = 0.3)
+{
+    Bnd_Box box;
+    BRepBndLib::Add(shape, box);
+    return MeshShape(shape, relativeDeflection * std::sqrt(box.SquareExtent()), angularDeflection);
+}
+
+// Brute-force oracle: the mesh edges drawn for the view (boundaries, edges sharper
+// than `smoothAngle`, silhouettes), welded on exact positions, each cut into `samples`
+// steps; a step is visible when the ray from its middle towards the viewer meets no
+// triangle farther than 1e-9 of the model size. Returns the visible projected length.
+inline double RayCastMeshVisibleLength(const ModelData_IndexedTriangleSet& input, const gp_Dir& direction,
+                                       int samples = 16, double smoothAngle = 0.5)
+{
+    ModelData_IndexedTriangleSet set = input.Clone();
+    set.Merge();
+    const std::vector<ModelData_Point>& p = set.Coordinates();
+    const std::vector<int>& v = set.CoordinateIndices();
+    const std::size_t faces = v.size() / 3;
+    std::vector<gp_Vec> normals(faces);
+    Bnd_Box box;
+    for (std::size_t f = 0; f < faces; ++f) {
+        const gp_Pnt a = p[v[3 * f]].ToOCC(), b = p[v[3 * f + 1]].ToOCC(), c = p[v[3 * f + 2]].ToOCC();
+        normals[f] = gp_Vec(a, b).Crossed(gp_Vec(a, c));
+        box.Add(a);
+        box.Add(b);
+        box.Add(c);
+    }
+    const double size = std::sqrt(box.SquareExtent());
+    std::map<std::pair<int, int>, std::vector<std::size_t>> edges;
+    for (std::size_t f = 0; f < faces; ++f) {
+        for (int c = 0; c < 3; ++c) {
+            const int a = v[3 * f + c], b = v[3 * f + (c + 1) % 3];
+            edges[{std::min(a, b), std::max(a, b)}].push_back(f);
+        }
+    }
+    const gp_Vec d(direction);
+    const gp_Vec eye = -d;
+    double visible = 0.0;
+    for (const auto& [key, faceList] : edges) {
+        bool drawn = faceList.size() < 2;
+        if (!drawn) {
+            const gp_Vec& n1 = normals[faceList[0]];
+            const gp_Vec& n2 = normals[faceList[1]];
+            if (n1.Magnitude() > 0 && n2.Magnitude() > 0) {
+                const double angle = n1.Angle(n2);
+                const double s1 = d.Dot(n1) / n1.Magnitude(), s2 = d.Dot(n2) / n2.Magnitude();
+                drawn = (angle > smoothAngle && std::fabs(angle - M_PI) >= 1e-7) || s1 * s2 < 0
+                     || std::fabs(s1 * s2) < 1e-6;
+            }
+        }
+        if (!drawn) {
+            continue;
+        }
+        const gp_Pnt a = p[key.first].ToOCC(), b = p[key.second].ToOCC();
+        const gp_Vec ab(a, b);
+        const double projected = (ab - d * ab.Dot(d)).Magnitude() / samples;
+        for (int k = 0; k < samples; ++k) {
+            const gp_Pnt m = a.Translated(ab * ((k + 0.5) / samples));
+            bool hidden = false;
+            for (std::size_t f = 0; f < faces && !hidden; ++f) {
+                // Moeller-Trumbore with a threshold relative to the triangle.
+                const gp_Pnt t0 = p[v[3 * f]].ToOCC(), t1 = p[v[3 * f + 1]].ToOCC(), t2 = p[v[3 * f + 2]].ToOCC();
+                const gp_Vec e1(t0, t1), e2(t0, t2);
+                const gp_Vec q = eye.Crossed(e2);
+                const double det = e1.Dot(q);
+                if (std::fabs(det) <= 1e-12 * e1.Magnitude() * e2.Magnitude()) {
+                    continue;
+                }
+                const gp_Vec s(t0, m);
+                const double u = s.Dot(q) / det;
+                if (u < 0 || u > 1) {
+                    continue;
+                }
+                const gp_Vec r = s.Crossed(e1);
+                const double w = eye.Dot(r) / det;
+                if (w < 0 || u + w > 1) {
+                    continue;
+                }
+                hidden = e2.Dot(r) / det > 1e-9 * size;
+            }
+            if (!hidden) {
+                visible += projected;
+            }
+        }
+    }
+    return visible;
+}
+
+} // namespace test
+} // namespace vorna
+
+#endif
