@@ -17,11 +17,15 @@
 #include <VornaMeshFixtures.hxx>
 
 #include <BRepBndLib.hxx>
+#include <BRepAdaptor_Curve.hxx>
 #include <Bnd_Box.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
 #include <HLRAlgo_Projector.hxx>
 #include <HLRBRep_PolyAlgo.hxx>
 #include <HLRBRep_PolyHLRToShape.hxx>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -148,6 +152,64 @@ inline std::vector<std::array<double, 4>> Segments(const internal::ModelProjecto
     return segments;
 }
 
+// The length that a set of 2D segments covers: overlapping collinear segments count
+// once (an edge-on face draws all its triangle sides onto one line). Segments are put
+// on lines by direction and offset within `tolerance`, then their intervals merged.
+inline double CoveredLength(const std::vector<std::array<double, 4>>& segments, double tolerance)
+{
+    struct Interval
+    {
+        double Lo, Hi;
+    };
+    std::map<std::pair<long long, long long>, std::vector<Interval>> lines;
+    double total = 0.0;
+    for (const auto& s : segments) {
+        double dx = s[2] - s[0], dy = s[3] - s[1];
+        const double length = std::hypot(dx, dy);
+        if (length <= tolerance) {
+            continue;
+        }
+        dx /= length;
+        dy /= length;
+        if (dx < -1e-12 || (std::fabs(dx) <= 1e-12 && dy < 0)) {
+            dx = -dx;
+            dy = -dy;
+        }
+        const double angle = std::atan2(dy, dx);
+        const double offset = s[0] * dy - s[1] * dx;
+        const auto key = std::make_pair(std::llround(angle / 1e-6), std::llround(offset / tolerance));
+        const double a = s[0] * dx + s[1] * dy, b = s[2] * dx + s[3] * dy;
+        lines[key].push_back({std::min(a, b), std::max(a, b)});
+    }
+    for (auto& [key, intervals] : lines) {
+        std::sort(intervals.begin(), intervals.end(), [](const Interval& x, const Interval& y) { return x.Lo < y.Lo; });
+        double lo = intervals[0].Lo, hi = intervals[0].Hi;
+        for (const Interval& i : intervals) {
+            if (i.Lo > hi) {
+                total += hi - lo;
+                lo = i.Lo;
+                hi = i.Hi;
+            } else {
+                hi = std::max(hi, i.Hi);
+            }
+        }
+        total += hi - lo;
+    }
+    return total;
+}
+
+// The straight edges of a shape as 2D segments (x, y of their vertices).
+inline std::vector<std::array<double, 4>> EdgeSegments(const TopoDS_Shape& shape)
+{
+    std::vector<std::array<double, 4>> segments;
+    for (TopExp_Explorer ex(shape, TopAbs_EDGE); ex.More(); ex.Next()) {
+        BRepAdaptor_Curve curve(TopoDS::Edge(ex.Current()));
+        const gp_Pnt a = curve.Value(curve.FirstParameter()), b = curve.Value(curve.LastParameter());
+        segments.push_back({a.X(), a.Y(), b.X(), b.Y()});
+    }
+    return segments;
+}
+
 // OCCT's polygonal hidden-line removal of a shape with face triangulations, seen along
 // `direction`: the visible length of its sharp edges and of its outlines.
 struct PolyAlgoLengths
@@ -155,6 +217,8 @@ struct PolyAlgoLengths
     double Sharp = 0.0;
     double Smooth = 0.0;
     double Outlines = 0.0;
+    // The length that the visible sharp edges and outlines cover (CoveredLength).
+    double Covered = 0.0;
     double Visible() const { return Sharp + Outlines; }
 };
 
@@ -169,6 +233,12 @@ inline PolyAlgoLengths PolyAlgoVisibleLengths(const TopoDS_Shape& meshedShape, c
     lengths.Sharp = EdgesLength(extractor.VCompound());
     lengths.Smooth = EdgesLength(extractor.Rg1LineVCompound());
     lengths.Outlines = EdgesLength(extractor.OutLineVCompound());
+    std::vector<std::array<double, 4>> segments = EdgeSegments(extractor.VCompound());
+    const std::vector<std::array<double, 4>> outlines = EdgeSegments(extractor.OutLineVCompound());
+    segments.insert(segments.end(), outlines.begin(), outlines.end());
+    Bnd_Box box;
+    BRepBndLib::Add(meshedShape, box);
+    lengths.Covered = CoveredLength(segments, 1e-7 * std::sqrt(box.SquareExtent()));
     return lengths;
 }
 
