@@ -20,11 +20,17 @@ template <int N>
 class ModelProjectorImpl_PolyBoxTree
 {
 public:
+    // Few bins and small leaves: the trees are rebuilt for every projection, so a
+    // quick build matters more than the last bit of query speed.
+    static constexpr int THE_BINS = 8;
+    static constexpr int THE_LEAF_SIZE = 8;
+    static constexpr int THE_MAX_DEPTH = 32;
+
     using Box = BVH_Box<double, N>;
     using Vec = typename BVH::VectorType<double, N>::Type;
 
     ModelProjectorImpl_PolyBoxTree()
-        : mySet(new BVH_BoxSet<double, N, int>(new BVH_BinnedBuilder<double, N, 32>(4, 32)))
+        : mySet(new BVH_BoxSet<double, N, int>(new BVH_BinnedBuilder<double, N, THE_BINS>(THE_LEAF_SIZE, THE_MAX_DEPTH)))
     {
     }
 

@@ -6,6 +6,8 @@
 #include <ModelData/ModelData_IndexedTriangleSet.hxx>
 #include <ModelData/ModelData_Point.hxx>
 
+#include <boost/container/small_vector.hpp>
+
 #include <Standard_Transient.hxx>
 #include <gp_Pnt2d.hxx>
 
@@ -58,7 +60,8 @@ public:
 
     std::uint32_t A = 0;
     std::uint32_t B = 0;
-    std::vector<int> Triangles;
+    // Most edges have one or two triangles: kept inline.
+    boost::container::small_vector<int, 2> Triangles;
     // The edge's triangle set, an element of the generator's set list; not owned.
     const ModelData_IndexedTriangleSet* Set = nullptr;
 };

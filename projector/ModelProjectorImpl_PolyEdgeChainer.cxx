@@ -2,118 +2,132 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <unordered_map>
 
 namespace vorna {
 namespace internal {
 
-namespace {
-
-// Vertex adjacency along the drawn edges; vertices are slots in order of first
-// appearance, so that the walk does not depend on hashing.
-class VertexAdjacency
-{
-public:
-    std::size_t Slot(std::uint32_t vertex)
-    {
-        const auto inserted = mySlots.emplace(vertex, myVertices.size());
-        if (inserted.second) {
-            myVertices.push_back(vertex);
-            myNeighbours.emplace_back();
-        }
-        return inserted.first->second;
-    }
-
-    std::size_t Size() const { return myVertices.size(); }
-    std::uint32_t Vertex(std::size_t slot) const { return myVertices[slot]; }
-    std::vector<std::size_t>& Neighbours(std::size_t slot) { return myNeighbours[slot]; }
-
-    // Removes b from a's neighbours (its first occurrence).
-    void RemoveIncident(std::size_t a, std::size_t b)
-    {
-        std::vector<std::size_t>& n = myNeighbours[a];
-        const auto it = std::find(n.begin(), n.end(), b);
-        if (it != n.end()) {
-            n.erase(it);
-        }
-    }
-
-private:
-    std::unordered_map<std::uint32_t, std::size_t> mySlots;
-    std::vector<std::uint32_t> myVertices;
-    std::vector<std::vector<std::size_t>> myNeighbours;
-};
-
-std::uint64_t PairKey(std::size_t a, std::size_t b)
-{
-    return (static_cast<std::uint64_t>(std::max(a, b)) << 32) | static_cast<std::uint64_t>(std::min(a, b));
-}
-
-} // namespace
-
 std::vector<ModelProjectorImpl_PolyCurveGroup> ModelProjectorImpl_BuildPolylines(
     const ModelProjectorImpl_PolyEdgeList& edges)
 {
-    VertexAdjacency adjacency;
-    // The drawn edge of each slot pair.
-    std::unordered_map<std::uint64_t, ModelProjectorImpl_PolyCurveHandle> edgeIndex;
-    for (const ModelProjectorImpl_PolyEdgeHandle& edge : edges) {
-        if (!edge->IsDrawn()) {
-            continue;
+    // The drawn edges in list order, and their vertices as slots numbered by first
+    // appearance (A, then B, edge after edge), so the walk does not depend on hashing.
+    std::vector<std::size_t> drawn;
+    std::uint32_t maxVertex = 0;
+    for (std::size_t e = 0; e < edges.size(); ++e) {
+        if (edges[e]->IsDrawn()) {
+            drawn.push_back(e);
+            maxVertex = std::max(maxVertex, edges[e]->A);
         }
-        const std::size_t a = adjacency.Slot(edge->A);
-        const std::size_t b = adjacency.Slot(edge->B);
-        adjacency.Neighbours(a).push_back(b);
-        adjacency.Neighbours(b).push_back(a);
-        edgeIndex.emplace(PairKey(a, b), edge);
     }
-
     std::vector<ModelProjectorImpl_PolyCurveGroup> groups;
+    if (drawn.empty()) {
+        return groups;
+    }
+    std::vector<std::int32_t> slotOf(static_cast<std::size_t>(maxVertex) + 1, -1);
+    std::vector<std::size_t> ends(2 * drawn.size());
+    std::size_t slots = 0;
+    for (std::size_t d = 0; d < drawn.size(); ++d) {
+        const ModelProjectorImpl_PolyEdge& edge = *edges[drawn[d]];
+        for (int k = 0; k < 2; ++k) {
+            std::int32_t& slot = slotOf[k == 0 ? edge.A : edge.B];
+            if (slot < 0) {
+                slot = static_cast<std::int32_t>(slots++);
+            }
+            ends[2 * d + static_cast<std::size_t>(k)] = static_cast<std::size_t>(slot);
+        }
+    }
+    // Each slot's neighbours (slot, drawn edge) in the order the edges come: the
+    // adjacency as lists, laid out one after the other.
+    struct Neighbour
+    {
+        std::size_t Slot;
+        std::size_t Edge;
+    };
+    std::vector<std::size_t> offsets(slots + 1, 0);
+    for (const std::size_t slot : ends) {
+        ++offsets[slot + 1];
+    }
+    for (std::size_t i = 0; i < slots; ++i) {
+        offsets[i + 1] += offsets[i];
+    }
+    std::vector<std::size_t> remaining(slots);
+    for (std::size_t i = 0; i < slots; ++i) {
+        remaining[i] = offsets[i + 1] - offsets[i];
+    }
+    std::vector<Neighbour> neighbours(ends.size());
+    {
+        std::vector<std::size_t> fill(offsets.begin(), offsets.end() - 1);
+        for (std::size_t d = 0; d < drawn.size(); ++d) {
+            const std::size_t a = ends[2 * d], b = ends[2 * d + 1];
+            neighbours[fill[a]++] = {b, d};
+            neighbours[fill[b]++] = {a, d};
+        }
+    }
+    std::vector<char> used(drawn.size(), 0);
+    const auto useEdge = [&](std::size_t d) {
+        used[d] = 1;
+        --remaining[ends[2 * d]];
+        --remaining[ends[2 * d + 1]];
+    };
+
     // Stamp of the polyline a slot was last put on (0: none).
-    std::vector<std::size_t> onPolyline(adjacency.Size(), 0);
+    std::vector<std::size_t> onPolyline(slots, 0);
     std::size_t stamp = 0;
     std::size_t cursor = 0;
-    std::vector<std::size_t> polyline;
+    std::vector<std::size_t> steps;
     for (;;) {
-        while (cursor < adjacency.Size() && adjacency.Neighbours(cursor).empty()) {
+        while (cursor < slots && remaining[cursor] == 0) {
             ++cursor;
         }
-        if (cursor == adjacency.Size()) {
+        if (cursor == slots) {
             break;
         }
         ++stamp;
-        polyline.clear();
-        std::size_t v = cursor;
+        steps.clear();
+        const std::size_t first = cursor;
+        std::size_t v = first;
+        onPolyline[v] = stamp;
         for (;;) {
-            const std::vector<std::size_t>& neighbours = adjacency.Neighbours(v);
-            const auto next = std::find_if(neighbours.begin(), neighbours.end(),
-                                           [&](std::size_t w) { return onPolyline[w] != stamp; });
-            if (next == neighbours.end()) {
+            const Neighbour* next = nullptr;
+            for (std::size_t k = offsets[v]; k < offsets[v + 1]; ++k) {
+                const Neighbour& n = neighbours[k];
+                if (!used[n.Edge] && onPolyline[n.Slot] != stamp) {
+                    next = &n;
+                    break;
+                }
+            }
+            if (!next) {
                 break;
             }
-            const std::size_t w = *next;
-            if (polyline.empty()) {
-                polyline.push_back(v);
-                onPolyline[v] = stamp;
-            }
-            polyline.push_back(w);
-            onPolyline[w] = stamp;
-            adjacency.RemoveIncident(v, w);
-            adjacency.RemoveIncident(w, v);
-            v = w;
+            useEdge(next->Edge);
+            steps.push_back(next->Edge);
+            onPolyline[next->Slot] = stamp;
+            v = next->Slot;
         }
         // Closing: the last vertex still neighbours the first.
-        const std::size_t first = polyline.front(), last = polyline.back();
-        std::vector<std::size_t>& firstNeighbours = adjacency.Neighbours(first);
-        if (polyline.size() > 2 && std::find(firstNeighbours.begin(), firstNeighbours.end(), last) != firstNeighbours.end()) {
-            adjacency.RemoveIncident(first, last);
-            adjacency.RemoveIncident(last, first);
-            polyline.push_back(first);
+        if (steps.empty()) {
+            // Only a loop edge (both ends one vertex) is left at the start vertex.
+            for (std::size_t k = offsets[first]; k < offsets[first + 1]; ++k) {
+                if (!used[neighbours[k].Edge]) {
+                    useEdge(neighbours[k].Edge);
+                    steps.push_back(neighbours[k].Edge);
+                    break;
+                }
+            }
+        } else if (remaining[first] > 0) {
+            for (std::size_t k = offsets[first]; k < offsets[first + 1]; ++k) {
+                const Neighbour& n = neighbours[k];
+                if (!used[n.Edge] && n.Slot == v) {
+                    useEdge(n.Edge);
+                    steps.push_back(n.Edge);
+                    break;
+                }
+            }
         }
         ModelProjectorImpl_PolyCurveGroup group;
-        group.reserve(polyline.size() - 1);
-        for (std::size_t k = 0; k + 1 < polyline.size(); ++k) {
-            group.push_back(edgeIndex.at(PairKey(polyline[k], polyline[k + 1])));
+        group.reserve(steps.size());
+        for (const std::size_t d : steps) {
+            group.push_back(edges[drawn[d]]);
         }
         groups.push_back(std::move(group));
     }

@@ -57,7 +57,7 @@ std::vector<double> ModelProjectorImpl_EdgeAngles(const std::vector<gp_XYZ>& fac
 {
     std::vector<double> angles(edges.size(), THE_BOUNDARY_ANGLE);
     for (std::size_t e = 0; e < edges.size(); ++e) {
-        const std::vector<int>& triangles = edges[e]->Triangles;
+        const auto& triangles = edges[e]->Triangles;
         if (triangles.size() < 2) {
             continue;
         }

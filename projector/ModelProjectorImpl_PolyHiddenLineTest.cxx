@@ -15,7 +15,8 @@ constexpr double THE_HIDING_DISTANCE = 1e-9;
 } // namespace
 
 ModelProjectorImpl_PolyHiddenLineTest::ModelProjectorImpl_PolyHiddenLineTest(
-    const std::vector<ModelData_IndexedTriangleSet>& sets, const gp_Pln& plane, const gp_XYZ& centre, double modelSize)
+    const std::vector<ModelData_IndexedTriangleSet>& sets, const gp_Pln& plane, const gp_XYZ& centre, double modelSize,
+    bool allowConcurrency)
     : myEye(plane.Axis().Direction().Reversed().XYZ()),
       myCentre(centre),
       myScale(THE_MODEL_UNITS / (modelSize > 0.0 ? modelSize : 1.0))
@@ -24,23 +25,37 @@ ModelProjectorImpl_PolyHiddenLineTest::ModelProjectorImpl_PolyHiddenLineTest(
     for (const ModelData_IndexedTriangleSet& set : sets) {
         total += set.NumberOfFaces();
     }
-    myCorners.reserve(3 * total);
-    myTree.Reserve(total);
-    int index = 0;
+    myCorners.resize(3 * total);
+    std::vector<BVH_Box<double, 2>> boxes(total);
+    std::size_t first = 0;
+    std::vector<gp_XY> uv;
     for (const ModelData_IndexedTriangleSet& set : sets) {
         const std::vector<ModelData_Point>& points = set.Coordinates();
         const std::vector<int>& corners = set.CoordinateIndices();
-        for (std::size_t k = 0; k + 2 < corners.size(); k += 3) {
-            BVH_Box<double, 2> box;
-            for (int c = 0; c < 3; ++c) {
-                const gp_Pnt p = points[static_cast<std::size_t>(corners[k + static_cast<std::size_t>(c)])].ToOCC();
+        uv.resize(points.size());
+        AdvancedGeomImpl_ParallelForChunks(allowConcurrency, points.size(), 4096, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
                 double u = 0.0, v = 0.0;
-                ElSLib::Parameters(plane, p, u, v);
-                box.Add(BVH_Vec2d(u, v));
-                myCorners.push_back((p.XYZ() - myCentre) * myScale);
+                ElSLib::Parameters(plane, points[i].ToOCC(), u, v);
+                uv[i].SetCoord(u, v);
             }
-            myTree.Add(index++, box);
-        }
+        });
+        const std::size_t faces = corners.size() / 3;
+        AdvancedGeomImpl_ParallelForChunks(allowConcurrency, faces, 4096, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t f = begin; f < end; ++f) {
+                BVH_Box<double, 2>& box = boxes[first + f];
+                for (std::size_t c = 0; c < 3; ++c) {
+                    const std::size_t vertex = static_cast<std::size_t>(corners[3 * f + c]);
+                    box.Add(BVH_Vec2d(uv[vertex].X(), uv[vertex].Y()));
+                    myCorners[3 * (first + f) + c] = (points[vertex].ToOCC().XYZ() - myCentre) * myScale;
+                }
+            }
+        });
+        first += faces;
+    }
+    myTree.Reserve(total);
+    for (std::size_t k = 0; k < total; ++k) {
+        myTree.Add(static_cast<int>(k), boxes[k]);
     }
     myTree.Build();
 }

@@ -24,9 +24,10 @@ class ModelProjectorImpl_PolyHiddenLineTest
 public:
     static constexpr double THE_MODEL_UNITS = 1000.0;
 
-    // `centre` and `modelSize` give the model units (a size of 0 counts as 1).
+    // `centre` and `modelSize` give the model units (a size of 0 counts as 1). The
+    // projection of the corners runs in parallel when `allowConcurrency` is on.
     ModelProjectorImpl_PolyHiddenLineTest(const std::vector<ModelData_IndexedTriangleSet>& sets, const gp_Pln& plane,
-                                          const gp_XYZ& centre, double modelSize);
+                                          const gp_XYZ& centre, double modelSize, bool allowConcurrency);
 
     std::size_t NumberOfTriangles() const { return myCorners.size() / 3; }
 

@@ -31,7 +31,9 @@ void ModelProjectorImpl_PolyProjectionGenerator::LoadModel(const ModelData_Model
 {
     myModel = model;
     ModelProjectorImpl_PolyTriangleSets record = ModelProjectorImpl_CollectTriangleSetsWithNames(model, BodyNameFormer());
-    std::vector<ModelProjectorImpl_PolyEdgeList> edgeLists = ModelProjectorImpl_BuildPolyEdges(record.TriangleSets);
+    const bool concurrency = myParameters.AllowConcurrency();
+    std::vector<ModelProjectorImpl_PolyEdgeList> edgeLists =
+        ModelProjectorImpl_BuildPolyEdges(record.TriangleSets, concurrency);
 
     // The model's box, of the vertices that faces use.
     Bnd_Box box;
@@ -50,7 +52,6 @@ void ModelProjectorImpl_PolyProjectionGenerator::LoadModel(const ModelData_Model
         centre.SetCoord(0.5 * (xmin + xmax), 0.5 * (ymin + ymax), 0.5 * (zmin + zmax));
     }
 
-    const bool concurrency = myParameters.AllowConcurrency();
     std::vector<ModelProjectorImpl_PolyCurveGroup> lines;
     if (myParameters.ProcessImplicitIntersections()) {
         lines = ModelProjectorImpl_FindIntersectionLines(record.TriangleSets, size, concurrency);
@@ -142,7 +143,7 @@ void ModelProjectorImpl_PolyProjectionGenerator::Perform(const ModelData_Plane& 
     std::vector<ModelProjectorImpl_PolyCurveGroup> split =
         ModelProjectorImpl_SplitCurvesAtCrossings(groups, myModelSize, concurrency);
     // A model without triangles has nothing that could hide a curve.
-    const ModelProjectorImpl_PolyHiddenLineTest test(myTriangleSets, pln, myCentre, myModelSize);
+    const ModelProjectorImpl_PolyHiddenLineTest test(myTriangleSets, pln, myCentre, myModelSize, concurrency);
     if (test.NumberOfTriangles() > 0) {
         test.Perform(split, concurrency);
     }

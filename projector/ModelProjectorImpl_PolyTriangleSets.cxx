@@ -1,6 +1,7 @@
 #include "ModelProjectorImpl_PolyTriangleSets.hxx"
 #include "ModelProjectorImpl_RepFinder.hxx"
 #include "AdvancedGeomImpl_Assert.hxx"
+#include "AdvancedGeomImpl_ParallelFor.hxx"
 
 #include <ModelAlgo/ModelAlgo_MeshSewer.hxx>
 #include <ModelData/ModelData_Instance.hxx>
@@ -10,7 +11,7 @@
 
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
+#include <algorithm>
 
 namespace vorna {
 namespace internal {
@@ -103,11 +104,6 @@ private:
     std::shared_ptr<ModelProjector_BodyNameFormer> myFormer;
 };
 
-std::uint64_t EdgeKey(std::uint32_t a, std::uint32_t b)
-{
-    return (static_cast<std::uint64_t>(a) << 32) | b;
-}
-
 } // namespace
 
 ModelProjectorImpl_PolyTriangleSets ModelProjectorImpl_CollectTriangleSetsWithNames(
@@ -125,40 +121,75 @@ ModelProjectorImpl_PolyTriangleSets ModelProjectorImpl_CollectTriangleSetsWithNa
 }
 
 std::vector<ModelProjectorImpl_PolyEdgeList> ModelProjectorImpl_BuildPolyEdges(
-    const std::vector<ModelData_IndexedTriangleSet>& sets)
+    const std::vector<ModelData_IndexedTriangleSet>& sets, bool allowConcurrency)
 {
     std::vector<ModelProjectorImpl_PolyEdgeList> lists(sets.size());
-    for (std::size_t s = 0; s < sets.size(); ++s) {
+    AdvancedGeomImpl_ParallelFor(allowConcurrency, sets.size(), [&](std::size_t s) {
         const ModelData_IndexedTriangleSet& set = sets[s];
         const std::vector<int>& corners = set.CoordinateIndices();
         const std::vector<ModelData_Point>& points = set.Coordinates();
-        ModelProjectorImpl_PolyEdgeList& edges = lists[s];
-        std::unordered_map<std::uint64_t, std::size_t> positions;
-        positions.reserve(corners.size());
-        edges.reserve(corners.size() / 2);
         const std::size_t faceCount = corners.size() / 3;
+        // The sides bucketed by their smaller vertex index (a counting sort, stable in
+        // face and side order), so that equal sides meet without hashing.
+        struct Side
+        {
+            std::uint32_t A;    // the larger index
+            std::uint32_t Face;
+            std::uint8_t First; // corner of the side's start
+            std::uint8_t Second;
+        };
+        static constexpr std::uint8_t theSides[3][2] = {{0, 1}, {0, 2}, {1, 2}};
+        std::vector<std::size_t> offsets(points.size() + 1, 0);
         for (std::size_t f = 0; f < faceCount; ++f) {
             const int* c = corners.data() + 3 * f;
-            static constexpr int theSides[3][2] = {{0, 1}, {0, 2}, {1, 2}};
             for (const auto& side : theSides) {
-                const auto i = static_cast<std::uint32_t>(c[side[0]]);
-                const auto j = static_cast<std::uint32_t>(c[side[1]]);
-                const std::uint32_t a = std::max(i, j), b = std::min(i, j);
-                const auto inserted = positions.emplace(EdgeKey(a, b), edges.size());
-                if (inserted.second) {
-                    ModelProjectorImpl_PolyEdgeHandle edge = new ModelProjectorImpl_PolyEdge();
-                    edge->Start = points[i];
-                    edge->End = points[j];
-                    edge->BodyIndex = s;
-                    edge->A = a;
-                    edge->B = b;
-                    edge->Set = &set;
-                    edges.push_back(edge);
-                }
-                edges[inserted.first->second]->Triangles.push_back(static_cast<int>(f));
+                ++offsets[static_cast<std::size_t>(std::min(c[side[0]], c[side[1]])) + 1];
             }
         }
-    }
+        for (std::size_t v = 0; v < points.size(); ++v) {
+            offsets[v + 1] += offsets[v];
+        }
+        std::vector<Side> sides(3 * faceCount);
+        {
+            std::vector<std::size_t> fill(offsets.begin(), offsets.end() - 1);
+            for (std::size_t f = 0; f < faceCount; ++f) {
+                const int* c = corners.data() + 3 * f;
+                for (const auto& side : theSides) {
+                    const int i = c[side[0]], j = c[side[1]];
+                    sides[fill[static_cast<std::size_t>(std::min(i, j))]++] = {
+                        static_cast<std::uint32_t>(std::max(i, j)), static_cast<std::uint32_t>(f), side[0], side[1]};
+                }
+            }
+        }
+        ModelProjectorImpl_PolyEdgeList& edges = lists[s];
+        edges.reserve(3 * faceCount / 2 + 1);
+        for (std::size_t b = 0; b < points.size(); ++b) {
+            const std::size_t bucketStart = edges.size();
+            for (std::size_t k = offsets[b]; k < offsets[b + 1]; ++k) {
+                const Side& side = sides[k];
+                ModelProjectorImpl_PolyEdge* edge = nullptr;
+                for (std::size_t e = bucketStart; e < edges.size(); ++e) {
+                    if (edges[e]->A == side.A) {
+                        edge = edges[e].get();
+                        break;
+                    }
+                }
+                if (!edge) {
+                    const int* c = corners.data() + 3 * static_cast<std::size_t>(side.Face);
+                    ModelProjectorImpl_PolyEdgeHandle created = new ModelProjectorImpl_PolyEdge();
+                    created->Start = points[static_cast<std::size_t>(c[side.First])];
+                    created->End = points[static_cast<std::size_t>(c[side.Second])];
+                    created->BodyIndex = s;
+                    created->A = side.A;
+                    created->B = static_cast<std::uint32_t>(b);
+                    created->Set = &set;
+                    edge = created.get();
+                    edges.push_back(std::move(created));
+                }
+                edge->Triangles.push_back(static_cast<int>(side.Face));
+            }
+        }
+    });
     return lists;
 }
 

@@ -36,11 +36,14 @@ ModelProjectorImpl_PolyTriangleSets ModelProjectorImpl_CollectTriangleSetsWithNa
     const ModelData_Model& model, const std::shared_ptr<ModelProjector_BodyNameFormer>& former);
 
 // The edges of every triangle set, in set order: one edge per distinct side (pair of
-// vertex indices) of its triangles, in the order the sides are first met (face order,
-// then sides (0, 1), (0, 2), (1, 2)), listing the faces that have it. The edges keep
-// the addresses of the sets, which must therefore stay where they are.
+// vertex indices) of its triangles, listing the faces that have it in ascending order;
+// its start and end are the side's corners in the order of the first face (sides
+// (0, 1), (0, 2), (1, 2)). The edges come by their smaller vertex index, then in the
+// order their sides are first met. The edges keep the addresses of the sets, which
+// must therefore stay where they are. One task per set when `allowConcurrency` is on;
+// the result is the same.
 std::vector<ModelProjectorImpl_PolyEdgeList> ModelProjectorImpl_BuildPolyEdges(
-    const std::vector<ModelData_IndexedTriangleSet>& sets);
+    const std::vector<ModelData_IndexedTriangleSet>& sets, bool allowConcurrency);
 
 } // namespace internal
 } // namespace vorna

@@ -44,8 +44,12 @@ std::vector<int> WeldWithin(const std::vector<ModelData_Point>& points, double t
     if (tolerance > 0.0) {
         // A grid of cells at least the tolerance wide: a vertex within the tolerance
         // of another lies in its cell or in one of the 26 around it.
-        std::unordered_map<CellKey, std::vector<int>, CellKeyHash> grid;
+        // Each cell holds the head of a list of kept vertices (through `next`), so
+        // that the grid costs one map entry per occupied cell and no list allocations.
+        std::unordered_map<CellKey, int, CellKeyHash> grid;
         grid.reserve(points.size());
+        std::vector<int> next;
+        next.reserve(points.size());
         const double inverse = 1.0 / tolerance;
         const double limit = 0.25 * static_cast<double>(std::numeric_limits<std::int64_t>::max());
         for (std::size_t i = 0; i < points.size(); ++i) {
@@ -55,6 +59,7 @@ std::vector<int> WeldWithin(const std::vector<ModelData_Point>& points, double t
             if (!IsFinite(p) || std::fabs(cx) > limit || std::fabs(cy) > limit || std::fabs(cz) > limit) {
                 weld[i] = static_cast<int>(kept.size());
                 kept.push_back(static_cast<int>(i));
+                next.push_back(-1);
                 continue;
             }
             const CellKey key{static_cast<std::int64_t>(cx), static_cast<std::int64_t>(cy),
@@ -68,7 +73,7 @@ std::vector<int> WeldWithin(const std::vector<ModelData_Point>& points, double t
                             continue;
                         }
                         // The earliest kept vertex within reach, whatever cell it is in.
-                        for (const int k : cellIt->second) {
+                        for (int k = cellIt->second; k >= 0; k = next[static_cast<std::size_t>(k)]) {
                             const ModelData_Point& q = points[static_cast<std::size_t>(kept[static_cast<std::size_t>(k)])];
                             const double ex = p.X() - q.X(), ey = p.Y() - q.Y(), ez = p.Z() - q.Z();
                             if (ex * ex + ey * ey + ez * ez <= squared && (best < 0 || k < best)) {
@@ -81,9 +86,12 @@ std::vector<int> WeldWithin(const std::vector<ModelData_Point>& points, double t
             if (best >= 0) {
                 weld[i] = best;
             } else {
-                weld[i] = static_cast<int>(kept.size());
-                grid[key].push_back(weld[i]);
+                const int k = static_cast<int>(kept.size());
+                weld[i] = k;
                 kept.push_back(static_cast<int>(i));
+                const auto inserted = grid.emplace(key, k);
+                next.push_back(inserted.second ? -1 : inserted.first->second);
+                inserted.first->second = k;
             }
         }
         return weld;
