@@ -35,6 +35,9 @@ struct CellKeyHash
     }
 };
 
+// Width of a weld grid cell, in tolerances.
+constexpr double THE_CELL_TOLERANCES = 8.0;
+
 // For every vertex, the position of the kept vertex it becomes; kept vertices are
 // numbered in order.
 std::vector<int> WeldWithin(const std::vector<ModelData_Point>& points, double tolerance, std::vector<int>& kept)
@@ -44,13 +47,15 @@ std::vector<int> WeldWithin(const std::vector<ModelData_Point>& points, double t
     if (tolerance > 0.0) {
         // A grid of cells at least the tolerance wide: a vertex within the tolerance
         // of another lies in its cell or in one of the 26 around it.
-        // Each cell holds the head of a list of kept vertices (through `next`), so
-        // that the grid costs one map entry per occupied cell and no list allocations.
+        // Cells several tolerances wide, so that most vertices lie farther than the
+        // tolerance from every cell side and only their own cell is looked at. Each
+        // cell holds the head of a list of kept vertices (through `next`): one map
+        // entry per occupied cell and no list allocations.
         std::unordered_map<CellKey, int, CellKeyHash> grid;
         grid.reserve(points.size());
         std::vector<int> next;
         next.reserve(points.size());
-        const double inverse = 1.0 / tolerance;
+        const double inverse = 1.0 / (THE_CELL_TOLERANCES * tolerance);
         const double limit = 0.25 * static_cast<double>(std::numeric_limits<std::int64_t>::max());
         for (std::size_t i = 0; i < points.size(); ++i) {
             const ModelData_Point& p = points[i];
@@ -64,11 +69,19 @@ std::vector<int> WeldWithin(const std::vector<ModelData_Point>& points, double t
             }
             const CellKey key{static_cast<std::int64_t>(cx), static_cast<std::int64_t>(cy),
                               static_cast<std::int64_t>(cz)};
+            // The cells that points within the tolerance can lie in, per axis.
+            std::int64_t lo[3], hi[3];
+            for (int c = 0; c < 3; ++c) {
+                const double v = p.Coord(c);
+                const std::int64_t own = c == 0 ? key.X : (c == 1 ? key.Y : key.Z);
+                lo[c] = std::floor((v - tolerance) * inverse) < static_cast<double>(own) ? own - 1 : own;
+                hi[c] = std::floor((v + tolerance) * inverse) > static_cast<double>(own) ? own + 1 : own;
+            }
             int best = -1;
-            for (std::int64_t dx = -1; dx <= 1; ++dx) {
-                for (std::int64_t dy = -1; dy <= 1; ++dy) {
-                    for (std::int64_t dz = -1; dz <= 1; ++dz) {
-                        const auto cellIt = grid.find(CellKey{key.X + dx, key.Y + dy, key.Z + dz});
+            for (std::int64_t x = lo[0]; x <= hi[0]; ++x) {
+                for (std::int64_t y = lo[1]; y <= hi[1]; ++y) {
+                    for (std::int64_t z = lo[2]; z <= hi[2]; ++z) {
+                        const auto cellIt = grid.find(CellKey{x, y, z});
                         if (cellIt == grid.end()) {
                             continue;
                         }
