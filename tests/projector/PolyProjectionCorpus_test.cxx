@@ -101,15 +101,21 @@ TEST(PolyProjectionCorpus, StlMeshesAgreeWithTheRayCast)
         for (const gp_Dir& direction : theDirections) {
             SCOPED_TRACE(::testing::Message() << direction.X() << ", " << direction.Y() << ", " << direction.Z());
             ASSERT_NO_THROW(generator->Perform(MeshViewPlane(direction)));
-            double ours = 0.0;
+            // Mesh edges only: the ray cast draws no intersection lines.
+            std::vector<std::array<double, 4>> segments;
             for (const auto& curve : generator->ResultCurves()) {
-                // Mesh edges only: the ray cast draws no intersection lines.
                 if (!curve->Hidden && curve->Kind != internal::ModelProjectorImpl_PolyCurveKind::Intersection
                     && curve->Kind != internal::ModelProjectorImpl_PolyCurveKind::NotDrawn) {
-                    ours += curve->Start2d.Distance(curve->End2d);
+                    segments.push_back({curve->Start2d.X(), curve->Start2d.Y(), curve->End2d.X(), curve->End2d.Y()});
                 }
             }
-            const double oracle = RayCastMeshVisibleLength(mesh, direction, theSanitized ? 2 : 4);
+            // Overlapping strokes count once: an edge lying exactly behind another in
+            // the view is decided by the ray meeting a triangle's border, either way.
+            const double tolerance = 1e-7 * generator->ModelSize();
+            const double ours = CoveredLength(segments, tolerance);
+            // Long edges need finer sampling; the brute force costs edges x samples x triangles.
+            const int samples = mesh.NumberOfFaces() > 2000 ? (theSanitized ? 2 : 4) : 16;
+            const double oracle = CoveredLength(RayCastMeshVisibleSegments(mesh, direction, samples), tolerance);
             std::cout << file.substr(file.find_last_of('/') + 1) << ": ours " << ours << " ray cast " << oracle << "\n";
             EXPECT_NEAR(ours, oracle, 0.03 * oracle);
         }

@@ -190,7 +190,11 @@ TEST(PolyProjection, CylinderSideViewAgreesWithOcct)
     const double occt = PolyAlgoVisibleLengths(cylinder, side).Visible();
     EXPECT_NEAR(ours, 180.0, 0.02 * 180.0);
     EXPECT_NEAR(ours, occt, 0.02 * occt);
-    EXPECT_NEAR(ours, RayCastMeshVisibleLength(mesh, side, 32), 0.01 * ours);
+    // The drawing covers what the ray cast sees (strokes that lie exactly behind others
+    // count once).
+    const auto result = ProjectMesh(MakeMeshModel({mesh}), side);
+    const double covered = CoveredLength(Segments(*result), 1e-7 * 50.0);
+    EXPECT_NEAR(covered, CoveredLength(RayCastMeshVisibleSegments(mesh, side, 32), 1e-7 * 50.0), 0.005 * covered);
 }
 
 TEST(PolyProjection, TwoInstancesGiveTwoBodiesWithOneName)

@@ -12,6 +12,8 @@
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepBndLib.hxx>
 #include <Bnd_Box.hxx>
+#include <ElSLib.hxx>
+#include <gp_Pln.hxx>
 #include <HLRAlgo_Projector.hxx>
 #include <HLRBRep_PolyAlgo.hxx>
 #include <HLRBRep_PolyHLRToShape.hxx>
@@ -131,9 +133,12 @@ inline ModelData_IndexedTriangleSet MeshForProjection(const TopoDS_Shape& shape,
 // Brute-force oracle: the mesh edges drawn for the view (boundaries, edges sharper
 // than `smoothAngle`, silhouettes), welded on exact positions, each cut into `samples`
 // steps; a step is visible when the ray from its middle towards the viewer meets no
-// triangle farther than 1e-9 of the model size. Returns the visible projected length.
-inline double RayCastMeshVisibleLength(const ModelData_IndexedTriangleSet& input, const gp_Dir& direction,
-                                       int samples = 16, double smoothAngle = 0.5)
+// triangle (its border within 1e-9 included) farther than 1e-9 of the model size.
+// Returns the visible steps as 2D segments in the (u, v) of the plane through the
+// origin normal to `direction`.
+inline std::vector<std::array<double, 4>> RayCastMeshVisibleSegments(const ModelData_IndexedTriangleSet& input,
+                                                                     const gp_Dir& direction, int samples = 16,
+                                                                     double smoothAngle = 0.5)
 {
     ModelData_IndexedTriangleSet set = input.Clone();
     set.Merge();
@@ -157,9 +162,10 @@ inline double RayCastMeshVisibleLength(const ModelData_IndexedTriangleSet& input
             edges[{std::min(a, b), std::max(a, b)}].push_back(f);
         }
     }
+    const gp_Pln plane(gp_Pnt(0, 0, 0), direction);
     const gp_Vec d(direction);
     const gp_Vec eye = -d;
-    double visible = 0.0;
+    std::vector<std::array<double, 4>> visible;
     for (const auto& [key, faceList] : edges) {
         bool drawn = faceList.size() < 2;
         if (!drawn) {
@@ -177,12 +183,11 @@ inline double RayCastMeshVisibleLength(const ModelData_IndexedTriangleSet& input
         }
         const gp_Pnt a = p[key.first].ToOCC(), b = p[key.second].ToOCC();
         const gp_Vec ab(a, b);
-        const double projected = (ab - d * ab.Dot(d)).Magnitude() / samples;
         for (int k = 0; k < samples; ++k) {
             const gp_Pnt m = a.Translated(ab * ((k + 0.5) / samples));
             bool hidden = false;
             for (std::size_t f = 0; f < faces && !hidden; ++f) {
-                // Moeller-Trumbore with a threshold relative to the triangle.
+                // Moeller-Trumbore with thresholds relative to the triangle.
                 const gp_Pnt t0 = p[v[3 * f]].ToOCC(), t1 = p[v[3 * f + 1]].ToOCC(), t2 = p[v[3 * f + 2]].ToOCC();
                 const gp_Vec e1(t0, t1), e2(t0, t2);
                 const gp_Vec q = eye.Crossed(e2);
@@ -192,22 +197,36 @@ inline double RayCastMeshVisibleLength(const ModelData_IndexedTriangleSet& input
                 }
                 const gp_Vec s(t0, m);
                 const double u = s.Dot(q) / det;
-                if (u < 0 || u > 1) {
+                if (u < -1e-9 || u > 1 + 1e-9) {
                     continue;
                 }
                 const gp_Vec r = s.Crossed(e1);
                 const double w = eye.Dot(r) / det;
-                if (w < 0 || u + w > 1) {
+                if (w < -1e-9 || u + w > 1 + 1e-9) {
                     continue;
                 }
                 hidden = e2.Dot(r) / det > 1e-9 * size;
             }
             if (!hidden) {
-                visible += projected;
+                double u0, v0, u1, v1;
+                ElSLib::Parameters(plane, a.Translated(ab * (double(k) / samples)), u0, v0);
+                ElSLib::Parameters(plane, a.Translated(ab * (double(k + 1) / samples)), u1, v1);
+                visible.push_back({u0, v0, u1, v1});
             }
         }
     }
     return visible;
+}
+
+// The projected length of the visible steps of RayCastMeshVisibleSegments.
+inline double RayCastMeshVisibleLength(const ModelData_IndexedTriangleSet& input, const gp_Dir& direction,
+                                       int samples = 16, double smoothAngle = 0.5)
+{
+    double length = 0.0;
+    for (const auto& s : RayCastMeshVisibleSegments(input, direction, samples, smoothAngle)) {
+        length += std::hypot(s[2] - s[0], s[3] - s[1]);
+    }
+    return length;
 }
 
 } // namespace test
