@@ -110,6 +110,7 @@ double Diagonal(const ModelData_IndexedTriangleSet& set)
     return std::sqrt(box.SquareExtent());
 }
 
+#ifdef VORNA_BENCH_WITH_MESHOPT
 // A set of only the vertices that the faces use, from positions and corner indices.
 ModelData_IndexedTriangleSet Compacted(const std::vector<ModelData_Point>& points, const std::vector<int>& corners)
 {
@@ -126,6 +127,7 @@ ModelData_IndexedTriangleSet Compacted(const std::vector<ModelData_Point>& point
     }
     return test::MakeTriangleSet(used, indices);
 }
+#endif
 
 // Runs `decimate` in the timed loop (with `prepare` untimed before each call) and sets
 // the counters from the output of the first run.
@@ -277,7 +279,10 @@ MeshCase SphereCase(const std::string& name, double faces, int cuts)
 std::vector<MeshCase> MakeCases()
 {
     std::vector<MeshCase> cases;
+    // Small meshes, where the fixed costs of a call (the weld and the copies) weigh most.
+    cases.push_back(SphereCase("sphere_13k5", 1.35e4, 1));
     cases.push_back(SphereCase("sphere_50k", 5e4, 1));
+    cases.push_back(SphereCase("sphere_67k", 6.7e4, 1));
     cases.push_back(SphereCase("sphere_2M", 2e6, 6));
     const std::string dir = VORNA_MODELS_DIR;
     TopoDS_Shape part;

@@ -1,11 +1,18 @@
-// Small-bodies removal on a generated assembly: a grid of cells, each holding a 10 box
+// Small-bodies removal on generated assemblies. The grid: cells each holding a 10 box
 // and a 0.5 cube placed inside it (even cells) or beside it (odd cells), the box and
-// the cube each one shared part. N counts the part occurrences. Reports the time per
-// Perform and, as the counter PeakRSS_MiB, the process's peak resident memory during
-// the benchmark (reset at its start).
+// the cube each one shared part; N counts the part occurrences. The shared part: N
+// occurrences of one 330-face B-spline part (a drilled plate converted to NURBS, whose
+// exact box takes OCCT a long time), placed in a row under four rotations, beside a
+// 0.5 cube each. Reports the time per Perform and, as the counter PeakRSS_MiB, the
+// process's peak resident memory during the benchmark (reset at its start).
 #include <ModelSimplifier/ModelSimplifier_SmallBodiesRemoverTool.hxx>
 
 #include "VornaTestFixtures.hxx"
+
+#include <BRepBuilderAPI_NurbsConvert.hxx>
+#include <gp_Ax1.hxx>
+#include <gp_Trsf.hxx>
+#include <gp_Vec.hxx>
 
 #include <benchmark/benchmark.h>
 
@@ -37,6 +44,24 @@ ModelData_Model MakeGrid(int occurrences)
     return model;
 }
 
+ModelData_Model MakeSharedPart(int occurrences)
+{
+    const TopoDS_Shape plate = BRepBuilderAPI_NurbsConvert(test::MakeDrilledPlate(18), /*copy*/ true).Shape();
+    const ModelData_Part part = test::MakePart("plate", plate);
+    const ModelData_Part pin = test::MakePart("pin", test::MakeCube(0, 0, 0, 0.5));
+    ModelData_Assembly root(Base_UTF16String("row"));
+    for (int k = 0; k < occurrences; ++k) {
+        gp_Trsf place;
+        place.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 0.5 * M_PI * (k % 4));
+        place.SetTranslationPart(gp_Vec(400.0 * k, 0, 0));
+        root.AddInstance(part, ModelData_Transformation(place));
+        root.AddInstance(pin, ModelData_Transformation(ModelData_Vector(400.0 * k + 200.0, 0, 0)));
+    }
+    ModelData_Model model;
+    model.AddRoot(root);
+    return model;
+}
+
 // Resets the peak resident set size of the process (Linux).
 void ResetPeakRss()
 {
@@ -55,9 +80,8 @@ double PeakRssMiB()
     return 0.0;
 }
 
-void RunSmallBodies(benchmark::State& state, bool aware)
+void RunSmallBodies(benchmark::State& state, const ModelData_Model& model, bool aware)
 {
-    const ModelData_Model model = MakeGrid(static_cast<int>(state.range(0)));
     ModelSimplifier_SmallBodiesRemoverTool tool;
     tool.SetRemovalIsVisualQualityAware(aware);
     ResetPeakRss();
@@ -71,17 +95,30 @@ void RunSmallBodies(benchmark::State& state, bool aware)
 
 void BM_SmallBodiesAware(benchmark::State& state)
 {
-    RunSmallBodies(state, true);
+    RunSmallBodies(state, MakeGrid(static_cast<int>(state.range(0))), true);
 }
 
 void BM_SmallBodiesSizeOnly(benchmark::State& state)
 {
-    RunSmallBodies(state, false);
+    RunSmallBodies(state, MakeGrid(static_cast<int>(state.range(0))), false);
+}
+
+void BM_SmallBodiesSharedPartAware(benchmark::State& state)
+{
+    RunSmallBodies(state, MakeSharedPart(static_cast<int>(state.range(0))), true);
+}
+
+void BM_SmallBodiesSharedPartSizeOnly(benchmark::State& state)
+{
+    RunSmallBodies(state, MakeSharedPart(static_cast<int>(state.range(0))), false);
 }
 
 } // namespace
 
 BENCHMARK(BM_SmallBodiesAware)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_SmallBodiesSizeOnly)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+
+BENCHMARK(BM_SmallBodiesSharedPartAware)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SmallBodiesSharedPartSizeOnly)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

@@ -4,8 +4,12 @@
 // queries need no clearing between them.
 #include "ModelSimplifierImpl_BoxOctree.hxx"
 
+#include "AdvancedGeomImpl_Assert.hxx"
+
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <new>
 
 namespace vorna {
 namespace internal {
@@ -22,20 +26,33 @@ inline double OctantSign(int octant, int axis)
 
 ModelSimplifierImpl_BoxOctree::ModelSimplifierImpl_BoxOctree(const double center[3], double half, double cellSize,
                                                              int maxDepth)
-    : myCellSize(cellSize), myLeafHalf(std::ldexp(half, -std::max(0, maxDepth)))
+    : myCellSize(cellSize), myMaxDepth(std::max(0, maxDepth))
 {
-    Node& root = myNodes.emplace_back();
     for (int axis = 0; axis < 3; ++axis) {
-        root.Center[axis] = center[axis];
+        myRoot.Center[axis] = center[axis];
     }
-    root.Half = half;
+    myRoot.Half = half;
+    // The root is node 0; blocks of children start at multiples of eight, so that no
+    // block straddles two chunks and index 0 can mean "no children".
+    myChunks.emplace_back(new Node[THE_CHUNK_NODES]);
+    myNodeCount = 8;
 }
 
-bool ModelSimplifierImpl_BoxOctree::ClipToOctant(const Node& node, int octant, const Box& box, Box& clipped)
+ModelSimplifierImpl_BoxOctree::Cell ModelSimplifierImpl_BoxOctree::ChildCell(const Cell& cell, int octant)
 {
-    const double childHalf = node.Half * 0.5;
+    Cell child;
+    child.Half = cell.Half * 0.5;
     for (int axis = 0; axis < 3; ++axis) {
-        const double center = node.Center[axis] + childHalf * OctantSign(octant, axis);
+        child.Center[axis] = cell.Center[axis] + child.Half * OctantSign(octant, axis);
+    }
+    return child;
+}
+
+bool ModelSimplifierImpl_BoxOctree::ClipToOctant(const Cell& cell, int octant, const Box& box, Box& clipped)
+{
+    const double childHalf = cell.Half * 0.5;
+    for (int axis = 0; axis < 3; ++axis) {
+        const double center = cell.Center[axis] + childHalf * OctantSign(octant, axis);
         clipped.Min[axis] = std::max(box.Min[axis], center - childHalf);
         clipped.Max[axis] = std::min(box.Max[axis], center + childHalf);
         if (!(clipped.Max[axis] >= clipped.Min[axis])) {
@@ -45,60 +62,83 @@ bool ModelSimplifierImpl_BoxOctree::ClipToOctant(const Node& node, int octant, c
     return true;
 }
 
-ModelSimplifierImpl_BoxOctree::Node& ModelSimplifierImpl_BoxOctree::Child(Node& node, int octant)
+std::size_t ModelSimplifierImpl_BoxOctree::LeafCount() const
 {
-    if (!node.Children[octant]) {
-        Node& child = myNodes.emplace_back();
-        child.Half = node.Half * 0.5;
-        for (int axis = 0; axis < 3; ++axis) {
-            child.Center[axis] = node.Center[axis] + child.Half * OctantSign(octant, axis);
+    std::size_t leaves = 0;
+    for (std::size_t i = 0; i < myNodeCount; ++i) {
+        if (i > 0 && i < 8) {
+            continue; // not used
         }
-        node.Children[octant] = &child;
+        const Node& node = At(static_cast<std::uint32_t>(i));
+        leaves += node.Children == 0 && node.Count > 0;
     }
-    return *node.Children[octant];
+    return leaves;
+}
+
+std::uint32_t ModelSimplifierImpl_BoxOctree::Children(std::uint32_t node)
+{
+    if (At(node).Children == 0) {
+        // Node indices are 32-bit; the cell size keeps the octree far below that.
+        if (myNodeCount + 8 > std::numeric_limits<std::uint32_t>::max()) {
+            throw std::bad_alloc();
+        }
+        const std::uint32_t first = static_cast<std::uint32_t>(myNodeCount);
+        VORNA_ASSERT(first % 8 == 0);
+        if ((myNodeCount >> THE_CHUNK_BITS) >= myChunks.size()) {
+            myChunks.emplace_back(new Node[THE_CHUNK_NODES]);
+        }
+        myNodeCount += 8;
+        At(node).Children = first;
+    }
+    return At(node).Children;
 }
 
 void ModelSimplifierImpl_BoxOctree::Insert(const Box& box)
 {
-    Insert(myNodes.front(), box);
+    Insert(0, myRoot, 0, box);
 }
 
-void ModelSimplifierImpl_BoxOctree::Insert(Node& node, const Box& box)
+void ModelSimplifierImpl_BoxOctree::Insert(std::uint32_t node, const Cell& cell, int depth, const Box& box)
 {
-    if (IsLeaf(node)) {
-        ++node.Count;
+    if (IsLeaf(cell, depth)) {
+        VORNA_ASSERT(At(node).Count < std::numeric_limits<std::int32_t>::max());
+        ++At(node).Count;
         return;
     }
     Box clipped;
     for (int octant = 0; octant < 8; ++octant) {
-        if (ClipToOctant(node, octant, box, clipped)) {
-            Insert(Child(node, octant), clipped);
+        if (ClipToOctant(cell, octant, box, clipped)) {
+            const std::uint32_t first = Children(node);
+            Insert(first + octant, ChildCell(cell, octant), depth + 1, clipped);
         }
     }
 }
 
 bool ModelSimplifierImpl_BoxOctree::IsCovered(const Box& box)
 {
-    return IsCovered(myNodes.front(), box);
+    return IsCovered(0, myRoot, 0, box);
 }
 
-bool ModelSimplifierImpl_BoxOctree::IsCovered(Node& node, const Box& box)
+bool ModelSimplifierImpl_BoxOctree::IsCovered(std::uint32_t node, const Cell& cell, int depth, const Box& box)
 {
-    if (IsLeaf(node)) {
+    Node& n = At(node);
+    if (IsLeaf(cell, depth)) {
         // The first visit in a query starts from the leaf's count; each visit uses up
         // one insertion, so the leaf is covered while another body's insertion is left.
-        const std::int64_t value = node.LastQuery == myQueryId ? node.Remaining : node.Count;
-        node.LastQuery = myQueryId;
-        node.Remaining = value - 1;
-        return value != 1;
+        const std::int32_t value = n.LastQuery == myQueryId ? n.Remaining : n.Count;
+        n.LastQuery = myQueryId;
+        n.Remaining = value - 1;
+        return value > 1;
     }
+    if (n.Children == 0) {
+        return false; // no box ever reached this cell
+    }
+    const std::uint32_t first = n.Children;
     Box clipped;
     for (int octant = 0; octant < 8; ++octant) {
-        if (ClipToOctant(node, octant, box, clipped)) {
-            // A box never inserted may reach a cell nobody reached: not covered.
-            if (!node.Children[octant] || !IsCovered(*node.Children[octant], clipped)) {
-                return false;
-            }
+        if (ClipToOctant(cell, octant, box, clipped)
+            && !IsCovered(first + octant, ChildCell(cell, octant), depth + 1, clipped)) {
+            return false;
         }
     }
     return true;
@@ -106,19 +146,26 @@ bool ModelSimplifierImpl_BoxOctree::IsCovered(Node& node, const Box& box)
 
 void ModelSimplifierImpl_BoxOctree::Remove(const Box& box)
 {
-    Remove(myNodes.front(), box);
+    Remove(0, myRoot, 0, box);
 }
 
-void ModelSimplifierImpl_BoxOctree::Remove(Node& node, const Box& box)
+void ModelSimplifierImpl_BoxOctree::Remove(std::uint32_t node, const Cell& cell, int depth, const Box& box)
 {
-    if (IsLeaf(node)) {
-        --node.Count;
+    Node& n = At(node);
+    if (IsLeaf(cell, depth)) {
+        // Only boxes that were inserted are taken out.
+        VORNA_ASSERT(n.Count > 0);
+        --n.Count;
         return;
     }
+    if (n.Children == 0) {
+        return;
+    }
+    const std::uint32_t first = n.Children;
     Box clipped;
     for (int octant = 0; octant < 8; ++octant) {
-        if (node.Children[octant] && ClipToOctant(node, octant, box, clipped)) {
-            Remove(*node.Children[octant], clipped);
+        if (ClipToOctant(cell, octant, box, clipped)) {
+            Remove(first + octant, ChildCell(cell, octant), depth + 1, clipped);
         }
     }
 }

@@ -11,19 +11,24 @@ namespace internal {
 struct ModelSimplifierImpl_SmallBodiesBox
 {
     // Marks a coordinate of a preset as not set.
-    static constexpr double Unset = std::numeric_limits<double>::max();
+    static constexpr double THE_UNSET = std::numeric_limits<double>::max();
     // At or below this extent a box is flat on that axis.
-    static constexpr double FlatExtent = 1e-7;
+    static constexpr double THE_FLAT_EXTENT = 1e-7;
 
     double Min[3];
     double Max[3];
 
+    // Whether a preset coordinate holds a value.
+    static bool IsSet(double coordinate) { return coordinate != THE_UNSET; }
     // A preset with every coordinate unset.
-    static ModelSimplifierImpl_SmallBodiesBox UnsetPreset() { return {{Unset, Unset, Unset}, {Unset, Unset, Unset}}; }
+    static ModelSimplifierImpl_SmallBodiesBox UnsetPreset()
+    {
+        return {{THE_UNSET, THE_UNSET, THE_UNSET}, {THE_UNSET, THE_UNSET, THE_UNSET}};
+    }
 
     double Extent(int axis) const { return std::abs(Max[axis] - Min[axis]); }
     double Volume() const { return Extent(0) * Extent(1) * Extent(2); }
-    bool IsFlat() const { return !(Extent(0) > FlatExtent && Extent(1) > FlatExtent && Extent(2) > FlatExtent); }
+    bool IsFlat() const { return !(Extent(0) > THE_FLAT_EXTENT && Extent(1) > THE_FLAT_EXTENT && Extent(2) > THE_FLAT_EXTENT); }
 };
 
 } // namespace internal

@@ -18,7 +18,7 @@ constexpr int THE_MIN_SPLIT_POINTS = 4;
 
 Box PointBounds(const gp_XYZ* first, const gp_XYZ* last)
 {
-    Box box = {{Box::Unset, Box::Unset, Box::Unset}, {-Box::Unset, -Box::Unset, -Box::Unset}};
+    Box box = {{Box::THE_UNSET, Box::THE_UNSET, Box::THE_UNSET}, {-Box::THE_UNSET, -Box::THE_UNSET, -Box::THE_UNSET}};
     for (const gp_XYZ* p = first; p != last; ++p) {
         for (int axis = 0; axis < 3; ++axis) {
             box.Min[axis] = std::min(box.Min[axis], p->Coord(axis + 1));
@@ -31,10 +31,10 @@ Box PointBounds(const gp_XYZ* first, const gp_XYZ* last)
 void Cover(gp_XYZ* first, gp_XYZ* last, Box bounds, std::vector<Box>& boxes, const Box& preset, int depth, int axis)
 {
     for (int a = 0; a < 3; ++a) {
-        if (preset.Min[a] != Box::Unset) {
+        if (Box::IsSet(preset.Min[a])) {
             bounds.Min[a] = preset.Min[a];
         }
-        if (preset.Max[a] != Box::Unset) {
+        if (Box::IsSet(preset.Max[a])) {
             bounds.Max[a] = preset.Max[a];
         }
     }

@@ -16,7 +16,7 @@ namespace internal {
 // `axis` (x after z), `depth` times, and appends to `boxes` one box per leaf of the
 // split: the bounding box of the leaf's points, reaching exactly to the split planes on
 // the axes that were split. Each coordinate of `preset` that is set (not
-// ModelSimplifierImpl_SmallBodiesBox::Unset) replaces that coordinate of `bounds`
+// ModelSimplifierImpl_SmallBodiesBox::THE_UNSET) replaces that coordinate of `bounds`
 // first. A leaf whose box is flat (IsFlat) or that has no
 // point yields nothing; splitting stops early at fewer than 4 points. Depth 6 gives at
 // most 64 boxes.

@@ -6,6 +6,7 @@
 // every larger body and the smaller ones that were kept.
 #include "ModelSimplifierImpl_SmallBodiesOccupancy.hxx"
 
+#include "AdvancedGeomImpl_Assert.hxx"
 #include "ModelSimplifierImpl_BoxOctree.hxx"
 #include "ModelSimplifierImpl_SmallBodiesBoxCover.hxx"
 #include "ModelSimplifierImpl_SmallBodiesSampling.hxx"
@@ -50,6 +51,8 @@ std::vector<Box> CoveringBoxes(const ModelSimplifierImpl_SmallBodiesKey& key, co
     std::vector<Box> boxes;
     // A flat body is not sampled: its covering boxes would all be flat.
     if (!whole.IsFlat()) {
+        // A body with a finite box of some size inside the model box: the cell is positive.
+        VORNA_ASSERT(cellSize > 0.0 && std::isfinite(cellSize));
         gp_XYZ steps;
         for (int axis = 0; axis < 3; ++axis) {
             const double extent = whole.Extent(axis);
@@ -76,31 +79,53 @@ std::vector<Box> CoveringBoxes(const ModelSimplifierImpl_SmallBodiesKey& key, co
 
 } // namespace
 
-double SmallBodiesCellSize(const ModelData_Box& modelBox, double visualQualityThreshold)
+double SmallBodiesLeafCells(const ModelData_Box& modelBox, double leaf)
 {
+    double cells = 1.0;
+    for (double extent : {modelBox.XRange(), modelBox.YRange(), modelBox.ZRange()}) {
+        cells *= std::floor(std::abs(extent) / leaf) + 2.0;
+    }
+    return cells;
+}
+
+ModelSimplifierImpl_SmallBodiesGrid SmallBodiesGrid(const ModelData_Box& modelBox, double visualQualityThreshold)
+{
+    ModelSimplifierImpl_SmallBodiesGrid grid;
     if (modelBox.IsInfinite()) {
-        return 0.0;
+        return grid;
     }
     const double extents[3] = {std::abs(modelBox.XRange()), std::abs(modelBox.YRange()), std::abs(modelBox.ZRange())};
     const double largest = std::max({extents[0], extents[1], extents[2]});
     const double smallest = std::min({extents[0], extents[1], extents[2]});
-    if (!(largest > 0.0)) {
-        return 0.0;
+    if (!(largest > 0.0) || !std::isfinite(largest)) {
+        return grid;
+    }
+    const auto fits = [&](int depth) {
+        return SmallBodiesLeafCells(modelBox, std::ldexp(largest, -depth)) * THE_SMALL_BODIES_BYTES_PER_LEAF
+            <= THE_SMALL_BODIES_OCTREE_BUDGET;
+    };
+    const double cell = visualQualityThreshold * smallest;
+    if (cell > 0.0) {
+        // The depth at which a node's edge first is at most the cell size.
+        int depth = 0;
+        while (depth < THE_SMALL_BODIES_MAX_DEPTH && std::ldexp(largest, -depth) > cell) {
+            ++depth;
+        }
+        if (std::ldexp(largest, -depth) <= cell && fits(depth)) {
+            grid.CellSize = cell;
+            grid.Depth = depth;
+            return grid;
+        }
     }
     // The finest leaf level whose grid over the model box stays within the budget.
     int depth = THE_SMALL_BODIES_MAX_DEPTH;
-    for (; depth > 0; --depth) {
-        const double leaf = std::ldexp(largest, -depth);
-        double cells = 1.0;
-        for (double extent : extents) {
-            cells *= std::floor(extent / leaf) + 2.0;
-        }
-        if (cells <= THE_SMALL_BODIES_MAX_LEAVES) {
-            break;
-        }
+    while (depth > 0 && !fits(depth)) {
+        --depth;
     }
-    // fmax ignores a not-a-number threshold.
-    return std::fmax(visualQualityThreshold * smallest, std::ldexp(largest, -depth));
+    grid.CellSize = std::ldexp(largest, -depth);
+    grid.Depth = depth;
+    grid.IsBounded = true;
+    return grid;
 }
 
 void KeepUncoveredBodies(const ModelSimplifierImpl_SmallBodiesBoxTable& table, const ModelData_Box& modelBox,
@@ -113,6 +138,7 @@ void KeepUncoveredBodies(const ModelSimplifierImpl_SmallBodiesBoxTable& table, c
     std::vector<Entry> entries;
     entries.reserve(table.size());
     for (const auto& item : table) {
+        VORNA_ASSERT(!item.second.Box.IsInfinite());
         entries.push_back({&item.first, &item.second, item.second.Box.Diagonal(), {}});
     }
     // Smallest first; among equal diagonals in the order the occurrences were met.
@@ -120,12 +146,16 @@ void KeepUncoveredBodies(const ModelSimplifierImpl_SmallBodiesBoxTable& table, c
         return a.Diagonal != b.Diagonal ? a.Diagonal < b.Diagonal : a.Record->Order < b.Record->Order;
     });
 
-    const double cellSize = SmallBodiesCellSize(modelBox, visualQualityThreshold);
+    const ModelSimplifierImpl_SmallBodiesGrid grid = SmallBodiesGrid(modelBox, visualQualityThreshold);
+    const double cellSize = grid.CellSize;
+    // Every record has a finite box inside the model box; only a model box of no size
+    // (every body a point) gives no cell, and then no body is sampled (all are flat).
+    VORNA_ASSERT(std::isfinite(cellSize) && cellSize >= 0.0);
     const ModelData_Point center = modelBox.Center();
     const double rootCenter[3] = {center.X(), center.Y(), center.Z()};
     const double rootHalf =
         0.5 * std::max({std::abs(modelBox.XRange()), std::abs(modelBox.YRange()), std::abs(modelBox.ZRange())});
-    ModelSimplifierImpl_BoxOctree octree(rootCenter, rootHalf, cellSize, THE_SMALL_BODIES_MAX_DEPTH);
+    ModelSimplifierImpl_BoxOctree octree(rootCenter, rootHalf, cellSize, grid.Depth);
 
     for (Entry& entry : entries) {
         entry.Boxes = CoveringBoxes(*entry.Key, ToBox(entry.Record->Box), cellSize);

@@ -10,18 +10,34 @@
 namespace vorna {
 namespace internal {
 
-// Limits of the occupancy octree: the deepest level (leaves no finer than 1/1024 of the
-// model box's largest extent), and the most leaf cells that the model box may span at
-// the chosen leaf size.
-constexpr int THE_SMALL_BODIES_MAX_DEPTH = 10;
-constexpr double THE_SMALL_BODIES_MAX_LEAVES = 524288.0; // 2^19
+// Limits of the occupancy octree: the memory its leaves may take over the whole model
+// box; the bytes it takes per leaf cell of that grid (measured on full grids, inner
+// nodes and partly used blocks of children included: 16 to 22 bytes with 16-byte
+// nodes); and a depth that no grid goes beyond, so that the subdivision ends whatever
+// the cell size.
+constexpr double THE_SMALL_BODIES_OCTREE_BUDGET = 256.0 * 1024.0 * 1024.0;
+constexpr double THE_SMALL_BODIES_BYTES_PER_LEAF = 24.0;
+constexpr int THE_SMALL_BODIES_MAX_DEPTH = 24;
 
-// The occupancy cell size for a model box: `visualQualityThreshold` times the box's
-// smallest extent, bounded below by the finest leaf size at most
-// THE_SMALL_BODIES_MAX_DEPTH levels under the box's largest extent whose grid over the
-// box has at most THE_SMALL_BODIES_MAX_LEAVES cells. A zero, negative or not-a-number
-// threshold, and a flat model box, thus get the bound. Zero for a box of no size.
-double SmallBodiesCellSize(const ModelData_Box& modelBox, double visualQualityThreshold);
+// The occupancy grid for a model box.
+struct ModelSimplifierImpl_SmallBodiesGrid
+{
+    // The cell size: `visualQualityThreshold` times the box's smallest extent whenever
+    // the octree's leaves for it over the whole box fit the budget; beyond that (thin
+    // plates, long rods, tiny thresholds), and for a zero, negative or not-a-number
+    // threshold or a flat box, the finest leaf edge that fits. Zero for a box of no size.
+    double CellSize = 0.0;
+    // The depth of the leaves under the root cell (the box's largest extent).
+    int Depth = 0;
+    // Whether the budget, not the threshold, set the cell size.
+    bool IsBounded = false;
+};
+
+ModelSimplifierImpl_SmallBodiesGrid SmallBodiesGrid(const ModelData_Box& modelBox, double visualQualityThreshold);
+
+// The number of leaf cells of edge `leaf` that a grid over the box may need, boundary
+// cells included: the product over the axes of floor(extent / leaf) + 2.
+double SmallBodiesLeafCells(const ModelData_Box& modelBox, double leaf);
 
 // Puts into `keep` every occurrence of `table` (all with finite world boxes) whose
 // box diagonal exceeds `threshold` times the model box's diagonal, and every smaller

@@ -5,6 +5,7 @@
 // each occupied grid cell.
 #include "ModelSimplifierImpl_SmallBodiesSampling.hxx"
 
+#include "AdvancedGeomImpl_Assert.hxx"
 #include "ModelSimplifierImpl_EnsureFaceTriangulation.hxx"
 
 #include <Poly_Triangulation.hxx>
@@ -65,6 +66,11 @@ std::int64_t CellIndex(double coordinate, double step)
     return static_cast<std::int64_t>(q);
 }
 
+bool IsPositiveFinite(double value)
+{
+    return value > 0.0 && std::isfinite(value);
+}
+
 } // namespace
 
 std::uint64_t CellCount(const gp_XYZ& vector, const gp_XYZ& steps)
@@ -85,6 +91,13 @@ std::uint64_t CellCount(const gp_XYZ& vector, const gp_XYZ& steps)
 
 std::vector<gp_XYZ> SampleBodyPoints(const TopoDS_Shape& body, const gp_Trsf& placement, const gp_XYZ& steps)
 {
+    std::vector<gp_XYZ> points;
+    // A zero or not-a-number step would ask for an endless lattice: no samples.
+    const bool validSteps = IsPositiveFinite(steps.X()) && IsPositiveFinite(steps.Y()) && IsPositiveFinite(steps.Z());
+    VORNA_ASSERT(validSteps);
+    if (!validSteps) {
+        return points;
+    }
     std::unordered_map<CellKey, CellSum, CellKeyHash> cells;
     for (TopExp_Explorer ex(body, TopAbs_FACE); ex.More(); ex.Next()) {
         const TopoDS_Face& face = TopoDS::Face(ex.Current());
@@ -131,7 +144,6 @@ std::vector<gp_XYZ> SampleBodyPoints(const TopoDS_Shape& body, const gp_Trsf& pl
             }
         }
     }
-    std::vector<gp_XYZ> points;
     points.reserve(cells.size());
     for (const auto& entry : cells) {
         points.push_back(entry.second.Sum / static_cast<double>(entry.second.Count));

@@ -12,8 +12,12 @@
 
 #include <ModelAlgo/ModelAlgo_BoundingBox.hxx>
 
+#include <gp_Trsf.hxx>
+#include <gp_Vec.hxx>
+
 #include <memory>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace vorna {
 
@@ -27,14 +31,37 @@ using internal::ModelSimplifierImpl_SmallBodiesRemoverTool;
 constexpr ModelData_RepresentationMask THE_POLY_LEVELS[] = {ModelData_RM_FineLOD, ModelData_RM_MediumLOD,
                                                             ModelData_RM_CoarseLOD};
 
-// Wireframe and acorn bodies have no volume to judge: they pass through.
-bool PassesThrough(const ModelData_Body& body)
+// Wireframe and acorn bodies have no volume: they never hide another body.
+bool HasNoVolume(const ModelData_Body& body)
 {
     const ModelData_BodyType type = body.BodyType();
     return type == ModelData_BT_Wireframe || type == ModelData_BT_Acorn;
 }
 
+// The transformation without its translation: the rotation (and scale) of a placement.
+ModelData_Transformation LinearPart(const ModelData_Transformation& trsf)
+{
+    gp_Trsf linear = trsf.ToOCC();
+    linear.SetTranslationPart(gp_Vec(0, 0, 0));
+    return ModelData_Transformation(linear);
+}
+
+ModelData_Box Translated(const ModelData_Box& box, const ModelData_Vector& v)
+{
+    if (box.IsInfinite()) {
+        return box;
+    }
+    const ModelData_Point& lo = box.MinCorner();
+    const ModelData_Point& hi = box.MaxCorner();
+    return ModelData_Box(ModelData_Point(lo.X() + v.X(), lo.Y() + v.Y(), lo.Z() + v.Z()),
+                         ModelData_Point(hi.X() + v.X(), hi.Y() + v.Y(), hi.Z() + v.Z()));
+}
+
 // Fills the body box table and the model box from every occurrence of every part.
+// OCCT's exact box of a body can take seconds, so it is computed once per body and
+// orientation: the local box once per body, and the box under a placement's rotation
+// once per (body, rotation and scale); occurrences that differ only by translation move
+// that box. A box that cannot be computed stays infinite.
 class BodyBBoxTableComputer : public internal::ModelSimplifierImpl_CollectingVisitor
 {
 public:
@@ -52,18 +79,16 @@ protected:
             return;
         }
         const bool aware = myTool.RemovalIsVisualQualityAware;
+        const ModelData_Transformation linear = LinearPart(trsf);
+        const ModelData_Vector translation = trsf.Translation();
         for (const ModelData_Body& body : brep.Get()) {
-            ModelData_Box world;
-            ModelAlgo_BoundingBox::Compute(body, trsf, world);
+            ModelData_Box world = Translated(OrientedBox(body, linear), translation);
             myTool.ModelBox.Add(world);
-            ModelData_Box local = world;
-            if (!trsf.IsIdentity()) {
-                local.Clear();
-                ModelAlgo_BoundingBox::Compute(body, ModelData_Transformation(), local);
-            }
-            // The predicate is asked about every body; a refused body, and a body of no
-            // volume, get an infinite box, which keeps them out of the tests.
-            if (!myTool.CanSimplifyShape(body) || PassesThrough(body)) {
+            ModelData_Box local = OrientedBox(body, ModelData_Transformation());
+            // The predicate is asked about every body; a refused body gets an infinite
+            // box, which keeps it out of the tests. So does a body of no volume when
+            // aware, where it could not hide anything; size-only mode sizes it.
+            if (!myTool.CanSimplifyShape(body) || (aware && HasNoVolume(body))) {
                 world.Clear();
                 local.Clear();
             }
@@ -74,7 +99,21 @@ protected:
     }
 
 private:
+    // The box of the body under a translation-free transformation, computed once.
+    const ModelData_Box& OrientedBox(const ModelData_Body& body, const ModelData_Transformation& linear)
+    {
+        const auto found = myOrientedBoxes.find({body, linear});
+        if (found != myOrientedBoxes.end()) {
+            return found->second;
+        }
+        ModelData_Box box;
+        ModelAlgo_BoundingBox::Compute(body, linear, box);
+        return myOrientedBoxes.emplace(ModelSimplifierImpl_SmallBodiesKey{body, linear}, box).first->second;
+    }
+
     ModelSimplifierImpl_SmallBodiesRemoverTool& myTool;
+    std::unordered_map<ModelSimplifierImpl_SmallBodiesKey, ModelData_Box, internal::ModelSimplifierImpl_SmallBodiesKeyHash>
+        myOrientedBoxes;
     std::size_t myOrder = 0;
 };
 

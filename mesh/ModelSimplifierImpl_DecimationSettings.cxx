@@ -38,8 +38,12 @@ ModelSimplifierImpl_DecimationSettings MakeDecimationSettings(const ModelData_Bo
     const ModelSimplifierImpl_MeshSimplifierParameters& p = ModelSimplifierImpl_MeshSimplifierParameters::Of(parameters);
     const ModelData_Point& lo = box.MinCorner();
     const ModelData_Point& hi = box.MaxCorner();
-    // The mean edge of the box (infinite for a never extended box).
-    const double x = (std::abs(hi.X() - lo.X()) + std::abs(hi.Y() - lo.Y()) + std::abs(hi.Z() - lo.Z())) / 3.0;
+    // The mean edge of the box (infinite for a never extended box). A box that cannot be
+    // measured (NaN corners) counts as never extended, so that no NaN reaches the settings.
+    double x = (std::abs(hi.X() - lo.X()) + std::abs(hi.Y() - lo.Y()) + std::abs(hi.Z() - lo.Z())) / 3.0;
+    if (std::isnan(x)) {
+        x = HUGE_VAL;
+    }
     const double scale = std::log10(x);
 
     ModelSimplifierImpl_DecimationSettings settings;

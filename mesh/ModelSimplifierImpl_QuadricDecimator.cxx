@@ -3,13 +3,17 @@
 // Follows M. Garland and P. S. Heckbert, "Surface Simplification Using Quadric Error
 // Metrics", SIGGRAPH 1997: every vertex carries the sum of the quadrics of the planes of
 // its triangles, and an edge collapses to the point that minimises the summed quadric of
-// its two ends. Instead of a priority queue, collapses run in passes over the triangles
-// with an error threshold that grows from pass to pass (threshold 1e-9 (pass + 3)^a for
-// an aggressiveness a), which keeps every record in a flat array and the whole run
-// cache-friendly. Border vertices are locked unless forced, in which case weighted
-// planes through the border edges, perpendicular to their triangles, hold them on the
-// border. A collapse is refused when it would fold a surrounding triangle over; corner
-// normals, UV coordinates and colour indices are carried along.
+// its two ends. The pass schedule, the fold test and the record layout follow
+// S. Forstmann, "Fast Quadric Mesh Simplification" (2014): instead of a priority queue,
+// collapses run in passes over the triangles with an error threshold that grows from
+// pass to pass (threshold 1e-9 (pass + 3)^a for an aggressiveness a), which keeps every
+// record in a flat array and the whole run cache-friendly. Border vertices are locked
+// unless forced, in which case weighted planes through the border edges, perpendicular
+// to their triangles, hold them on the border. A collapse is refused when it would fold
+// a surrounding triangle over, break the link condition (a fin or an edge of four
+// faces), or take a connected piece below a tetrahedron; corner normals, UV coordinates
+// and colour indices are carried along, one UV per chart and one normal per smoothing
+// group at the moved vertex.
 //
 // The stored edge errors are a cache: an edge's error depends only on the state of its
 // two ends, which changes only when a collapse moves one of them, so an error computed
@@ -41,16 +45,33 @@ constexpr int THE_MAX_PASSES = 99;
 constexpr double THE_MIN_SQUARED_LENGTH = 1e-40;
 // Squared distance below which a moved corner lands on a neighbour (the triangle degenerates).
 constexpr double THE_MIN_SQUARED_DISTANCE = 1e-14;
+// The two bounds above are in model units for a set of unit size or larger; a smaller set
+// scales them by its size (squared distances by its square, the squared length of a
+// cross product of two sides by its fourth power), so that its triangles are not all
+// taken for degenerate ones.
 // Two corner normals closer than this (radians) share one averaged normal.
 constexpr double THE_NORMAL_MERGE_ANGLE = 0.1;
 // References per block of the runs that collapses append: an eighth of the dense runs,
 // within these bounds, so that a block costs little next to the mesh.
 constexpr std::size_t THE_MIN_REF_BLOCK_SIZE = 256;
 constexpr std::size_t THE_MAX_REF_BLOCK_SIZE = std::size_t(1) << 16;
+// The fewest triangles a connected piece keeps: a tetrahedron, the smallest closed surface.
+constexpr std::size_t THE_MIN_PIECE_FACES = 4;
 // How many triangles ahead a pass asks for the data of a possible collapse.
 constexpr std::size_t THE_LOOKAHEAD = 16;
 // How many vertices ahead a sweep over the vertices asks for their triangles.
 constexpr std::size_t THE_SWEEP_AHEAD = 4;
+// The quadric system of a collapse is solved for its point of least error only when its
+// determinant exceeds this.
+constexpr double THE_MIN_DETERMINANT = 0.001;
+// Two sides of a moved triangle whose unit vectors have a dot product above this are
+// parallel; its new normal must make at least this cosine with the old one.
+constexpr double THE_PARALLEL_COSINE = 0.999999999999999;
+constexpr double THE_MIN_FOLD_COSINE = 0.2;
+// The weight of a border plane is the border edge's squared length plus one, at most this.
+constexpr double THE_MAX_BORDER_WEIGHT = 10000.0;
+// A new UV is appended unless it equals the last one within this in each coordinate.
+constexpr double THE_UV_TOLERANCE = 1e-7;
 
 inline double Dot(const double a[3], const double b[3])
 {
@@ -73,9 +94,9 @@ inline void Subtract(const double a[3], const double b[3], double out[3])
 
 // Divides `v`, of squared length `squared`, by its length and reports true; a vector of
 // no length (or not finite) becomes (1, 0, 0) and reports false.
-inline bool NormalizeSquared(double v[3], double squared)
+inline bool NormalizeSquared(double v[3], double squared, double minSquared = THE_MIN_SQUARED_LENGTH)
 {
-    if (!(squared >= THE_MIN_SQUARED_LENGTH) || !std::isfinite(squared)) {
+    if (!(squared >= minSquared) || !std::isfinite(squared)) {
         v[0] = 1.0;
         v[1] = 0.0;
         v[2] = 0.0;
@@ -133,7 +154,7 @@ inline double CollapseError(const double qi[10], const double qj[10], const doub
     }
     const double det = Det3(q[0], q[1], q[2], q[1], q[4], q[5], q[2], q[5], q[7]);
     double error;
-    if (std::abs(det) > 0.001 && !borderI && !borderJ) {
+    if (std::abs(det) > THE_MIN_DETERMINANT && !borderI && !borderJ) {
         // The point of least error: the 3x3 block times p equals -(q3, q6, q8).
         const double b0 = -q[3], b1 = -q[6], b2 = -q[8];
         p[0] = Det3(b0, q[1], q[2], b1, q[4], q[5], b2, q[5], q[7]) / det;
@@ -169,13 +190,14 @@ inline bool KeepsOrientation(double d1[3], double d2[3], double s1, double s2, c
 {
     NormalizeSquared(d1, s1);
     NormalizeSquared(d2, s2);
-    if (std::abs(Dot(d1, d2)) > 0.999999999999999) {
+    if (std::abs(Dot(d1, d2)) > THE_PARALLEL_COSINE) {
         return false;
     }
     double m[3];
     Cross(d1, d2, m);
     Normalize(m);
-    return !(Dot(m, n) < 0.2);
+    // A NaN cosine keeps the orientation, as the fold test compares "below the minimum".
+    return !(Dot(m, n) < THE_MIN_FOLD_COSINE);
 }
 
 enum class FoldAnswer
@@ -207,7 +229,7 @@ inline FoldAnswer QuickFoldTest(const double d1[3], const double d2[3], double s
     }
     double c[3];
     Cross(d1, d2, c);
-    const double excess = Dot(c, n) - 0.2 * std::sqrt(Dot(c, c)); // (cosine - 0.2) |c|
+    const double excess = Dot(c, n) - THE_MIN_FOLD_COSINE * std::sqrt(Dot(c, c)); // (cosine - 0.2) |c|
     const double margin = 1e-11 * std::sqrt(s12);
     if (excess > margin) {
         return FoldAnswer::Keeps;
@@ -257,12 +279,13 @@ void CompactAttribute(std::vector<double>& values, std::size_t width, std::vecto
     const std::size_t count = values.size() / width;
     std::vector<int> renumber(count, -1);
     for (int index : corners) {
+        VORNA_ASSERT(index >= 0 && static_cast<std::size_t>(index) < count);
         renumber[index] = 0;
     }
     int next = 0;
     for (std::size_t i = 0; i < count; ++i) {
         if (renumber[i] >= 0) {
-            std::copy_n(&values[i * width], width, &values[next * width]);
+            std::copy_n(&values[i * width], width, &values[static_cast<std::size_t>(next) * width]);
             renumber[i] = next++;
         }
     }
@@ -304,8 +327,13 @@ ModelSimplifierImpl_QuadricDecimator::ModelSimplifierImpl_QuadricDecimator(
     myTriangles.resize(faceCount);
     for (std::size_t f = 0; f < faceCount; ++f) {
         for (int c = 0; c < 3; ++c) {
-            myTriangles[f].v[c] = static_cast<Index>(corners[3 * f + c]);
+            const int corner = corners[3 * f + c];
+            VORNA_ASSERT(corner >= 0 && static_cast<std::size_t>(corner) < points.size());
+            myTriangles[f].v[c] = static_cast<Index>(corner);
         }
+        // Welded input: no triangle repeats a vertex.
+        VORNA_ASSERT(myTriangles[f].v[0] != myTriangles[f].v[1] && myTriangles[f].v[1] != myTriangles[f].v[2]
+                     && myTriangles[f].v[2] != myTriangles[f].v[0]);
     }
     myHasColors = set.HasColors();
     myHasNormals = set.HasNormals();
@@ -320,6 +348,16 @@ ModelSimplifierImpl_QuadricDecimator::ModelSimplifierImpl_QuadricDecimator(
     if (myHasUVs) {
         myUVIndices = set.UVCoordinateIndices();
     }
+    // Every corner of every face has an attribute index in range.
+    VORNA_ASSERT(!myHasColors || myColorIndices.size() == 3 * faceCount);
+    VORNA_ASSERT(!myHasNormals || myNormalIndices.size() == 3 * faceCount);
+    VORNA_ASSERT(!myHasUVs || myUVIndices.size() == 3 * faceCount);
+    VORNA_ASSERT(std::all_of(myNormalIndices.begin(), myNormalIndices.end(), [&set](int index) {
+        return index >= 0 && static_cast<std::size_t>(index) < set.NumberOfNormals();
+    }));
+    VORNA_ASSERT(std::all_of(myUVIndices.begin(), myUVIndices.end(), [&set](int index) {
+        return index >= 0 && static_cast<std::size_t>(index) < set.NumberOfUVCoordinates();
+    }));
     myNormals.reserve(3 * set.NumberOfNormals());
     for (const ModelData_Vectorf& n : set.Normals()) {
         myNormals.push_back(n.X());
@@ -332,6 +370,21 @@ ModelSimplifierImpl_QuadricDecimator::ModelSimplifierImpl_QuadricDecimator(
         myUVs.push_back(uv.Y());
     }
     myAppearance = set.Appearance();
+    // The size of the set (the mean edge of the box of its finite vertices) sets the
+    // bounds of degeneracy of a set smaller than one unit.
+    double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    for (const Vec3& p : myPositions) {
+        if (std::isfinite(p.v[0]) && std::isfinite(p.v[1]) && std::isfinite(p.v[2])) {
+            for (int k = 0; k < 3; ++k) {
+                lo[k] = std::min(lo[k], p.v[k]);
+                hi[k] = std::max(hi[k], p.v[k]);
+            }
+        }
+    }
+    const double size = (hi[0] - lo[0] + hi[1] - lo[1] + hi[2] - lo[2]) / 3.0;
+    const double scale = size > 0.0 && size < 1.0 ? size : 1.0;
+    myMinSquaredDistance = THE_MIN_SQUARED_DISTANCE * scale * scale;
+    myMinSquaredCross = THE_MIN_SQUARED_LENGTH * scale * scale * scale * scale;
     // The larger the set, the faster the threshold grows.
     if (faceCount > 0) {
         mySettings.Aggressiveness += std::log10(static_cast<double>(faceCount));
@@ -345,6 +398,8 @@ void ModelSimplifierImpl_QuadricDecimator::Initialize()
     InitQuadrics();
     RebuildRefs();
     InitBordersAndErrors();
+    myLinkMarks.assign(myPositions.size(), 0u);
+    myLinkStamp = 0;
 }
 
 inline void ModelSimplifierImpl_QuadricDecimator::PrefetchQuadric(Index v) const
@@ -364,7 +419,7 @@ void ModelSimplifierImpl_QuadricDecimator::InitQuadrics()
         Subtract(myPositions[t.v[1]].v, p0, e1);
         Subtract(myPositions[t.v[2]].v, p0, e2);
         Cross(e1, e2, n);
-        if (!Normalize(n)) {
+        if (!NormalizeSquared(n, Dot(n, n), myMinSquaredCross)) {
             // No plane to measure against: a false one would pull its vertices anywhere.
             continue;
         }
@@ -528,13 +583,13 @@ void ModelSimplifierImpl_QuadricDecimator::AddBorderPlane(Index a, Index b, Inde
     double e[3], m[3];
     Subtract(myPositions[b].v, pa, e);
     Cross(e, myTriangles[tri].n, m);
-    if (!Normalize(m)) {
+    if (!NormalizeSquared(m, Dot(m, m), myMinSquaredDistance / THE_MIN_SQUARED_DISTANCE * THE_MIN_SQUARED_LENGTH)) {
         return;
     }
     // The plane through the edge, perpendicular to its triangle, weighted by the edge's
     // squared length so that long borders hold harder.
     const double d = -Dot(m, pa);
-    const double weight = std::min(10000.0, Dot(e, e) + 1.0);
+    const double weight = std::min(THE_MAX_BORDER_WEIGHT, Dot(e, e) + 1.0);
     AddPlaneQuadric(myQuadrics[a].q, m, d, weight);
     AddPlaneQuadric(myQuadrics[b].q, m, d, weight);
 }
@@ -584,8 +639,8 @@ bool ModelSimplifierImpl_QuadricDecimator::MinErrorAbove(Index tri, double thres
     return std::min(e0, std::min(e1, e2)) > threshold;
 }
 
-inline bool ModelSimplifierImpl_QuadricDecimator::NotFlipped(const double p[3], Index other, Index vertex,
-                                                             std::vector<char>& flags) const
+inline bool ModelSimplifierImpl_QuadricDecimator::FoldsOver(const double p[3], Index other, Index vertex,
+                                                            std::vector<char>& flags, LinkCorners& link) const
 {
     const std::size_t count = myRuns[vertex].size;
     const Index* run = myRuns[vertex].start;
@@ -599,6 +654,12 @@ inline bool ModelSimplifierImpl_QuadricDecimator::NotFlipped(const double p[3], 
     }
     flags.assign(count, 0);
     char* flag = flags.data();
+    link.Ends.clear();
+    if (link.Kept.size() < 2 * count) {
+        link.Kept.resize(2 * count);
+    }
+    Index* kept = link.Kept.data();
+    std::size_t keptCount = 0;
     for (std::size_t k = 0; k < count; ++k) {
         const Triangle& t = triangles[run[k]];
         if (t.flags & THE_DELETED) {
@@ -613,6 +674,7 @@ inline bool ModelSimplifierImpl_QuadricDecimator::NotFlipped(const double p[3], 
         if (a == other || b == other) {
             // The triangle holds the collapsing edge and goes away.
             flag[k] = 1;
+            link.Ends.push_back(a == other ? b : a);
             continue;
         }
         double d1[3], d2[3];
@@ -620,11 +682,13 @@ inline bool ModelSimplifierImpl_QuadricDecimator::NotFlipped(const double p[3], 
         Subtract(positions[b].v, p, d2);
         const double squared1 = Dot(d1, d1);
         const double squared2 = Dot(d2, d2);
-        if (squared1 < THE_MIN_SQUARED_DISTANCE || squared2 < THE_MIN_SQUARED_DISTANCE) {
+        if (squared1 < myMinSquaredDistance || squared2 < myMinSquaredDistance) {
             // The moved corner lands on a neighbour: the triangle degenerates and goes away.
             flag[k] = 1;
             continue;
         }
+        kept[keptCount++] = a;
+        kept[keptCount++] = b;
         if (!(t.flags & THE_HAS_PLANE)) {
             // No initial orientation to keep.
             continue;
@@ -633,10 +697,113 @@ inline bool ModelSimplifierImpl_QuadricDecimator::NotFlipped(const double p[3], 
         const bool keeps = quick == FoldAnswer::Unsure ? KeepsOrientation(d1, d2, squared1, squared2, t.n)
                                                        : quick == FoldAnswer::Keeps;
         if (!keeps) {
-            return false;
+            return true;
         }
     }
-    return true;
+    link.KeptCount = keptCount;
+    return false;
+}
+
+bool ModelSimplifierImpl_QuadricDecimator::BreaksLink()
+{
+    // The link condition (T. K. Dey, H. Edelsbrunner, S. Guha and D. V. Nekhayev,
+    // "Topology preserving edge contraction", 1999): the vertices that both ends
+    // neighbour must be only the third corners of the triangles on the collapsing edge
+    // (the ends). Another common neighbour x would give the edge (i0, x) the triangles of
+    // both ends, four faces; and a kept triangle (i1, a, b) with a and b both ends may not
+    // become a second face on the vertices of a kept triangle (i0, a, b), back to back.
+    // Only the kept triangles count, as FoldsOver gathered their corners.
+    const std::vector<Index>& ends = myLink0.Ends;
+    const auto isEnd = [&ends](Index v) {
+        bool found = false;
+        for (Index e : ends) {
+            found |= e == v;
+        }
+        return found;
+    };
+    // The neighbours of i0 through its kept triangles, less the ends, marked with a new
+    // stamp; then the neighbours of i1 looked up: linear in the two fans, whose size
+    // can reach dozens of triangles on CAD meshes.
+    if (++myLinkStamp == 0) {
+        std::fill(myLinkMarks.begin(), myLinkMarks.end(), 0u);
+        myLinkStamp = 1;
+    }
+    for (std::size_t k = 0; k < myLink0.KeptCount; ++k) {
+        myLinkMarks[myLink0.Kept[k]] = myLinkStamp;
+    }
+    for (Index e : ends) {
+        myLinkMarks[e] = 0;
+    }
+    const Index* kept1 = myLink1.Kept.data();
+    const std::size_t keptCount1 = myLink1.KeptCount;
+    bool common = false;
+    for (std::size_t k = 0; k < keptCount1; ++k) {
+        common |= myLinkMarks[kept1[k]] == myLinkStamp;
+    }
+    if (common) {
+        return true;
+    }
+    for (std::size_t k = 0; k < keptCount1; k += 2) {
+        const Index a = kept1[k], b = kept1[k + 1];
+        if (isEnd(a) && isEnd(b)) {
+            // A kept triangle of i0 on a and b as well: both are ends, so the filtered
+            // neighbours above do not show it; look at i0's triangles themselves.
+            const Run& run0 = myRuns[myLinkVertex0];
+            for (std::size_t m = 0; m < run0.size; ++m) {
+                const Triangle& u = myTriangles[run0.start[m]];
+                if (!(u.flags & THE_DELETED) && !myFlags0[m] && Holds(u, a) && Holds(u, b)) {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+bool ModelSimplifierImpl_QuadricDecimator::EmptiesPiece(Index i0, Index i1)
+{
+    // The kept triangles around both ends stay, joined at the moved vertex: four of them
+    // keep the piece at a tetrahedron or more, which settles nearly every collapse.
+    if (myLink0.KeptCount + myLink1.KeptCount >= 2 * THE_MIN_PIECE_FACES) {
+        return false;
+    }
+    // The triangles that the collapse removes are those flagged around i0, and those
+    // flagged around i1 that i0 does not hold (the others are counted at i0).
+    std::size_t removed = 0;
+    for (Index vertex : {i0, i1}) {
+        const Run& run = myRuns[vertex];
+        const std::vector<char>& flags = vertex == i0 ? myFlags0 : myFlags1;
+        for (std::size_t k = 0; k < run.size; ++k) {
+            const Triangle& t = myTriangles[run.start[k]];
+            if (!(t.flags & THE_DELETED) && flags[k] && (vertex == i0 || !Holds(t, i0))) {
+                ++removed;
+            }
+        }
+    }
+    // The live triangles connected to i0 (all of the removed ones among them), counted
+    // only as far as needed: the piece must keep a tetrahedron's four. A piece that
+    // started smaller has fewer than four plus what any collapse removes, so it keeps
+    // all its triangles.
+    const std::size_t needed = THE_MIN_PIECE_FACES + removed;
+    myPieceTriangles.clear();
+    const auto visit = [this, needed](Index vertex) {
+        const Run& run = myRuns[vertex];
+        for (std::size_t k = 0; k < run.size && myPieceTriangles.size() < needed; ++k) {
+            const Index tri = run.start[k];
+            if (!(myTriangles[tri].flags & THE_DELETED)
+                && std::find(myPieceTriangles.begin(), myPieceTriangles.end(), tri) == myPieceTriangles.end()) {
+                myPieceTriangles.push_back(tri);
+            }
+        }
+    };
+    visit(i0);
+    for (std::size_t q = 0; q < myPieceTriangles.size() && myPieceTriangles.size() < needed; ++q) {
+        const Triangle t = myTriangles[myPieceTriangles[q]];
+        for (Index vertex : t.v) {
+            visit(vertex);
+        }
+    }
+    return myPieceTriangles.size() < needed;
 }
 
 bool ModelSimplifierImpl_QuadricDecimator::InterpolateUV(const Triangle& t, const int uvIndex[3], const double p[3],
@@ -657,9 +824,9 @@ bool ModelSimplifierImpl_QuadricDecimator::InterpolateUV(const Triangle& t, cons
     const double beta = (d11 * d20 - d01 * d21) / den;
     const double gamma = (d00 * d21 - d01 * d20) / den;
     const double alpha = 1.0 - beta - gamma;
-    const double* w0 = &myUVs[2 * uvIndex[0]];
-    const double* w1 = &myUVs[2 * uvIndex[1]];
-    const double* w2 = &myUVs[2 * uvIndex[2]];
+    const double* w0 = &myUVs[2 * static_cast<std::size_t>(uvIndex[0])];
+    const double* w1 = &myUVs[2 * static_cast<std::size_t>(uvIndex[1])];
+    const double* w2 = &myUVs[2 * static_cast<std::size_t>(uvIndex[2])];
     uv[0] = alpha * w0[0] + beta * w1[0] + gamma * w2[0];
     uv[1] = alpha * w0[1] + beta * w1[1] + gamma * w2[1];
     return std::isfinite(uv[0]) && std::isfinite(uv[1]);
@@ -668,61 +835,91 @@ bool ModelSimplifierImpl_QuadricDecimator::InterpolateUV(const Triangle& t, cons
 int ModelSimplifierImpl_QuadricDecimator::AppendUV(const double uv[2])
 {
     const std::size_t last = myUVs.size() - 2;
-    if (std::abs(myUVs[last] - uv[0]) > 1e-7 || std::abs(myUVs[last + 1] - uv[1]) > 1e-7) {
+    if (std::abs(myUVs[last] - uv[0]) > THE_UV_TOLERANCE || std::abs(myUVs[last + 1] - uv[1]) > THE_UV_TOLERANCE) {
         myUVs.push_back(uv[0]);
         myUVs.push_back(uv[1]);
     }
     return static_cast<int>(myUVs.size() / 2 - 1);
 }
 
-void ModelSimplifierImpl_QuadricDecimator::UpdateUVs(Index vertex, const double p[3], const std::vector<char>& flags)
+std::size_t ModelSimplifierImpl_QuadricDecimator::ChartSlot(int uvIndex)
 {
-    // Each kept triangle around the vertex gets at this corner the UV at p, interpolated
-    // in its current shape. A triangle too thin for that takes the UV at p of a triangle
-    // of the same chart (one with the same UV at this vertex): a kept one, or else one
-    // that the collapse removes; failing both it keeps its UV. No UV is extrapolated from
-    // a degenerate shape.
-    const Index* run = myRuns[vertex].start;
-    myThinCorners.clear();
-    myChartUVs.clear();
-    myRemovedUVs.clear();
-    for (std::size_t k = 0; k < myRuns[vertex].size; ++k) {
-        const Index tri = run[k];
-        const Triangle& t = myTriangles[tri];
-        if (t.flags & THE_DELETED) {
-            continue;
+    for (std::size_t slot = 0; slot < myUVCharts.size(); ++slot) {
+        if (myUVCharts[slot].Key == uvIndex) {
+            return slot;
         }
-        const Index corner = static_cast<Index>(CornerOf(t, vertex));
-        int* uvIndex = &myUVIndices[3 * static_cast<std::size_t>(tri)];
-        double uv[2];
-        if (flags[k]) {
-            if (InterpolateUV(t, uvIndex, p, uv)) {
-                myRemovedUVs.push_back({uvIndex[corner], uv[0], uv[1]});
-            }
-            continue;
-        }
-        if (!InterpolateUV(t, uvIndex, p, uv)) {
-            myThinCorners.emplace_back(tri, corner);
-            continue;
-        }
-        const int moved = AppendUV(uv);
-        myChartUVs.emplace_back(uvIndex[corner], moved);
-        uvIndex[corner] = moved;
     }
-    for (const std::pair<Index, Index>& thin : myThinCorners) {
-        int& uvIndex = myUVIndices[3 * static_cast<std::size_t>(thin.first) + thin.second];
-        const auto kept = std::find_if(myChartUVs.begin(), myChartUVs.end(),
-                                       [uvIndex](const std::pair<int, int>& m) { return m.first == uvIndex; });
-        if (kept != myChartUVs.end()) {
-            uvIndex = kept->second;
+    myUVCharts.push_back(UVChart{uvIndex, myUVCharts.size(), 0, -1, {0.0, 0.0}});
+    return myUVCharts.size() - 1;
+}
+
+std::size_t ModelSimplifierImpl_QuadricDecimator::ChartRoot(std::size_t slot)
+{
+    while (myUVCharts[slot].Parent != slot) {
+        slot = myUVCharts[slot].Parent = myUVCharts[myUVCharts[slot].Parent].Parent;
+    }
+    return slot;
+}
+
+void ModelSimplifierImpl_QuadricDecimator::UpdateUVs(Index i0, Index i1, const double p[3])
+{
+    // The moved vertex gets one UV per chart. Around both ends, corners with one UV index
+    // are one chart, and a triangle that holds the collapsing edge joins the charts of its
+    // corners at i0 and i1 (the map is continuous across it); corners with different UVs
+    // that nothing joins (a seam) stay apart. A chart's UV is the UV at p interpolated in
+    // one of its triangles: one that holds the collapsing edge, along which p lies; else a
+    // kept one; else another removed one; the first in run order that is not too thin to
+    // interpolate in. Every kept corner of the chart takes it; a chart with no such
+    // triangle keeps its UV. No UV is extrapolated from a degenerate shape.
+    myUVCorners.clear();
+    myUVCharts.clear();
+    for (Index vertex : {i0, i1}) {
+        const Run& run = myRuns[vertex];
+        const std::vector<char>& flags = vertex == i0 ? myFlags0 : myFlags1;
+        const Index other = vertex == i0 ? i1 : i0;
+        for (std::size_t k = 0; k < run.size; ++k) {
+            const Index tri = run.start[k];
+            const Triangle& t = myTriangles[tri];
+            if (t.flags & THE_DELETED) {
+                continue;
+            }
+            const int corner = CornerOf(t, vertex);
+            const std::uint8_t rank = !flags[k] ? 2 : Holds(t, other) ? 3 : 1;
+            const std::size_t slot = ChartSlot(myUVIndices[3 * static_cast<std::size_t>(tri) + corner]);
+            myUVCorners.push_back(UVCorner{tri, static_cast<std::uint8_t>(corner), rank, slot});
+        }
+    }
+    for (std::size_t m = 0; m < myUVCorners.size(); ++m) {
+        const UVCorner& c = myUVCorners[m];
+        const Triangle& t = myTriangles[c.Tri];
+        if (c.Rank != 3 || t.v[c.Corner] != i0) {
             continue;
         }
-        const auto removed = std::find_if(myRemovedUVs.begin(), myRemovedUVs.end(),
-                                          [uvIndex](const RemovedUV& m) { return m.Index == uvIndex; });
-        if (removed != myRemovedUVs.end()) {
-            const double uv[2] = {removed->U, removed->V};
-            uvIndex = AppendUV(uv);
+        const std::size_t a = ChartRoot(c.Slot);
+        const std::size_t b = ChartRoot(ChartSlot(myUVIndices[3 * static_cast<std::size_t>(c.Tri) + CornerOf(t, i1)]));
+        if (a != b) {
+            myUVCharts[std::max(a, b)].Parent = std::min(a, b);
         }
+    }
+    for (const UVCorner& c : myUVCorners) {
+        UVChart& chart = myUVCharts[ChartRoot(c.Slot)];
+        double uv[2];
+        if (c.Rank > chart.Rank
+            && InterpolateUV(myTriangles[c.Tri], &myUVIndices[3 * static_cast<std::size_t>(c.Tri)], p, uv)) {
+            chart.Rank = c.Rank;
+            chart.UV[0] = uv[0];
+            chart.UV[1] = uv[1];
+        }
+    }
+    for (const UVCorner& c : myUVCorners) {
+        UVChart& chart = myUVCharts[ChartRoot(c.Slot)];
+        if (c.Rank != 2 || chart.Rank == 0) {
+            continue;
+        }
+        if (chart.NewIndex < 0) {
+            chart.NewIndex = AppendUV(chart.UV);
+        }
+        myUVIndices[3 * static_cast<std::size_t>(c.Tri) + c.Corner] = chart.NewIndex;
     }
 }
 
@@ -730,11 +927,19 @@ void ModelSimplifierImpl_QuadricDecimator::MergeNormals(Index i0, Index i1)
 {
     // Group the corners around both ends by their normals: a corner joins the first
     // group whose first member is within the merge angle, else opens a group. Corners
-    // whose normal has no direction join none and keep their normal.
+    // whose normal has no direction join none and keep their normal. A triangle that
+    // holds the collapsing edge lies in one smoothing group: the groups of its corners at
+    // i0 and i1 become one, however far apart their normals, so that a smooth surface
+    // keeps one normal at the moved vertex; a crease between groups that no such triangle
+    // joins stays.
     myNormalCorners.clear();
     myNormalGroups.clear();
     myNormalLeaders.clear();
+    std::size_t firstOfI1 = 0;
     for (Index vertex : {i0, i1}) {
+        if (vertex == i1) {
+            firstOfI1 = myNormalCorners.size();
+        }
         const Index* run = myRuns[vertex].start;
         for (std::size_t k = 0; k < myRuns[vertex].size; ++k) {
             const Index tri = run[k];
@@ -744,7 +949,7 @@ void ModelSimplifierImpl_QuadricDecimator::MergeNormals(Index i0, Index i1)
             }
             const Index corner = static_cast<Index>(CornerOf(t, vertex));
             double n[3];
-            std::copy_n(&myNormals[3 * myNormalIndices[3 * static_cast<std::size_t>(tri) + corner]], 3, n);
+            std::copy_n(&myNormals[3 * NormalIndexAt(tri, corner)], 3, n);
             if (!Normalize(n)) {
                 continue;
             }
@@ -764,19 +969,51 @@ void ModelSimplifierImpl_QuadricDecimator::MergeNormals(Index i0, Index i1)
             myNormalGroups.push_back(group);
         }
     }
-    for (std::size_t group = 0; group < myNormalLeaders.size() / 3; ++group) {
+    const std::size_t groupCount = myNormalLeaders.size() / 3;
+    myNormalParents.resize(groupCount);
+    for (std::size_t group = 0; group < groupCount; ++group) {
+        myNormalParents[group] = group;
+    }
+    const auto root = [this](std::size_t group) {
+        while (myNormalParents[group] != group) {
+            group = myNormalParents[group] = myNormalParents[myNormalParents[group]];
+        }
+        return group;
+    };
+    for (std::size_t m = 0; m < firstOfI1; ++m) {
+        const Index tri = myNormalCorners[m].first;
+        if (!Holds(myTriangles[tri], i1)) {
+            continue;
+        }
+        for (std::size_t o = firstOfI1; o < myNormalCorners.size(); ++o) {
+            if (myNormalCorners[o].first == tri) {
+                const std::size_t a = root(myNormalGroups[m]), b = root(myNormalGroups[o]);
+                if (a != b) {
+                    myNormalParents[std::max(a, b)] = std::min(a, b);
+                }
+                break;
+            }
+        }
+    }
+    for (std::size_t m = 0; m < myNormalCorners.size(); ++m) {
+        myNormalGroups[m] = root(myNormalGroups[m]);
+    }
+    for (std::size_t group = 0; group < groupCount; ++group) {
+        if (myNormalParents[group] != group) {
+            continue;
+        }
         double sum[3] = {0, 0, 0};
         for (std::size_t m = 0; m < myNormalCorners.size(); ++m) {
             if (myNormalGroups[m] == group) {
-                const double* n = &myNormals[3 * myNormalIndices[3 * static_cast<std::size_t>(myNormalCorners[m].first)
-                                                                 + myNormalCorners[m].second]];
+                const double* n = &myNormals[3 * NormalIndexAt(myNormalCorners[m].first, myNormalCorners[m].second)];
                 sum[0] += n[0];
                 sum[1] += n[1];
                 sum[2] += n[2];
             }
         }
         if (!Normalize(sum)) {
-            // Cannot happen for members within the merge angle of one direction; keep them.
+            // Members within the merge angle of one direction cannot cancel out; joined
+            // groups can (a surface folded back on itself): they keep their normals.
             continue;
         }
         const int index = static_cast<int>(myNormals.size() / 3);
@@ -937,14 +1174,17 @@ void ModelSimplifierImpl_QuadricDecimator::Pass(double threshold, double lengthL
             if (CalculateError(i0, i1, p) > threshold) {
                 continue;
             }
-            if (!NotFlipped(p, i1, i0, myFlags0) || !NotFlipped(p, i0, i1, myFlags1)) {
+            if (FoldsOver(p, i1, i0, myFlags0, myLink0) || FoldsOver(p, i0, i1, myFlags1, myLink1)) {
+                continue;
+            }
+            myLinkVertex0 = i0;
+            if (BreaksLink() || EmptiesPiece(i0, i1)) {
                 continue;
             }
 
             // Collapse i1 into i0 at p.
             if (hasUVs) {
-                UpdateUVs(i0, p, myFlags0);
-                UpdateUVs(i1, p, myFlags1);
+                UpdateUVs(i0, i1, p);
             }
             if (hasNormals) {
                 MergeNormals(i0, i1);
@@ -998,7 +1238,8 @@ int ModelSimplifierImpl_QuadricDecimator::RunPasses()
                 break;
             }
         }
-        if (threshold > mySettings.ErrorCap) {
+        // A NaN cap stops here too, as a negative one does: after the first pass.
+        if (!(threshold <= mySettings.ErrorCap)) {
             break;
         }
         if (mySettings.TargetRatio > static_cast<double>(remaining) / static_cast<double>(myInitialCount)) {
@@ -1023,6 +1264,7 @@ void ModelSimplifierImpl_QuadricDecimator::Compact()
     myRefBlockEnd = nullptr;
     Release(myFlags0);
     Release(myFlags1);
+    Release(myLinkMarks);
 
     RemoveDeletedTriangles();
     std::vector<Index> renumber(myPositions.size(), std::numeric_limits<Index>::max());

@@ -2,6 +2,7 @@
 #ifndef VORNA_MODELSIMPLIFIERIMPL_QUADRICDECIMATOR_HXX
 #define VORNA_MODELSIMPLIFIERIMPL_QUADRICDECIMATOR_HXX
 
+#include "AdvancedGeomImpl_Assert.hxx"
 #include "ModelSimplifierImpl_DecimationSettings.hxx"
 
 #include <ModelData/ModelData_IndexedTriangleSet.hxx>
@@ -16,9 +17,12 @@ namespace internal {
 
 // One object per triangle set, used in this order: construction (loads the mesh),
 // Initialize, RunPasses, Compact, WriteMesh. The set must be welded (triangles sharing
-// an edge share its two vertex indices, no triangle repeats an index): borders and
-// adjacency are found by index. The set is only read, and only by the constructor: the
-// decimator keeps no handle to it.
+// an edge share its two vertex indices, no triangle repeats an index, every index in
+// range; asserted where it can be checked): borders and adjacency are found by index.
+// The set is only read, and only by the constructor: the decimator keeps no handle to it.
+//
+// A non-empty set never comes back empty: no collapse takes a connected piece below a
+// tetrahedron (or below its own count when it started smaller).
 //
 // The vertex records are held as separate flat arrays (positions, quadrics, reference
 // runs, flags), so that each step touches only what it reads; a triangle's corners,
@@ -114,10 +118,26 @@ private:
     double EdgeError(Index i, Index j) const;
     void RefreshErrors(Triangle& t) const;
     bool MinErrorAbove(Index tri, double threshold, float thresholdDown) const;
-    bool NotFlipped(const double p[3], Index other, Index v, std::vector<char>& flags) const;
-    void UpdateUVs(Index v, const double p[3], const std::vector<char>& flags);
+    // What the fold test gathers around one end for the link condition: the third
+    // corners of the triangles on the collapsing edge, and the other two corners of each
+    // kept triangle, in pairs.
+    struct LinkCorners
+    {
+        std::vector<Index> Ends;
+        std::vector<Index> Kept; // the first KeptCount entries
+        std::size_t KeptCount = 0;
+    };
+    bool FoldsOver(const double p[3], Index other, Index v, std::vector<char>& flags, LinkCorners& link) const;
+    // After both fold tests passed: whether collapsing the edge breaks the link condition.
+    bool BreaksLink();
+    // Whether the collapse would leave the connected piece of its edge (through live
+    // triangles) with fewer than four triangles.
+    bool EmptiesPiece(Index i0, Index i1);
+    void UpdateUVs(Index i0, Index i1, const double p[3]);
     bool InterpolateUV(const Triangle& t, const int uvIndex[3], const double p[3], double uv[2]) const;
     int AppendUV(const double uv[2]);
+    std::size_t ChartSlot(int uvIndex);
+    std::size_t ChartRoot(std::size_t slot);
     void MergeNormals(Index i0, Index i1);
     Index* ReserveRun(std::size_t size);
     std::size_t UpdateTriangles(Index i0, Index v, const std::vector<char>& flags, Index* out);
@@ -127,7 +147,19 @@ private:
     // A guess, for prefetching only: whether a pass may try to collapse an edge of t.
     static bool MayStartCollapse(const Triangle& t, float thresholdDown);
     // The corner of a triangle that holds v (which it must hold once).
-    static int CornerOf(const Triangle& t, Index v) { return t.v[2] == v ? 2 : int(t.v[1] == v); }
+    static int CornerOf(const Triangle& t, Index v)
+    {
+        VORNA_ASSERT(t.v[0] == v || t.v[1] == v || t.v[2] == v);
+        return t.v[2] == v ? 2 : int(t.v[1] == v);
+    }
+    static bool Holds(const Triangle& t, Index v) { return t.v[0] == v || t.v[1] == v || t.v[2] == v; }
+    // The normal index at a corner, widened for indexing the normal array.
+    std::size_t NormalIndexAt(Index tri, Index corner) const
+    {
+        const int index = myNormalIndices[3 * static_cast<std::size_t>(tri) + corner];
+        VORNA_ASSERT(index >= 0 && static_cast<std::size_t>(index) < myNormals.size() / 3);
+        return static_cast<std::size_t>(index);
+    }
 
     ModelSimplifierImpl_DecimationSettings mySettings;
 
@@ -169,23 +201,50 @@ private:
 
     std::size_t myInitialCount = 0;
     std::size_t myDeletedCount = 0;
+    // Squared distance below which a moved corner lands on a neighbour, and squared length
+    // below which the cross product of two sides gives no plane (scaled down for a set
+    // smaller than one unit).
+    double myMinSquaredDistance = 0.0;
+    double myMinSquaredCross = 0.0;
+
+    // EmptiesPiece: the live triangles of the piece found so far.
+    std::vector<Index> myPieceTriangles;
 
     // Scratch of the collapse step, kept to avoid reallocation.
     std::vector<char> myFlags0, myFlags1;
     std::vector<std::pair<Index, Index>> myNormalCorners;  // (triangle, corner)
     std::vector<std::size_t> myNormalGroups;               // group of each entry of myNormalCorners
     std::vector<double> myNormalLeaders;                   // unit normal of each group's first member
-    // UpdateUVs: corners of triangles too thin to interpolate in; (old, new) UV index of
-    // each interpolated corner; the UV at p of each removed triangle, by its UV index at
-    // the vertex.
-    struct RemovedUV
+    // UpdateUVs: the live corners around both ends of a collapse; the distinct UV indices
+    // met at them (a chart slot each) with a union-find over the slots; per slot, the
+    // best source of the chart's UV found so far, the UV and its new index.
+    struct UVCorner
     {
-        int Index;
-        double U, V;
+        Index Tri;
+        std::uint8_t Corner;
+        // 3: a triangle that holds the collapsing edge; 2: a kept triangle; 1: another
+        // removed triangle. The chart's UV is interpolated in the best one that allows it.
+        std::uint8_t Rank;
+        std::size_t Slot;
     };
-    std::vector<std::pair<Index, Index>> myThinCorners;  // (triangle, corner)
-    std::vector<std::pair<int, int>> myChartUVs;
-    std::vector<RemovedUV> myRemovedUVs;
+    struct UVChart
+    {
+        int Key;
+        std::size_t Parent;
+        std::uint8_t Rank;
+        int NewIndex;
+        double UV[2];
+    };
+    std::vector<UVCorner> myUVCorners;
+    std::vector<UVChart> myUVCharts;
+    // The link corners around i0 and i1, filled by FoldsOver.
+    LinkCorners myLink0, myLink1;
+    Index myLinkVertex0 = 0;
+    // Per vertex, the stamp of the last link test that marked it a neighbour of i0.
+    std::vector<std::uint32_t> myLinkMarks;
+    std::uint32_t myLinkStamp = 0;
+    // MergeNormals: the union-find over the normal groups.
+    std::vector<std::size_t> myNormalParents;
 };
 
 } // namespace internal

@@ -27,7 +27,13 @@ ModelData_PolyRepresentation SimplifyPolyRepresentation(const ModelData_PolyRepr
         if (welded.NumberOfFaces() == 0) {
             continue;
         }
-        result.Add(ModelSimplifierImpl_QuadricDecimator::Decimate(settings, std::move(welded)));
+        // A decimated set keeps at least a tetrahedron per piece; should one still come
+        // back without faces, it is dropped like an empty input set.
+        const ModelData_IndexedTriangleSet decimated =
+            ModelSimplifierImpl_QuadricDecimator::Decimate(settings, std::move(welded));
+        if (decimated.NumberOfFaces() > 0) {
+            result.Add(decimated);
+        }
     }
     return result;
 }

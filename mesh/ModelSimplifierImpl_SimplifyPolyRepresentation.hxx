@@ -10,8 +10,8 @@ namespace vorna {
 namespace internal {
 
 // A new representation with the shapes of `source` in order: each triangle set welded
-// (on a copy) and decimated on its own, welded sets without faces dropped, every other
-// shape added as the same object. `source` and its shapes are never changed.
+// (on a copy) and decimated on its own, sets without faces (welded or decimated)
+// dropped, every other shape added as the same object. `source` and its shapes are never changed.
 ModelData_PolyRepresentation SimplifyPolyRepresentation(const ModelData_PolyRepresentation& source,
                                                         const ModelSimplifierImpl_DecimationSettings& settings);
 

@@ -12,6 +12,7 @@
 #include <ModelAlgo/ModelAlgo_BoundingBox.hxx>
 #include <ModelData/ModelData_RepresentationMask.hxx>
 
+#include <cmath>
 #include <stdexcept>
 
 namespace vorna {
@@ -22,6 +23,26 @@ namespace {
 
 // Every level of detail; a part's finest poly representation is the one decimated.
 constexpr unsigned int THE_POLY_MASK = ModelData_RM_Any;
+
+// Adds `box` to `total` when it can be measured: extended, with finite corners and
+// finite extents. A box that a placement carried beyond the double range (or filled with
+// non-finite values) counts for nothing, so that it cannot turn the settings into NaN or
+// infinity for every other part; non-finite vertices are already left out of each box.
+void AddMeasurable(ModelData_Box& total, const ModelData_Box& box)
+{
+    const ModelData_Point& lo = box.MinCorner();
+    const ModelData_Point& hi = box.MaxCorner();
+    const double extents[3] = {hi.X() - lo.X(), hi.Y() - lo.Y(), hi.Z() - lo.Z()};
+    if (box.IsInfinite()) {
+        return;
+    }
+    for (double e : extents) {
+        if (!std::isfinite(e)) {
+            return;
+        }
+    }
+    total.Add(box);
+}
 
 // The box, in model coordinates, of the poly representation of every part occurrence.
 class PolyBBoxComputer : public ModelSimplifierImpl_CollectingVisitor
@@ -36,7 +57,7 @@ protected:
         if (!poly.IsNull()) {
             ModelData_Box partBox;
             ModelAlgo_BoundingBox::Compute(poly, trsf, partBox);
-            myBox.Add(partBox);
+            AddMeasurable(myBox, partBox);
         }
     }
 
@@ -84,8 +105,10 @@ ModelData_PolyRepresentation ModelSimplifier_MeshSimplifier::Perform(
     if (representation.IsNull()) {
         throw std::invalid_argument("ModelSimplifier_MeshSimplifier::Perform: null poly representation");
     }
+    ModelData_Box ownBox;
+    ModelAlgo_BoundingBox::Compute(representation, ModelData_Transformation(), ownBox);
     ModelData_Box box;
-    ModelAlgo_BoundingBox::Compute(representation, ModelData_Transformation(), box);
+    internal::AddMeasurable(box, ownBox);
     const internal::ModelSimplifierImpl_DecimationSettings settings =
         internal::MakeDecimationSettings(box, myImpl->Parameters);
     return internal::SimplifyPolyRepresentation(representation, settings);

@@ -19,8 +19,11 @@ class ModelSimplifierImpl_MeshSimplifier;
 // Each set is first welded (vertices at equal positions become one) and then decimated
 // on its own; the strength follows from the parameters and from the size of the meshes
 // (the mean edge of their box). Polyline and other poly shapes pass through as the same
-// objects; triangle sets left without faces are dropped. Corner normals, UV coordinates,
-// colours and appearances are carried over. The caller's representations, triangle sets
+// objects; triangle sets left without faces are dropped (a set with faces keeps at least
+// a tetrahedron's worth of every connected piece, so only a set without faces after the
+// weld is dropped). Corner normals, UV coordinates (one per chart at a moved vertex),
+// colours and appearances are carried over. Non-finite vertices, and occurrences whose
+// placed box cannot be measured, count for nothing in the size of the meshes. The caller's representations, triangle sets
 // and models are never changed.
 //
 // A handle: copies share the parameters. Perform keeps no state, but the parameters

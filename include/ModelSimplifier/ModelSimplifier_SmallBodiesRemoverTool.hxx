@@ -12,13 +12,18 @@ class ModelSimplifierImpl_SmallBodiesRemoverTool;
 
 // Removes every body occurrence whose box diagonal is at most Threshold times the
 // diagonal of the model's box. In the default visual-quality-aware mode such a body is
-// removed only when the space it occupies is already occupied by other bodies (within
-// cells of VisualQualityThreshold times the model box's smallest extent), so small
-// visible details survive; each part occurrence is then rebuilt on its own. With that
-// mode off, size alone decides and shared parts stay shared.
+// removed only when it is hidden: inside the space that the other bodies' covering
+// boxes fill, counted in cells of VisualQualityThreshold times the model box's smallest
+// extent (coarser only where that grid would take more than about 256 MB). A body that
+// is seen from outside through gaps narrower than a cell, or inside a body whose boxes
+// fill more than half of its box, counts as hidden. Each part occurrence is then rebuilt
+// on its own, on its world box. With that mode off, size alone decides and shared parts
+// stay shared: a part is decided once, on its own box, not on its instances' scale.
 //
-// Bodies that the shape predicate refuses, wireframe and acorn bodies, and bodies
-// whose box cannot be computed are always kept, and do not count as occupying space.
+// Bodies that the shape predicate refuses and bodies whose box cannot be computed (a
+// half-space, an infinite plane or line, a shape placed by a non-finite location) are
+// always kept, and do not count as occupying space. Wireframe and acorn bodies never
+// hide anything: aware mode keeps them, size-only mode sizes them like other bodies.
 // Kept bodies keep their attributes. Parts with a B-rep representation come back with
 // the rebuilt B-rep only; parts without one (mesh-only parts) are passed through with
 // their poly representations. The input model is never changed, but faces without a

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -23,42 +24,83 @@ ModelData_Box ModelBox(double x0, double y0, double z0, double x1, double y1, do
     return ModelData_Box(ModelData_Point(x0, y0, z0), ModelData_Point(x1, y1, z1));
 }
 
-// The number of leaf cells of edge `cell` over the box, counting boundary cells.
-double LeafCells(const ModelData_Box& box, double cell)
+// The octree over a model box with every leaf reached, as by a body filling the box.
+struct FullOctree
 {
-    return (std::floor(box.XRange() / cell) + 2) * (std::floor(box.YRange() / cell) + 2)
-         * (std::floor(box.ZRange() / cell) + 2);
-}
+    explicit FullOctree(const ModelData_Box& box, const ModelSimplifierImpl_SmallBodiesGrid& grid)
+        : Center{box.Center().X(), box.Center().Y(), box.Center().Z()},
+          Octree(Center, 0.5 * std::max({box.XRange(), box.YRange(), box.ZRange()}), grid.CellSize, grid.Depth)
+    {
+        Octree.Insert({{box.MinCorner().X(), box.MinCorner().Y(), box.MinCorner().Z()},
+                       {box.MaxCorner().X(), box.MaxCorner().Y(), box.MaxCorner().Z()}});
+    }
+    double Center[3];
+    ModelSimplifierImpl_BoxOctree Octree;
+};
 
-TEST(SmallBodiesCellSize, FollowsTheThresholdWithinTheBounds)
+TEST(SmallBodiesGrid, GivesTheThresholdCellWithinTheMemoryBudgetAndTheBoundBeyond)
 {
-    // An ordinary model: threshold times the smallest extent.
-    EXPECT_DOUBLE_EQ(SmallBodiesCellSize(ModelBox(0, 0, 0, 10, 20, 30), 0.06), 0.6);
-    EXPECT_EQ(SmallBodiesCellSize(ModelData_Box(), 0.06), 0.0) << "no model box";
-
     struct Case
     {
         const char* Name;
         ModelData_Box Box;
         double Threshold;
+        bool Bounded;
     };
-    const Case bounded[] = {
-        {"thin plate", ModelBox(0, 0, 0, 100, 100, 2), 0.06},
-        {"flat model", ModelBox(0, 0, 0, 100, 50, 0), 0.06},
-        {"tiny threshold", ModelBox(0, 0, 0, 10, 10, 10), 1e-6},
-        {"zero threshold", ModelBox(0, 0, 0, 10, 10, 10), 0.0},
-        {"negative threshold", ModelBox(0, 0, 0, 10, 10, 10), -0.5},
-        {"not-a-number threshold", ModelBox(0, 0, 0, 10, 10, 10), std::nan("")},
-        {"long rod", ModelBox(0, 0, 0, 1000, 1, 1), 0.06},
+    const Case cases[] = {
+        // Ordinary models: threshold times the smallest extent, exactly.
+        {"cuboid", ModelBox(0, 0, 0, 10, 20, 30), 0.06, false},
+        {"100 x 1 x 1 bar", ModelBox(0, 0, 0, 100, 1, 1), 0.06, false},
+        {"100 x 1.05 x 1 bar", ModelBox(0, 0, 0, 100, 1.05, 1), 0.06, false},
+        {"60 x 60 x 2 plate", ModelBox(0, 0, 0, 60, 60, 2), 0.06, false},
+        {"model at 1e-9", ModelBox(0, 0, 0, 3e-9, 2e-9, 1e-9), 0.06, false},
+        {"model at 1e12", ModelBox(-1e12, 0, 0, 1e12, 1e12, 5e11), 0.06, false},
+        // Beyond the budget, and thresholds that give no cell: the bound.
+        {"300 x 200 x 2 plate", ModelBox(0, 0, 0, 300, 200, 2), 0.06, true},
+        {"100 x 100 x 2 plate", ModelBox(0, 0, 0, 100, 100, 2), 0.06, true},
+        {"flat model", ModelBox(0, 0, 0, 100, 50, 0), 0.06, true},
+        {"tiny threshold", ModelBox(0, 0, 0, 10, 10, 10), 1e-6, true},
+        {"zero threshold", ModelBox(0, 0, 0, 10, 10, 10), 0.0, true},
+        {"negative threshold", ModelBox(0, 0, 0, 10, 10, 10), -0.5, true},
+        {"not-a-number threshold", ModelBox(0, 0, 0, 10, 10, 10), std::nan(""), true},
+        {"long rod", ModelBox(0, 0, 0, 100000, 1, 1), 0.06, true},
     };
-    for (const Case& c : bounded) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        const double cell = SmallBodiesCellSize(c.Box, c.Threshold);
+        const ModelSimplifierImpl_SmallBodiesGrid grid = SmallBodiesGrid(c.Box, c.Threshold);
         const double largest = std::max({c.Box.XRange(), c.Box.YRange(), c.Box.ZRange()});
-        ASSERT_TRUE(std::isfinite(cell));
-        EXPECT_GE(cell, largest / 1024);
-        EXPECT_LE(LeafCells(c.Box, cell), THE_SMALL_BODIES_MAX_LEAVES);
+        const double smallest = std::min({c.Box.XRange(), c.Box.YRange(), c.Box.ZRange()});
+        ASSERT_TRUE(std::isfinite(grid.CellSize));
+        ASSERT_GT(grid.CellSize, 0.0);
+        EXPECT_EQ(grid.IsBounded, c.Bounded);
+        if (!c.Bounded) {
+            EXPECT_DOUBLE_EQ(grid.CellSize, c.Threshold * smallest);
+        }
+        // The leaves: the first level at most the cell size, and their grid fits the budget.
+        const double leaf = std::ldexp(largest, -grid.Depth);
+        EXPECT_LE(leaf, grid.CellSize);
+        EXPECT_GT(2.0 * leaf, grid.CellSize);
+        EXPECT_LE(SmallBodiesLeafCells(c.Box, leaf) * THE_SMALL_BODIES_BYTES_PER_LEAF, THE_SMALL_BODIES_OCTREE_BUDGET);
     }
+    EXPECT_EQ(SmallBodiesGrid(ModelData_Box(), 0.06).CellSize, 0.0) << "no model box";
+    EXPECT_EQ(SmallBodiesGrid(ModelBox(1, 1, 1, 1, 1, 1), 0.06).CellSize, 0.0) << "a model box of no size";
+}
+
+TEST(SmallBodiesGrid, AFullOctreeTakesAtMostTheBytesPerLeafOfItsGrid)
+{
+    // Boxes whose leaf grids line up with the octree and boxes whose grids do not.
+    for (const ModelData_Box& box : {ModelBox(0, 0, 0, 100, 1, 1), ModelBox(0, 0, 0, 100, 1.05, 1),
+                                     ModelBox(0, 0, 0, 10, 20, 30), ModelBox(0, 0, 0, 30, 30, 2),
+                                     ModelBox(0, 0, 0, 7, 7, 7)}) {
+        const ModelSimplifierImpl_SmallBodiesGrid grid = SmallBodiesGrid(box, 0.06);
+        FullOctree full(box, grid);
+        const double leaves = SmallBodiesLeafCells(box, std::ldexp(std::max({box.XRange(), box.YRange(), box.ZRange()}),
+                                                                   -grid.Depth));
+        const double bytes = static_cast<double>(full.Octree.NodeCount() * sizeof(ModelSimplifierImpl_BoxOctree::Node));
+        EXPECT_LE(bytes, leaves * THE_SMALL_BODIES_BYTES_PER_LEAF) << bytes / leaves << " bytes per leaf";
+        EXPECT_LE(static_cast<double>(full.Octree.LeafCount()), leaves);
+    }
+    EXPECT_EQ(sizeof(ModelSimplifierImpl_BoxOctree::Node), 16u);
 }
 
 TEST(BoxOctree, CountsCoverageAcrossBodiesAndCellBoundaries)

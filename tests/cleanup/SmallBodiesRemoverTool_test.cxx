@@ -11,8 +11,15 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRep_Builder.hxx>
+#include <TopLoc_Location.hxx>
+#include <TopoDS_Compound.hxx>
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
+
+#include <gp_Ax2.hxx>
 
 #include <gtest/gtest.h>
 
@@ -147,91 +154,192 @@ ModelData_PolyRepresentation PolyOf(const std::vector<ModelData_Point>& points)
 
 // --- decisions ---------------------------------------------------------------------
 
-// B1, a 10 box at the origin; B2, a 0.5 cube in the open at (20, 0, 0); B3, a 3 cube at
-// (20, 5, 5); B4, a 0.5 cube inside B1.
-struct FourBodies
+// A body of a one-part model, and whether it is to be kept.
+struct Body
 {
-    TopoDS_Shape B1 = test::MakeCube(0, 0, 0, 10);
-    TopoDS_Shape B2 = test::MakeCube(20, 0, 0, 0.5);
-    TopoDS_Shape B3 = test::MakeCube(20, 5, 5, 3);
-    TopoDS_Shape B4 = test::MakeCube(5, 5, 5, 0.5);
-    ModelData_Model Model = ModelOf(test::MakePart("p", B1, B2, B3, B4));
+    TopoDS_Shape Shape;
+    bool Kept;
 };
 
-TEST(SmallBodiesRemover, SizeOnlyRemovesTheSmallBodiesAndAwareModeOnlyTheHiddenOne)
+// One part holding the bodies, run through the tool with the given settings.
+struct DecisionCase
 {
-    struct Case
-    {
-        bool Aware;
-        bool Kept[4];
-    };
-    const Case cases[] = {{false, {true, false, true, false}}, {true, {true, true, true, false}}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Aware ? "visual-quality aware" : "size only");
-        FourBodies f;
-        const ModelData_Model result = Tool(c.Aware).Perform(f.Model);
-        const ModelData_Part part = OnlyPart(result);
-        ASSERT_FALSE(part.IsNull());
-        EXPECT_EQ(part.Name().ToUtf8(), "p");
-        const TopoDS_Shape bodies[4] = {f.B1, f.B2, f.B3, f.B4};
-        for (int i = 0; i < 4; ++i) {
-            EXPECT_EQ(Holds(part, bodies[i]), c.Kept[i]) << "B" << (i + 1);
-        }
-        // The input model is untouched.
-        EXPECT_EQ(BodyCount(OnlyPart(f.Model)), 4u);
-    }
+    std::string Name;
+    bool Aware;
+    std::vector<Body> Bodies;
+    double Threshold = 0.1;
+    double VisualQualityThreshold = 0.06;
+};
+
+gp_Trsf NaNTranslation()
+{
+    gp_Trsf trsf;
+    trsf.SetTranslation(gp_Vec(std::nan(""), 0, 0));
+    return trsf;
 }
 
-TEST(SmallBodiesRemover, SizeOnlyLimitIsStrict)
+gp_Trsf NaNRotation()
 {
-    // Threshold 0.5 of the 10 box's diagonal is exactly the diagonal of a 5 cube.
-    struct Case
-    {
-        double Edge;
-        bool Kept;
-    };
-    for (const Case& c : {Case{5.0, false}, Case{5.01, true}, Case{4.0, false}}) {
-        SCOPED_TRACE(c.Edge);
-        const TopoDS_Shape big = test::MakeCube(0, 0, 0, 10);
-        const TopoDS_Shape probe = test::MakeCube(0, 0, 0, c.Edge);
-        ModelSimplifier_SmallBodiesRemoverTool tool = Tool(false);
-        tool.SetThreshold(0.5);
-        const ModelData_Part part = OnlyPart(tool.Perform(ModelOf(test::MakePart("p", big, probe))));
-        EXPECT_TRUE(Holds(part, big));
-        EXPECT_EQ(Holds(part, probe), c.Kept);
-    }
+    gp_Trsf trsf;
+    trsf.SetValues(std::nan(""), 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0);
+    return trsf;
 }
 
-TEST(SmallBodiesRemover, CoveringBoxesFollowTheShapeOfAThinBody)
+// A row of ten balls between an inner and an outer ring on a long shaft along x, as in
+// a ball bearing: the ring ends are open, so each ball sees out between the rings over
+// much of its surface.
+std::vector<TopoDS_Shape> Bearing()
 {
-    // An L of two 10 x 1 x 1 arms: a 0.5 cube in the empty corner of the L's box is
-    // seen. The same cube on a full 10 x 10 x 1 slab is hidden.
+    const gp_Ax2 axis(gp_Pnt(0, 0, 0), gp_Dir(1, 0, 0));
+    const auto tube = [&](double x, double inner, double outer, double length) {
+        const gp_Ax2 at(gp_Pnt(x, 0, 0), gp_Dir(1, 0, 0));
+        return TopoDS_Shape(BRepAlgoAPI_Cut(BRepPrimAPI_MakeCylinder(at, outer, length).Shape(),
+                                            BRepPrimAPI_MakeCylinder(at, inner, length).Shape())
+                                .Shape());
+    };
+    std::vector<TopoDS_Shape> bodies = {BRepPrimAPI_MakeCylinder(axis, 5.0, 240.0).Shape(), tube(117, 5, 7, 6),
+                                        tube(117, 10, 12, 6)};
+    for (int k = 0; k < 10; ++k) {
+        const double angle = 2.0 * M_PI * k / 10.0;
+        bodies.push_back(BRepPrimAPI_MakeSphere(gp_Pnt(120, 8.5 * std::cos(angle), 8.5 * std::sin(angle)), 1.4).Shape());
+    }
+    return bodies;
+}
+
+std::vector<DecisionCase> DecisionCases()
+{
+    std::vector<DecisionCase> cases;
+    // A 10 box; a 0.5 cube in the open; a 3 cube; a 0.5 cube inside the 10 box.
+    const TopoDS_Shape big = test::MakeCube(0, 0, 0, 10);
+    const TopoDS_Shape open = test::MakeCube(20, 0, 0, 0.5);
+    const TopoDS_Shape mid = test::MakeCube(20, 5, 5, 3);
+    const TopoDS_Shape inside = test::MakeCube(5, 5, 5, 0.5);
+    cases.push_back({"size only: the small bodies go", false,
+                     {{big, true}, {open, false}, {mid, true}, {inside, false}}});
+    cases.push_back({"aware: only the hidden one goes", true, {{big, true}, {open, true}, {mid, true}, {inside, false}}});
+
+    // Threshold 0.5 of the 10 box's diagonal is exactly the diagonal of a 5 cube: strict.
+    for (const auto& edge : {std::make_pair(5.0, false), std::make_pair(5.01, true), std::make_pair(4.0, false)}) {
+        DecisionCase c{"size only, limit strict, edge " + std::to_string(edge.first), false,
+                       {{test::MakeCube(0, 0, 0, 10), true}, {test::MakeCube(0, 0, 0, edge.first), edge.second}}};
+        c.Threshold = 0.5;
+        cases.push_back(c);
+    }
+
+    // The covering boxes follow an L of two 10 x 1 x 1 arms: a 0.5 cube in the empty
+    // corner of the L's box is seen; on a full 10 x 10 x 1 slab it is hidden.
     const TopoDS_Shape l =
         BRepAlgoAPI_Fuse(test::MakeBox(0, 0, 0, 10, 1, 1), test::MakeBox(0, 0, 0, 1, 10, 1)).Shape();
-    const TopoDS_Shape slab = test::MakeBox(0, 0, 0, 10, 10, 1);
-    struct Case
-    {
-        const char* Name;
-        TopoDS_Shape Big;
-        bool Kept;
-    };
-    for (const Case& c : {Case{"L", l, true}, Case{"slab", slab, false}}) {
-        SCOPED_TRACE(c.Name);
-        const TopoDS_Shape corner = test::MakeCube(3, 3, 0.25, 0.5);
-        const ModelData_Part part = OnlyPart(Tool(true).Perform(ModelOf(test::MakePart("p", c.Big, corner))));
-        EXPECT_TRUE(Holds(part, c.Big));
-        EXPECT_EQ(Holds(part, corner), c.Kept);
-    }
-}
+    cases.push_back({"corner of an L", true, {{l, true}, {test::MakeCube(3, 3, 0.25, 0.5), true}}});
+    cases.push_back({"on a slab", true, {{test::MakeBox(0, 0, 0, 10, 10, 1), true}, {test::MakeCube(3, 3, 0.25, 0.5), false}}});
 
-TEST(SmallBodiesRemover, BodyInsideAHollowBoxIsRemoved)
-{
     const TopoDS_Shape hollow =
         BRepAlgoAPI_Cut(test::MakeCube(0, 0, 0, 10), test::MakeCube(0.2, 0.2, 0.2, 9.6)).Shape();
-    const TopoDS_Shape inside = test::MakeCube(4, 4, 4, 0.5);
-    const ModelData_Part part = OnlyPart(Tool(true).Perform(ModelOf(test::MakePart("h", hollow, inside))));
-    EXPECT_TRUE(Holds(part, hollow));
-    EXPECT_FALSE(Holds(part, inside));
+    cases.push_back({"inside a hollow box", true, {{hollow, true}, {test::MakeCube(4, 4, 4, 0.5), false}}});
+
+    // A 100 x 100 x 2 plate, whose cell is bounded: finishes, keeps what is seen.
+    cases.push_back({"thin plate", true,
+                     {{test::MakeBox(0, 0, 0, 100, 100, 2), true},
+                      {test::MakeCube(50, 50, 0.75, 0.5), false},
+                      {test::MakeCube(20, 20, 2, 0.5), true},
+                      {test::MakeCube(99.5, 99.5, 2, 0.5), true}}});
+
+    // Every body in z = 0: the smallest model extent is zero; thresholds of zero, below
+    // zero and not a number fall back on the bounded cell size. Nothing hides the speck.
+    for (const auto& t : {std::make_pair("default", 0.06), std::make_pair("zero", 0.0),
+                          std::make_pair("negative", -1.0), std::make_pair("not a number", std::nan(""))}) {
+        BRepBuilderAPI_MakePolygon square(gp_Pnt(0, 0, 0), gp_Pnt(50, 0, 0), gp_Pnt(50, 50, 0), gp_Pnt(0, 50, 0),
+                                          /*close*/ true);
+        BRepBuilderAPI_MakePolygon tiny(gp_Pnt(60, 0, 0), gp_Pnt(60.5, 0, 0), gp_Pnt(60.5, 0.5, 0), true);
+        DecisionCase c{std::string("flat model, threshold ") + t.first, true,
+                       {{BRepBuilderAPI_MakeFace(square.Wire(), true).Face(), true},
+                        {BRepBuilderAPI_MakeFace(tiny.Wire(), true).Face(), true}}};
+        c.VisualQualityThreshold = t.second;
+        cases.push_back(c);
+    }
+
+    // A 0.01 cube floating a little above a 100 x 1.05 x 1 bar, with a 1.2 high block
+    // at the bar's end that fixes the model box: the cell is the threshold's, 0.063, so
+    // the leaves are 100 / 2^11 = 0.049 high and the layer that the bar's top reaches
+    // ends at z = 1.0395; the cube is hidden only while it lies within that layer.
+    // Leaves twice as high would hide it up to z = 1.088.
+    for (const auto& g : {std::make_pair(0.015, false), std::make_pair(0.025, false), std::make_pair(0.035, true),
+                          std::make_pair(0.05, true), std::make_pair(0.065, true)}) {
+        const TopoDS_Shape bar = test::MakeBox(0, 0, 0, 100, 1.05, 1);
+        const TopoDS_Shape block = test::MakeBox(0, 0, 0, 1, 1.05, 1.2);
+        const TopoDS_Shape speck = test::MakeCube(50, 0.5, 1 + g.first, 0.01);
+        cases.push_back({"speck " + std::to_string(g.first) + " above a bar", true,
+                         {{bar, true}, {block, true}, {speck, g.second}}});
+    }
+
+    // Wireframe and acorn bodies hide nothing; size-only mode sizes them like any body.
+    for (bool aware : {false, true}) {
+        cases.push_back({std::string("wireframe and acorn, ") + (aware ? "aware" : "size only"), aware,
+                         {{test::MakeCube(0, 0, 0, 10), true},
+                          {BRepBuilderAPI_MakeEdge(gp_Pnt(2, 2, 2), gp_Pnt(2.1, 2, 2)).Edge(), aware},
+                          {BRepBuilderAPI_MakeVertex(gp_Pnt(5, 5, 5)).Vertex(), aware},
+                          {BRepBuilderAPI_MakeEdge(gp_Pnt(0, 12, 0), gp_Pnt(10, 12, 0)).Edge(), true}}});
+    }
+
+    // A body placed inside its shape by a location with a not-a-number entry cannot be
+    // measured: it is kept and counts for nothing, and the cube beside it is judged on
+    // its own. A compound with one such piece is not trusted either.
+    for (bool aware : {false, true}) {
+        const std::string mode = aware ? ", aware" : ", size only";
+        for (const auto& t : {std::make_pair("NaN translation", NaNTranslation()),
+                              std::make_pair("NaN rotation", NaNRotation())}) {
+            const TopoDS_Shape broken = test::MakeCube(0, 0, 0, 1).Located(TopLoc_Location(t.second), false);
+            BRep_Builder builder;
+            TopoDS_Compound partly;
+            builder.MakeCompound(partly);
+            builder.Add(partly, test::MakeCube(30, 0, 0, 0.5));
+            builder.Add(partly, broken);
+            cases.push_back({std::string(t.first) + mode, aware,
+                             {{test::MakeCube(0, 0, 0, 10), true}, {broken, true}, {partly, true}}});
+        }
+    }
+
+    // The bearing: much of each ball's surface sees out between the rings, yet the
+    // balls are removed in both modes, by the rules themselves: the cell is 0.06 of the
+    // model's smallest extent (1.44, half a ball's diameter), at which the rings'
+    // covering boxes reach every cell the balls reach; and the outer ring's covering
+    // boxes fill 62% of its box, so that whole box stands for the ring. "Hidden" means
+    // inside the space the other bodies' covering boxes fill, not unseen from outside.
+    // The inner ring (a diagonal of 20.7 below 0.1 of the model's 242) goes the same way.
+    for (bool aware : {false, true}) {
+        DecisionCase c{std::string("bearing, ") + (aware ? "aware" : "size only"), aware, {}};
+        const std::vector<TopoDS_Shape> bearing = Bearing();
+        for (std::size_t k = 0; k < bearing.size(); ++k) {
+            c.Bodies.push_back({bearing[k], k == 0 || k == 2}); // the shaft and the outer ring stay
+        }
+        cases.push_back(c);
+    }
+    return cases;
+}
+
+TEST(SmallBodiesRemover, KeepsAndRemovesBodiesAsTheirSizeAndCoverDecide)
+{
+    for (const DecisionCase& c : DecisionCases()) {
+        SCOPED_TRACE(c.Name);
+        ModelData_Part source{Base_UTF16String("p")};
+        ModelData_BRepRepresentation rep;
+        for (const Body& body : c.Bodies) {
+            rep.Add(ModelData_Shape(body.Shape));
+        }
+        source.AddRepresentation(rep);
+        const ModelData_Model model = ModelOf(source);
+        ModelSimplifier_SmallBodiesRemoverTool tool = Tool(c.Aware);
+        tool.SetThreshold(c.Threshold);
+        tool.SetVisualQualityThreshold(c.VisualQualityThreshold);
+        const ModelData_Part part = OnlyPart(tool.Perform(model));
+        ASSERT_FALSE(part.IsNull());
+        EXPECT_EQ(part.Name().ToUtf8(), "p");
+        for (std::size_t i = 0; i < c.Bodies.size(); ++i) {
+            EXPECT_EQ(Holds(part, c.Bodies[i].Shape), c.Bodies[i].Kept) << "body " << i;
+        }
+        // The input model is untouched.
+        EXPECT_EQ(BodyCount(OnlyPart(model)), c.Bodies.size());
+    }
 }
 
 TEST(SmallBodiesRemover, OfTwoIdenticalHiddenBodiesOneStays)
@@ -245,46 +353,16 @@ TEST(SmallBodiesRemover, OfTwoIdenticalHiddenBodiesOneStays)
     EXPECT_EQ(Holds(part, a) + Holds(part, b), 1);
 }
 
-TEST(SmallBodiesRemover, ThinPlateWithSmallBodiesFinishesAndKeepsTheVisibleOnes)
+// B1, a 10 box at the origin; B2, a 0.5 cube in the open at (20, 0, 0); B3, a 3 cube at
+// (20, 5, 5); B4, a 0.5 cube inside B1.
+struct FourBodies
 {
-    // A 100 x 100 x 2 plate: a cell of 0.06 of its thickness would mean tens of
-    // millions of octree leaves under the plate.
-    const TopoDS_Shape plate = test::MakeBox(0, 0, 0, 100, 100, 2);
-    const TopoDS_Shape embedded = test::MakeCube(50, 50, 0.75, 0.5);
-    const TopoDS_Shape onTop = test::MakeCube(20, 20, 2, 0.5);
-    const TopoDS_Shape atCorner = test::MakeCube(99.5, 99.5, 2, 0.5);
-    const ModelData_Part part =
-        OnlyPart(Tool(true).Perform(ModelOf(test::MakePart("plate", plate, embedded, onTop, atCorner))));
-    EXPECT_TRUE(Holds(part, plate));
-    EXPECT_FALSE(Holds(part, embedded));
-    EXPECT_TRUE(Holds(part, onTop));
-    EXPECT_TRUE(Holds(part, atCorner));
-}
-
-TEST(SmallBodiesRemover, FlatModelAndDegenerateThresholdsTerminate)
-{
-    // Every body lies in z = 0: the smallest model extent is zero. Thresholds of zero,
-    // below zero and not a number fall back on the bounded cell size.
-    struct Case
-    {
-        const char* Name;
-        double VisualQualityThreshold;
-    };
-    for (const Case& c : {Case{"default", 0.06}, Case{"zero", 0.0}, Case{"negative", -1.0},
-                          Case{"not a number", std::nan("")}}) {
-        SCOPED_TRACE(c.Name);
-        BRepBuilderAPI_MakePolygon square(gp_Pnt(0, 0, 0), gp_Pnt(50, 0, 0), gp_Pnt(50, 50, 0), gp_Pnt(0, 50, 0),
-                                          /*close*/ true);
-        const TopoDS_Shape sheet = BRepBuilderAPI_MakeFace(square.Wire(), true).Face();
-        BRepBuilderAPI_MakePolygon tiny(gp_Pnt(60, 0, 0), gp_Pnt(60.5, 0, 0), gp_Pnt(60.5, 0.5, 0), true);
-        const TopoDS_Shape speck = BRepBuilderAPI_MakeFace(tiny.Wire(), true).Face();
-        ModelSimplifier_SmallBodiesRemoverTool tool = Tool(true);
-        tool.SetVisualQualityThreshold(c.VisualQualityThreshold);
-        const ModelData_Part part = OnlyPart(tool.Perform(ModelOf(test::MakePart("flat", sheet, speck))));
-        EXPECT_TRUE(Holds(part, sheet));
-        EXPECT_TRUE(Holds(part, speck)) << "nothing hides the speck";
-    }
-}
+    TopoDS_Shape B1 = test::MakeCube(0, 0, 0, 10);
+    TopoDS_Shape B2 = test::MakeCube(20, 0, 0, 0.5);
+    TopoDS_Shape B3 = test::MakeCube(20, 5, 5, 3);
+    TopoDS_Shape B4 = test::MakeCube(5, 5, 5, 0.5);
+    ModelData_Model Model = ModelOf(test::MakePart("p", B1, B2, B3, B4));
+};
 
 // --- occurrences -------------------------------------------------------------------
 
@@ -329,6 +407,38 @@ TEST(SmallBodiesRemover, InstancedPartIsDecidedPerOccurrenceOnlyWhenAware)
         ASSERT_EQ(shared.size(), 2u);
         EXPECT_EQ(shared[0].Part, shared[1].Part);
         EXPECT_EQ(Holds(shared[0].Part, small), threshold < 0.05);
+    }
+}
+
+TEST(SmallBodiesRemover, SizeOnlyModeSizesAPartByItsOwnBoxNotItsInstancesScale)
+{
+    // A 0.5 cube part instanced with scale 10 (5 x 5 x 5 in the world, in the open)
+    // and mirrored into a 10 box: size-only mode decides a shared part once, on the
+    // part's own size, and removes it everywhere; aware mode judges each occurrence's
+    // world box: the scaled one is large, the mirrored one hidden.
+    const TopoDS_Shape small = test::MakeCube(0, 0, 0, 0.5);
+    gp_Trsf scaled;
+    scaled.SetScale(gp_Pnt(0, 0, 0), 10.0);
+    scaled.SetTranslationPart(gp_Vec(20, 0, 0));
+    gp_Trsf mirrored;
+    mirrored.SetMirror(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(1, 0, 0)));
+    mirrored.SetTranslationPart(gp_Vec(5.5, 5, 5)); // x in [5, 5.5]
+    const ModelData_Part smallPart = test::MakePart("small", small);
+    ModelData_Assembly root(Base_UTF16String("root"));
+    root.AddInstance(test::MakePart("big", test::MakeCube(0, 0, 0, 10)));
+    root.AddInstance(smallPart, ModelData_Transformation(scaled));
+    root.AddInstance(smallPart, ModelData_Transformation(mirrored));
+    for (bool aware : {false, true}) {
+        SCOPED_TRACE(aware ? "aware" : "size only");
+        int seen = 0;
+        for (const Occurrence& o : Occurrences(Tool(aware).Perform(ModelOf(root)))) {
+            if (o.Part.Name().ToUtf8() == "small") {
+                const bool isScaled = o.Trsf.ScaleFactor() > 1.0;
+                EXPECT_EQ(Holds(o.Part, small), aware && isScaled) << (isScaled ? "scaled" : "mirrored");
+                ++seen;
+            }
+        }
+        EXPECT_EQ(seen, 2);
     }
 }
 
@@ -391,23 +501,6 @@ TEST(SmallBodiesRemover, KeptBodiesKeepTheirAttributes)
         ASSERT_EQ(out.PMIData(vertices(4)).size(), 1u);
         EXPECT_EQ(out.PMIData(vertices(4))[0].Text().ToUtf8(), "datum A");
         EXPECT_EQ(out.Appearance(small), blue);
-    }
-}
-
-TEST(SmallBodiesRemover, WireframeAndAcornBodiesPassThrough)
-{
-    const TopoDS_Shape big = test::MakeCube(0, 0, 0, 10);
-    const TopoDS_Shape wire = BRepBuilderAPI_MakeEdge(gp_Pnt(2, 2, 2), gp_Pnt(2.1, 2, 2)).Edge();
-    const TopoDS_Shape acorn = BRepBuilderAPI_MakeVertex(gp_Pnt(5, 5, 5)).Vertex();
-    const ModelData_Model model = ModelOf(test::MakePart("p", big, wire, acorn));
-    ASSERT_EQ(OnlyPart(model).BRepRepresentation().Get().Element(1).BodyType(), ModelData_BT_Wireframe);
-    ASSERT_EQ(OnlyPart(model).BRepRepresentation().Get().Element(2).BodyType(), ModelData_BT_Acorn);
-    for (bool aware : {false, true}) {
-        SCOPED_TRACE(aware);
-        const ModelData_Part part = OnlyPart(Tool(aware).Perform(model));
-        EXPECT_TRUE(Holds(part, big));
-        EXPECT_TRUE(Holds(part, wire));
-        EXPECT_TRUE(Holds(part, acorn));
     }
 }
 

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -186,4 +189,59 @@ TEST(ModelDataInstance, ReferenceIsNullUntilSetAndNeverAnInstance)
     EXPECT_THROW(instance.SetReference(ModelData_Instance()), std::invalid_argument);
     ModelData_Model model;
     EXPECT_THROW(model.AddRoot(ModelData_Part(nullptr)), std::invalid_argument);
+}
+
+TEST(ModelDataAssembly, EveryLinkThatWouldCloseACycleIsRefused)
+{
+    // root -> sub -> leaf assembly; each way of making the graph contain itself.
+    struct Case
+    {
+        const char* Name;
+        std::function<void(ModelData_Assembly&, ModelData_Assembly&, ModelData_Instance&)> Link;
+    };
+    const Case cases[] = {
+        {"an assembly instancing itself", [](ModelData_Assembly& root, ModelData_Assembly&, ModelData_Instance&) {
+             root.AddInstance(root);
+         }},
+        {"through a sub-assembly", [](ModelData_Assembly& root, ModelData_Assembly& sub, ModelData_Instance&) {
+             sub.AddInstance(root);
+         }},
+        {"an instance added before its reference",
+         [](ModelData_Assembly& root, ModelData_Assembly& sub, ModelData_Instance&) {
+             ModelData_Instance pending;
+             sub.AddInstance(pending);
+             pending.SetReference(root);
+         }},
+        {"an existing instance redirected", [](ModelData_Assembly& root, ModelData_Assembly&, ModelData_Instance& toSub) {
+             toSub.SetReference(root);
+         }},
+        {"an instance of an assembly that holds it",
+         [](ModelData_Assembly&, ModelData_Assembly& sub, ModelData_Instance&) {
+             ModelData_Instance self;
+             sub.AddInstance(self);
+             self.SetReference(sub);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ModelData_Assembly root("root");
+        ModelData_Assembly sub("sub");
+        ModelData_Part part("part");
+        ModelData_Instance toSub = root.AddInstance(sub);
+        sub.AddInstance(part);
+        EXPECT_THROW(c.Link(root, sub, toSub), std::invalid_argument);
+        // The graph is as it was, and a walk ends.
+        ModelData_Model model;
+        model.AddRoot(root);
+        RecordingVisitor visitor;
+        model.Accept(visitor);
+        EXPECT_EQ(std::count(visitor.Log.begin(), visitor.Log.end(), "part part"), 1);
+    }
+    // Sharing without a cycle stays allowed: one sub-assembly twice, one instance twice.
+    ModelData_Assembly root("root");
+    ModelData_Assembly sub("sub");
+    const ModelData_Instance once = root.AddInstance(sub);
+    EXPECT_NO_THROW(root.AddInstance(sub));
+    EXPECT_NO_THROW(root.AddInstance(once));
+    EXPECT_NO_THROW(sub.AddInstance(ModelData_Part("part")));
 }

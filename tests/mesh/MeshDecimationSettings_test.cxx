@@ -73,6 +73,13 @@ TEST(MeshDecimationSettings, BoxesWithoutSize)
 
     const auto infinite = MakeDecimationSettings(ModelData_Box(), parameters);
     EXPECT_TRUE(std::isinf(infinite.Aggressiveness) && infinite.Aggressiveness > 0);
+
+    // A box that cannot be measured counts as never extended: no NaN in the settings.
+    const double nan = std::nan("");
+    const auto unmeasurable =
+        MakeDecimationSettings(ModelData_Box(ModelData_Point(0, nan, 0), ModelData_Point(1, 1, 1)), parameters);
+    EXPECT_EQ(unmeasurable.Aggressiveness, infinite.Aggressiveness);
+    EXPECT_EQ(unmeasurable.ErrorCap, infinite.ErrorCap);
 }
 
 TEST(MeshSimplifierParameters, HandlesShareOneObject)

@@ -14,6 +14,10 @@ class ModelData_Model;
 // Every form extends `box` by what it measures (ModelData_Box::Add) and leaves it
 // unchanged when nothing can be measured. B-rep boxes are OCCT's optimal boxes of
 // the exact geometry, without tolerance enlargement; poly boxes span the vertices.
+// Unmeasurable and left out: a shape whose box is void, open, not finite or reaches
+// OCCT's infinite size (Precision::Infinite(): half-spaces, infinite plane faces, edges
+// on infinite lines) or that is placed, itself or in any sub-shape, by a location with a
+// not-a-number or infinite entry; and a vertex with such a coordinate.
 class ModelAlgo_BoundingBox
 {
 public:

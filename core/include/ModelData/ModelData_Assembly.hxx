@@ -18,7 +18,8 @@ public:
 
     static ModelData_Assembly Cast(const ModelData_SceneGraphElement& element);
 
-    // Appends the instance; a null instance throws std::invalid_argument.
+    // Appends the instance; a null instance, and an instance that references this
+    // assembly directly or through sub-assemblies (a cycle), throw std::invalid_argument.
     void AddInstance(const ModelData_Instance& instance);
     // Creates an instance of `reference` with the transformation, appends and returns it.
     ModelData_Instance AddInstance(const ModelData_SceneGraphElement& reference,

@@ -23,8 +23,9 @@ public:
     const ModelData_Transformation& Transformation() const;
     void SetTransformation(const ModelData_Transformation& trsf);
 
-    // The referenced part or assembly; null until set. Referencing an instance
-    // throws std::invalid_argument.
+    // The referenced part or assembly; null until set. Referencing an instance, or an
+    // assembly that contains this instance at any depth (a cycle), throws
+    // std::invalid_argument.
     ModelData_SceneGraphElement Reference() const;
     void SetReference(const ModelData_SceneGraphElement& reference);
 };

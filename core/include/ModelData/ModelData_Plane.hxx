@@ -13,7 +13,9 @@ namespace vorna {
 
 // The plane's parameters are u along XDirection and v along YDirection = Direction x
 // XDirection, both measured from Location. Copies share one OCCT plane, which is never
-// changed after construction.
+// changed after construction. Every constructor of a non-null plane throws
+// std::invalid_argument when its location or a direction has a not-a-number or infinite
+// coordinate.
 class ModelData_Plane : public ModelData_Surface
 {
 public:

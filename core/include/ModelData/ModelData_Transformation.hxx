@@ -1,4 +1,6 @@
-// A rigid (or similarity) 3D transformation.
+// A rigid (or similarity) 3D transformation. Every entry is finite: each constructor
+// and Multiply throw std::invalid_argument on a not-a-number or infinite entry, so
+// that no placement downstream has to cope with one.
 #ifndef VORNA_MODELDATA_TRANSFORMATION_HXX
 #define VORNA_MODELDATA_TRANSFORMATION_HXX
 
@@ -14,15 +16,19 @@ class ModelData_Transformation
 public:
     // The identity.
     ModelData_Transformation() = default;
-    explicit ModelData_Transformation(const gp_Trsf& trsf) : myTrsf(trsf) {}
-    explicit ModelData_Transformation(const TopLoc_Location& location) : myTrsf(location.Transformation()) {}
+    // Each throws std::invalid_argument when an entry of the matrix or the scale factor
+    // is not finite.
+    explicit ModelData_Transformation(const gp_Trsf& trsf);
+    explicit ModelData_Transformation(const TopLoc_Location& location);
     // A translation.
     explicit ModelData_Transformation(const ModelData_Vector& translation);
 
-    // this = this * other: `other` applies first, then this.
+    // this = this * other: `other` applies first, then this. Throws
+    // std::invalid_argument (and leaves this unchanged) when the product overflows.
     ModelData_Transformation& Multiply(const ModelData_Transformation& other);
     ModelData_Transformation Multiplied(const ModelData_Transformation& other) const;
-    // Throws std::domain_error when the transformation cannot be inverted.
+    // Throws std::domain_error when the transformation cannot be inverted (singular, or
+    // its inverse overflows).
     ModelData_Transformation Inverted() const;
 
     bool IsIdentity() const;
@@ -33,6 +39,10 @@ public:
 
     const gp_Trsf& ToOCC() const { return myTrsf; }
     TopLoc_Location ToLocation() const { return TopLoc_Location(myTrsf); }
+
+    // Whether every entry of the matrix and the scale factor are finite (a
+    // ModelData_Transformation always is; this checks OCCT transformations before use).
+    static bool IsFinite(const gp_Trsf& trsf);
 
     // Equal when every entry of the 3x4 matrix is equal.
     bool operator==(const ModelData_Transformation& other) const;

@@ -2,18 +2,67 @@
 #include <ModelData/ModelData_Model.hxx>
 
 #include <BRepBndLib.hxx>
+#include <Precision.hxx>
+#include <TopoDS_Iterator.hxx>
+#include <TopoDS_TShape.hxx>
 
 #include <cmath>
+#include <unordered_set>
 #include <vector>
 
 namespace vorna {
 
 namespace {
 
-// Adds the OCCT box of a shape, skipping void and unbounded boxes.
+// OCCT gives unbounded geometry (half-spaces, infinite plane faces, edges on infinite
+// lines) a box reaching Precision::Infinite() without flagging it open; a coordinate
+// this far out is not a measurement. Half of it leaves room for OCCT's rounding and
+// gaps while staying far beyond any real model.
+const double THE_UNBOUNDED_COORDINATE = 0.5 * Precision::Infinite();
+
+// Whether a coordinate is a measurement: finite and short of OCCT's infinity.
+bool IsMeasured(double coordinate)
+{
+    return std::abs(coordinate) < THE_UNBOUNDED_COORDINATE; // false for not-a-number too
+}
+
+bool IsMeasured(const ModelData_Point& p)
+{
+    return IsMeasured(p.X()) && IsMeasured(p.Y()) && IsMeasured(p.Z());
+}
+
+// Whether the shape or any sub-shape is placed by a location with a not-a-number or
+// infinite entry. OCCT measures such a shape partly (a compound of a good cube and a
+// cube under a not-a-number translation gets a finite box of the wrong size), so its
+// box is not trusted. Each shared sub-shape is looked at once.
+bool HasNonFiniteLocation(const TopoDS_Shape& shape)
+{
+    if (!ModelData_Transformation::IsFinite(shape.Location().Transformation())) {
+        return true;
+    }
+    std::vector<TopoDS_Shape> pending = {shape};
+    std::unordered_set<const TopoDS_TShape*> seen;
+    while (!pending.empty()) {
+        const TopoDS_Shape current = pending.back();
+        pending.pop_back();
+        if (!seen.insert(current.TShape().get()).second) {
+            continue;
+        }
+        for (TopoDS_Iterator it(current, /*cumOri*/ false, /*cumLoc*/ false); it.More(); it.Next()) {
+            if (!ModelData_Transformation::IsFinite(it.Value().Location().Transformation())) {
+                return true;
+            }
+            pending.push_back(it.Value());
+        }
+    }
+    return false;
+}
+
+// Adds the OCCT box of a shape, skipping void, open, non-finite and unbounded boxes and
+// shapes placed by a non-finite location.
 void AddShapeBox(const TopoDS_Shape& shape, ModelData_Box& box)
 {
-    if (shape.IsNull()) {
+    if (shape.IsNull() || HasNonFiniteLocation(shape)) {
         return;
     }
     Bnd_Box bnd;
@@ -24,11 +73,12 @@ void AddShapeBox(const TopoDS_Shape& shape, ModelData_Box& box)
     }
     double xmin, ymin, zmin, xmax, ymax, zmax;
     bnd.Get(xmin, ymin, zmin, xmax, ymax, zmax);
-    if (!std::isfinite(xmin) || !std::isfinite(xmax) || !std::isfinite(ymin) || !std::isfinite(ymax)
-        || !std::isfinite(zmin) || !std::isfinite(zmax)) {
+    const ModelData_Point lo(xmin, ymin, zmin);
+    const ModelData_Point hi(xmax, ymax, zmax);
+    if (!IsMeasured(lo) || !IsMeasured(hi)) {
         return;
     }
-    box.Add(ModelData_Box(ModelData_Point(xmin, ymin, zmin), ModelData_Point(xmax, ymax, zmax)));
+    box.Add(ModelData_Box(lo, hi));
 }
 
 bool IsRigid(const ModelData_Transformation& trsf)
@@ -89,7 +139,10 @@ void ModelAlgo_BoundingBox::Compute(const ModelData_Shape& shape, const ModelDat
         // A scaling placement cannot be a shape location: place the local box instead.
         ModelData_Box local;
         AddShapeBox(shape.ToOCC(), local);
-        box.Add(local.Transformed(trsf));
+        const ModelData_Box placed = local.Transformed(trsf);
+        if (IsMeasured(placed.MinCorner()) && IsMeasured(placed.MaxCorner())) {
+            box.Add(placed);
+        }
     }
 }
 
@@ -113,8 +166,12 @@ void ModelAlgo_BoundingBox::Compute(const ModelData_PolyRepresentation& rep, con
     const bool identity = trsf.IsIdentity();
     for (const ModelData_PolyVertexSet& shape : rep.Get()) {
         for (const ModelData_Point& p : shape.Coordinates()) {
-            if (std::isfinite(p.X()) && std::isfinite(p.Y()) && std::isfinite(p.Z())) {
-                box.Add(identity ? p : p.Transformed(trsf));
+            if (!IsMeasured(p)) {
+                continue;
+            }
+            const ModelData_Point placed = identity ? p : p.Transformed(trsf);
+            if (IsMeasured(placed)) {
+                box.Add(placed);
             }
         }
     }

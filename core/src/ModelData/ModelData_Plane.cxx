@@ -5,6 +5,7 @@
 #include <Precision.hxx>
 #include <gp_Ax3.hxx>
 
+#include <cmath>
 #include <stdexcept>
 
 namespace vorna {
@@ -20,10 +21,25 @@ Handle(Geom_Plane) CheckedPlane(const Handle(Geom_Surface)& surface)
     return plane;
 }
 
+bool IsFinite(const gp_XYZ& xyz)
+{
+    return std::isfinite(xyz.X()) && std::isfinite(xyz.Y()) && std::isfinite(xyz.Z());
+}
+
+// The position, or std::invalid_argument when its location or a direction is not finite.
+const gp_Ax3& CheckedFinite(const gp_Ax3& position)
+{
+    if (!IsFinite(position.Location().XYZ()) || !IsFinite(position.Direction().XYZ())
+        || !IsFinite(position.XDirection().XYZ()) || !IsFinite(position.YDirection().XYZ())) {
+        throw std::invalid_argument("ModelData_Plane: the plane has a not-a-number or infinite coordinate");
+    }
+    return position;
+}
+
 } // namespace
 
 ModelData_Plane::ModelData_Plane(const ModelData_Point& location, const ModelData_Direction& direction)
-    : ModelData_Surface(new Geom_Plane(gp_Ax3(location.ToOCC(), direction.ToOCC())))
+    : ModelData_Surface(new Geom_Plane(CheckedFinite(gp_Ax3(location.ToOCC(), direction.ToOCC()))))
 {
 }
 
@@ -36,13 +52,16 @@ ModelData_Plane::ModelData_Plane(const ModelData_Point& location, const ModelDat
     if (normal.IsParallel(x, Precision::Angular())) {
         throw std::invalid_argument("ModelData_Plane: the X direction is parallel to the normal");
     }
-    mySurface = new Geom_Plane(gp_Ax3(location.ToOCC(), normal, x));
+    mySurface = new Geom_Plane(CheckedFinite(gp_Ax3(location.ToOCC(), normal, x)));
 }
 
-ModelData_Plane::ModelData_Plane(const gp_Pln& plane) : ModelData_Surface(new Geom_Plane(plane)) {}
+ModelData_Plane::ModelData_Plane(const gp_Pln& plane) : ModelData_Surface(new Geom_Plane(CheckedFinite(plane.Position())))
+{
+}
 
 ModelData_Plane::ModelData_Plane(const Handle(Geom_Plane)& plane)
-    : ModelData_Surface(plane.IsNull() ? Handle(Geom_Surface)() : Handle(Geom_Surface)(new Geom_Plane(plane->Pln())))
+    : ModelData_Surface(plane.IsNull() ? Handle(Geom_Surface)()
+                                       : Handle(Geom_Surface)(new Geom_Plane(CheckedFinite(plane->Position()))))
 {
 }
 

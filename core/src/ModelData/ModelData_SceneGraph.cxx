@@ -2,6 +2,8 @@
 #include "ModelData_SceneGraphImpl.hxx"
 
 #include <algorithm>
+#include <unordered_set>
+#include <vector>
 
 namespace vorna {
 
@@ -22,6 +24,40 @@ ModelData_SceneGraphElementImpl* ElementImpl(const ModelData_SceneGraphElement& 
 bool HasKind(const ModelData_SceneGraphElement& e, ModelData_SceneGraphElementImpl::Kind kind)
 {
     return !e.IsNull() && e.Impl<ModelData_SceneGraphElementImpl>()->ElementKind == kind;
+}
+
+// Whether `target` is `from` or lies below it (through instance references and
+// assembly instances). Each element is looked at once, with an explicit stack, so
+// shared sub-assemblies cost their size once and deep graphs do not use up the call
+// stack. Used to refuse the link that would close a cycle.
+bool Reaches(const ModelData_SceneGraphElement& from, const ModelData_SceneGraphElementImpl* target)
+{
+    std::vector<const ModelData_SceneGraphElementImpl*> pending;
+    std::unordered_set<const ModelData_SceneGraphElementImpl*> seen;
+    if (!from.IsNull()) {
+        pending.push_back(from.Impl<ModelData_SceneGraphElementImpl>());
+    }
+    while (!pending.empty()) {
+        const ModelData_SceneGraphElementImpl* element = pending.back();
+        pending.pop_back();
+        if (element == target) {
+            return true;
+        }
+        if (!seen.insert(element).second) {
+            continue;
+        }
+        if (element->ElementKind == ModelData_SceneGraphElementImpl::Kind::Instance) {
+            const auto& reference = static_cast<const ModelData_InstanceImpl*>(element)->Reference;
+            if (!reference.IsNull()) {
+                pending.push_back(reference.Impl<ModelData_SceneGraphElementImpl>());
+            }
+        } else if (element->ElementKind == ModelData_SceneGraphElementImpl::Kind::Assembly) {
+            for (const ModelData_Instance& instance : static_cast<const ModelData_AssemblyImpl*>(element)->Instances) {
+                pending.push_back(instance.Impl<ModelData_SceneGraphElementImpl>());
+            }
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -184,6 +220,11 @@ void ModelData_Instance::SetReference(const ModelData_SceneGraphElement& referen
     if (reference.IsInstance()) {
         throw std::invalid_argument("ModelData_Instance::SetReference: an instance references a part or an assembly");
     }
+    // The instance below the assembly it would reference: the graph would contain itself.
+    if (Reaches(reference, impl)) {
+        throw std::invalid_argument(
+            "ModelData_Instance::SetReference: the reference contains this instance, which would make a cycle");
+    }
     impl->Reference = reference;
 }
 
@@ -206,6 +247,10 @@ void ModelData_Assembly::AddInstance(const ModelData_Instance& instance)
     auto* impl = CheckedImpl<ModelData_AssemblyImpl>(*this, "ModelData_Assembly");
     if (instance.IsNull()) {
         throw std::invalid_argument("ModelData_Assembly::AddInstance: null instance");
+    }
+    if (Reaches(instance, impl)) {
+        throw std::invalid_argument(
+            "ModelData_Assembly::AddInstance: the instance references this assembly, which would make a cycle");
     }
     impl->Instances.push_back(instance);
 }
@@ -275,6 +320,8 @@ ModelData_Drawing ModelData_Model::Drawing() const
     return CheckedImpl<ModelData_ModelImpl>(*this, "ModelData_Model")->Drawing;
 }
 
+// The recursion ends: AddInstance and SetReference refuse every link that would close a
+// cycle, so the depth is bounded by the longest chain of nested assemblies.
 void ModelData_AcceptElement(const ModelData_SceneGraphElement& element, ModelData_Model::ElementVisitor& visitor)
 {
     if (element.IsPart()) {

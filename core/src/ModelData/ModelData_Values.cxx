@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <string>
 
 namespace vorna {
 
@@ -50,14 +51,56 @@ ModelData_Direction::ModelData_Direction(double x, double y, double z)
 
 // --- transformation ----------------------------------------------------------
 
+namespace {
+
+// The transformation, or std::invalid_argument naming `where` when it is not finite.
+const gp_Trsf& CheckedFinite(const gp_Trsf& trsf, const char* where)
+{
+    if (!ModelData_Transformation::IsFinite(trsf)) {
+        throw std::invalid_argument(std::string(where) + ": the transformation has a not-a-number or infinite entry");
+    }
+    return trsf;
+}
+
+} // namespace
+
+bool ModelData_Transformation::IsFinite(const gp_Trsf& trsf)
+{
+    if (!std::isfinite(trsf.ScaleFactor())) {
+        return false;
+    }
+    for (int r = 1; r <= 3; ++r) {
+        for (int c = 1; c <= 4; ++c) {
+            if (!std::isfinite(trsf.Value(r, c))) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+ModelData_Transformation::ModelData_Transformation(const gp_Trsf& trsf)
+    : myTrsf(CheckedFinite(trsf, "ModelData_Transformation"))
+{
+}
+
+ModelData_Transformation::ModelData_Transformation(const TopLoc_Location& location)
+    : myTrsf(CheckedFinite(location.Transformation(), "ModelData_Transformation"))
+{
+}
+
 ModelData_Transformation::ModelData_Transformation(const ModelData_Vector& translation)
 {
-    myTrsf.SetTranslation(translation.ToOCC());
+    gp_Trsf trsf;
+    trsf.SetTranslation(translation.ToOCC());
+    myTrsf = CheckedFinite(trsf, "ModelData_Transformation");
 }
 
 ModelData_Transformation& ModelData_Transformation::Multiply(const ModelData_Transformation& other)
 {
-    myTrsf.Multiply(other.myTrsf); // this = this * other
+    gp_Trsf product = myTrsf;
+    product.Multiply(other.myTrsf); // this = this * other
+    myTrsf = CheckedFinite(product, "ModelData_Transformation::Multiply");
     return *this;
 }
 
@@ -72,7 +115,11 @@ ModelData_Transformation ModelData_Transformation::Inverted() const
     if (std::abs(myTrsf.ScaleFactor()) < std::numeric_limits<double>::min()) {
         throw std::domain_error("ModelData_Transformation::Inverted: singular transformation");
     }
-    return ModelData_Transformation(myTrsf.Inverted());
+    const gp_Trsf inverse = myTrsf.Inverted();
+    if (!IsFinite(inverse)) {
+        throw std::domain_error("ModelData_Transformation::Inverted: the inverse overflows");
+    }
+    return ModelData_Transformation(inverse);
 }
 
 bool ModelData_Transformation::IsIdentity() const
@@ -95,10 +142,10 @@ bool ModelData_Transformation::operator==(const ModelData_Transformation& other)
 // --- box -----------------------------------------------------------------------
 
 namespace {
-constexpr double theHuge = std::numeric_limits<double>::max();
+constexpr double THE_HUGE = std::numeric_limits<double>::max();
 }
 
-ModelData_Box::ModelData_Box() : myMin(-theHuge, -theHuge, -theHuge), myMax(theHuge, theHuge, theHuge) {}
+ModelData_Box::ModelData_Box() : myMin(-THE_HUGE, -THE_HUGE, -THE_HUGE), myMax(THE_HUGE, THE_HUGE, THE_HUGE) {}
 
 ModelData_Box::ModelData_Box(const ModelData_Point& minCorner, const ModelData_Point& maxCorner)
     : myMin(minCorner), myMax(maxCorner)
@@ -108,7 +155,7 @@ ModelData_Box::ModelData_Box(const ModelData_Point& minCorner, const ModelData_P
 bool ModelData_Box::IsInfinite() const
 {
     for (int i = 0; i < 3; ++i) {
-        if (myMin.Coord(i) == -theHuge && myMax.Coord(i) == theHuge) {
+        if (myMin.Coord(i) == -THE_HUGE && myMax.Coord(i) == THE_HUGE) {
             return true;
         }
     }
