@@ -4,11 +4,14 @@
 #define VORNA_MODELPROJECTORIMPL_POLYBOXTREE_HXX
 
 #include "AdvancedGeomImpl_Assert.hxx"
+#include "AdvancedGeomImpl_ParallelFor.hxx"
 
 #include <BVH_BinnedBuilder.hxx>
 #include <BVH_BoxSet.hxx>
 #include <BVH_Tree.hxx>
 
+#include <algorithm>
+#include <cstddef>
 #include <vector>
 
 namespace vorna {
@@ -105,6 +108,56 @@ private:
 
     opencascade::handle<BVH_BoxSet<double, N, int>> mySet;
     opencascade::handle<BVH_Tree<double, N>> myTree;
+};
+
+// Boxes in consecutive runs of at most THE_RUN boxes, one tree per run, so that the
+// trees are built in parallel (the builder itself is serial). Runs of a mesh are
+// mostly compact in space, so a query visits few trees beyond their roots.
+template <int N>
+class ModelProjectorImpl_PolyBoxForest
+{
+public:
+    using Box = typename ModelProjectorImpl_PolyBoxTree<N>::Box;
+
+    static constexpr std::size_t THE_RUN = 16384;
+
+    // Box k gets the index k.
+    void Build(const std::vector<Box>& boxes, bool allowConcurrency)
+    {
+        const std::size_t runs = (boxes.size() + THE_RUN - 1) / THE_RUN;
+        myTrees = std::vector<ModelProjectorImpl_PolyBoxTree<N>>(runs);
+        AdvancedGeomImpl_ParallelFor(allowConcurrency, runs, [&](std::size_t r) {
+            const std::size_t begin = r * THE_RUN, end = std::min(boxes.size(), begin + THE_RUN);
+            ModelProjectorImpl_PolyBoxTree<N>& tree = myTrees[r];
+            tree.Reserve(end - begin);
+            for (std::size_t k = begin; k < end; ++k) {
+                tree.Add(static_cast<int>(k), boxes[k]);
+            }
+            tree.Build();
+        });
+    }
+
+    template <typename Visit>
+    void Query(const Box& query, const Visit& visit) const
+    {
+        for (const ModelProjectorImpl_PolyBoxTree<N>& tree : myTrees) {
+            tree.Query(query, visit);
+        }
+    }
+
+    template <typename Visit>
+    bool QueryUntil(const Box& query, const Visit& visit) const
+    {
+        for (const ModelProjectorImpl_PolyBoxTree<N>& tree : myTrees) {
+            if (tree.QueryUntil(query, visit)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    std::vector<ModelProjectorImpl_PolyBoxTree<N>> myTrees;
 };
 
 } // namespace internal

@@ -92,12 +92,14 @@ std::vector<ModelProjectorImpl_PolyCurveGroup> ModelProjectorImpl_SplitCurvesAtC
         }
     }
     const std::size_t n = curves.size();
-    ModelProjectorImpl_PolyBoxTree<2> tree;
-    tree.Reserve(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        tree.Add(static_cast<int>(i), CurveBox(*curves[i]));
-    }
-    tree.Build();
+    std::vector<BVH_Box<double, 2>> boxes(n);
+    AdvancedGeomImpl_ParallelForChunks(allowConcurrency, n, 4096, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            boxes[i] = CurveBox(*curves[i]);
+        }
+    });
+    ModelProjectorImpl_PolyBoxForest<2> tree;
+    tree.Build(boxes, allowConcurrency);
     const double detTolerance = THE_RELATIVE_DET_TOLERANCE * modelSize * modelSize;
     const double proximity = THE_RELATIVE_SPLIT_PROXIMITY * modelSize;
 

@@ -53,11 +53,7 @@ ModelProjectorImpl_PolyHiddenLineTest::ModelProjectorImpl_PolyHiddenLineTest(
         });
         first += faces;
     }
-    myTree.Reserve(total);
-    for (std::size_t k = 0; k < total; ++k) {
-        myTree.Add(static_cast<int>(k), boxes[k]);
-    }
-    myTree.Build();
+    myTree.Build(boxes, allowConcurrency);
 }
 
 bool ModelProjectorImpl_PolyHiddenLineTest::IsHidden(const ModelProjectorImpl_PolyCurve& curve) const

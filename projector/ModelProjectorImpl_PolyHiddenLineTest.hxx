@@ -44,7 +44,7 @@ public:
 
 private:
     std::vector<gp_XYZ> myCorners;
-    ModelProjectorImpl_PolyBoxTree<2> myTree;
+    ModelProjectorImpl_PolyBoxForest<2> myTree;
     gp_XYZ myEye;
     gp_XYZ myCentre;
     double myScale = 1.0;

@@ -10,10 +10,11 @@
 
 #include <ModelData/ModelData_Factory.hxx>
 
-#include <Bnd_Box.hxx>
+#include <Standard_Real.hxx>
 #include <ElSLib.hxx>
 #include <GCE2d_MakeSegment.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -36,20 +37,24 @@ void ModelProjectorImpl_PolyProjectionGenerator::LoadModel(const ModelData_Model
         ModelProjectorImpl_BuildPolyEdges(record.TriangleSets, concurrency);
 
     // The model's box, of the vertices that faces use.
-    Bnd_Box box;
+    double lo[3] = {RealLast(), RealLast(), RealLast()};
+    double hi[3] = {RealFirst(), RealFirst(), RealFirst()};
     for (const ModelData_IndexedTriangleSet& set : record.TriangleSets) {
         const std::vector<ModelData_Point>& points = set.Coordinates();
         for (const int index : set.CoordinateIndices()) {
-            box.Add(points[static_cast<std::size_t>(index)].ToOCC());
+            const ModelData_Point& p = points[static_cast<std::size_t>(index)];
+            for (int c = 0; c < 3; ++c) {
+                lo[c] = std::min(lo[c], p.Coord(c));
+                hi[c] = std::max(hi[c], p.Coord(c));
+            }
         }
     }
     double size = 0.0;
     gp_XYZ centre(0.0, 0.0, 0.0);
-    if (!box.IsVoid()) {
-        double xmin, ymin, zmin, xmax, ymax, zmax;
-        box.Get(xmin, ymin, zmin, xmax, ymax, zmax);
-        size = std::sqrt(box.SquareExtent());
-        centre.SetCoord(0.5 * (xmin + xmax), 0.5 * (ymin + ymax), 0.5 * (zmin + zmax));
+    if (lo[0] <= hi[0]) {
+        size = std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1])
+                         + (hi[2] - lo[2]) * (hi[2] - lo[2]));
+        centre.SetCoord(0.5 * (lo[0] + hi[0]), 0.5 * (lo[1] + hi[1]), 0.5 * (lo[2] + hi[2]));
     }
 
     std::vector<ModelProjectorImpl_PolyCurveGroup> lines;
