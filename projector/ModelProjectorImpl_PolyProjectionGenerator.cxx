@@ -23,8 +23,11 @@ namespace internal {
 
 namespace {
 
-// Projected segments this short or shorter are not drawn (plane units).
+// Projected segments this short or shorter are not drawn (plane units), and neither are
+// those below THE_RELATIVE_MIN_DRAWN_LENGTH of the model size, whichever is smaller: a
+// model far below unit size keeps its lines.
 constexpr double THE_MIN_DRAWN_LENGTH = 1e-6;
+constexpr double THE_RELATIVE_MIN_DRAWN_LENGTH = 1e-9;
 
 } // namespace
 
@@ -161,8 +164,9 @@ std::shared_ptr<ModelProjectorImpl_ProjectedModel> ModelProjectorImpl_PolyProjec
 {
     ModelProjectorImpl_ProjectedModel::CurveGroups groups;
     std::vector<ModelData_Curve2d> curves;
+    const double minLength = std::min(THE_MIN_DRAWN_LENGTH, THE_RELATIVE_MIN_DRAWN_LENGTH * myModelSize);
     for (const ModelProjectorImpl_PolyCurveHandle& curve : myResultCurves) {
-        if (!curve->IsDrawn() || curve->Hidden || curve->Start2d.Distance(curve->End2d) <= THE_MIN_DRAWN_LENGTH) {
+        if (!curve->IsDrawn() || curve->Hidden || curve->Start2d.Distance(curve->End2d) <= minLength) {
             continue;
         }
         const GCE2d_MakeSegment segment(curve->Start2d, curve->End2d);

@@ -76,6 +76,11 @@ TEST(PolyProjection, VisibleTotalsOfFixtures)
         {"tiny cube iso", [=] { return MakeMeshModel({MakeCubeMesh(scale)}); }, theIso, 9,
          9.0 * std::sqrt(2.0 / 3.0) * scale},
         {"huge cube iso", [] { return MakeMeshModel({MakeCubeMesh(1e5)}); }, theIso, 9, 9.0 * std::sqrt(2.0 / 3.0) * 1e5},
+        {"1e12 cube iso", [] { return MakeMeshModel({MakeCubeMesh(1e12)}); }, theIso, 9,
+         9.0 * std::sqrt(2.0 / 3.0) * 1e12},
+        {"1e-9 cube iso", [] { return MakeMeshModel({MakeCubeMesh(1e-9)}); }, theIso, 9,
+         9.0 * std::sqrt(2.0 / 3.0) * 1e-9},
+        {"1e-9 cube +Z", [] { return MakeMeshModel({MakeCubeMesh(1e-9)}); }, gp_Dir(0, 0, 1), 4, 4e-9},
     };
     for (const TotalCase& c : cases) {
         SCOPED_TRACE(c.Name);
