@@ -7,6 +7,7 @@
 #include "AdvancedGeomImpl_ParallelFor.hxx"
 
 #include <BVH_BinnedBuilder.hxx>
+#include <BVH_LinearBuilder.hxx>
 #include <BVH_BoxSet.hxx>
 #include <BVH_Tree.hxx>
 
@@ -17,9 +18,17 @@
 namespace vorna {
 namespace internal {
 
+// How a tree is built: the binned surface-area builder (better trees, for the trees
+// made once per load), or the linear (Morton code) builder, much quicker to build, for
+// the trees made again for every projection. Both run on the calling thread.
+enum class ModelProjectorImpl_PolyTreeBuild {
+    Binned,
+    Linear
+};
+
 // The boxes are numbered by the order of Add. Queries are const and may run from
 // several threads at once once Build has returned.
-template <int N>
+template <int N, ModelProjectorImpl_PolyTreeBuild theBuild = ModelProjectorImpl_PolyTreeBuild::Binned>
 class ModelProjectorImpl_PolyBoxTree
 {
 public:
@@ -32,10 +41,7 @@ public:
     using Box = BVH_Box<double, N>;
     using Vec = typename BVH::VectorType<double, N>::Type;
 
-    ModelProjectorImpl_PolyBoxTree()
-        : mySet(new BVH_BoxSet<double, N, int>(new BVH_BinnedBuilder<double, N, THE_BINS>(THE_LEAF_SIZE, THE_MAX_DEPTH)))
-    {
-    }
+    ModelProjectorImpl_PolyBoxTree() : mySet(new BVH_BoxSet<double, N, int>(MakeBuilder())) {}
 
     void Reserve(std::size_t n) { mySet->SetSize(n); }
     void Add(int index, const Box& box) { mySet->Add(index, box); }
@@ -93,6 +99,14 @@ public:
     }
 
 private:
+    static opencascade::handle<BVH_Builder<double, N>> MakeBuilder()
+    {
+        if (theBuild == ModelProjectorImpl_PolyTreeBuild::Linear) {
+            return new BVH_LinearBuilder<double, N>(THE_LEAF_SIZE, THE_MAX_DEPTH);
+        }
+        return new BVH_BinnedBuilder<double, N, THE_BINS>(THE_LEAF_SIZE, THE_MAX_DEPTH);
+    }
+
     // Deeper than any tree the builder makes (its depth limit is 32).
     static constexpr int THE_STACK_SIZE = 128;
 
@@ -110,14 +124,15 @@ private:
     opencascade::handle<BVH_Tree<double, N>> myTree;
 };
 
-// Boxes in consecutive runs of at most THE_RUN boxes, one tree per run, so that the
-// trees are built in parallel (the builder itself is serial). Runs of a mesh are
+// Boxes in consecutive runs of at most THE_RUN boxes, one linear-built tree per run,
+// so that the trees are built in parallel (the builder itself is serial). Runs of a mesh are
 // mostly compact in space, so a query visits few trees beyond their roots.
 template <int N>
 class ModelProjectorImpl_PolyBoxForest
 {
 public:
-    using Box = typename ModelProjectorImpl_PolyBoxTree<N>::Box;
+    using Tree = ModelProjectorImpl_PolyBoxTree<N, ModelProjectorImpl_PolyTreeBuild::Linear>;
+    using Box = typename Tree::Box;
 
     static constexpr std::size_t THE_RUN = 16384;
 
@@ -125,10 +140,10 @@ public:
     void Build(const std::vector<Box>& boxes, bool allowConcurrency)
     {
         const std::size_t runs = (boxes.size() + THE_RUN - 1) / THE_RUN;
-        myTrees = std::vector<ModelProjectorImpl_PolyBoxTree<N>>(runs);
+        myTrees = std::vector<Tree>(runs);
         AdvancedGeomImpl_ParallelFor(allowConcurrency, runs, [&](std::size_t r) {
             const std::size_t begin = r * THE_RUN, end = std::min(boxes.size(), begin + THE_RUN);
-            ModelProjectorImpl_PolyBoxTree<N>& tree = myTrees[r];
+            Tree& tree = myTrees[r];
             tree.Reserve(end - begin);
             for (std::size_t k = begin; k < end; ++k) {
                 tree.Add(static_cast<int>(k), boxes[k]);
@@ -140,7 +155,7 @@ public:
     template <typename Visit>
     void Query(const Box& query, const Visit& visit) const
     {
-        for (const ModelProjectorImpl_PolyBoxTree<N>& tree : myTrees) {
+        for (const Tree& tree : myTrees) {
             tree.Query(query, visit);
         }
     }
@@ -148,7 +163,7 @@ public:
     template <typename Visit>
     bool QueryUntil(const Box& query, const Visit& visit) const
     {
-        for (const ModelProjectorImpl_PolyBoxTree<N>& tree : myTrees) {
+        for (const Tree& tree : myTrees) {
             if (tree.QueryUntil(query, visit)) {
                 return true;
             }
@@ -157,7 +172,7 @@ public:
     }
 
 private:
-    std::vector<ModelProjectorImpl_PolyBoxTree<N>> myTrees;
+    std::vector<Tree> myTrees;
 };
 
 } // namespace internal
