@@ -266,6 +266,15 @@ TEST(PolyProjection, InterpenetratingBoxesGiveOneIntersectionGroup)
         }
         EXPECT_NEAR(length, 60.0 * scale, 1e-9 * scale);
     }
+    // The two boxes as 12 triangles each.
+    const auto coarse =
+        LoadPolyGenerator(MakeMeshModel({MakeCubeMesh(20.0), MakeCubeMesh(20.0, 10.0, 10.0, 10.0)}), false, true);
+    ASSERT_EQ(coarse->IntersectionLines().size(), 1u);
+    double coarseLength = 0.0;
+    for (const auto& segment : coarse->IntersectionLines()[0]) {
+        coarseLength += segment->Start.Distance(segment->End);
+    }
+    EXPECT_NEAR(coarseLength, 60.0, 1e-9);
     // Apart: no group.
     const auto apart = LoadPolyGenerator(
         MakeMeshModel({MakeCubeMesh(1.0), MakeCubeMesh(1.0, 5.0, 0.0, 0.0)}), true, true);
