@@ -114,7 +114,7 @@ TEST(PolyProjectionCorpus, StlMeshesAgreeWithTheRayCast)
             const double tolerance = 1e-7 * generator->ModelSize();
             const double ours = CoveredLength(segments, tolerance);
             // Long edges need finer sampling; the brute force costs edges x samples x triangles.
-            const int samples = mesh.NumberOfFaces() > 2000 ? (theSanitized ? 2 : 4) : 16;
+            const int samples = mesh.NumberOfFaces() > 2000 ? (THE_SANITIZED ? 2 : 4) : 16;
             const double oracle = CoveredLength(RayCastMeshVisibleSegments(mesh, direction, samples), tolerance);
             std::cout << file.substr(file.find_last_of('/') + 1) << ": ours " << ours << " ray cast " << oracle << "\n";
             EXPECT_NEAR(ours, oracle, 0.03 * oracle);
