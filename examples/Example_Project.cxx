@@ -39,7 +39,7 @@ ModelData_Model MeshModelFromArgs(const std::vector<std::string>& args)
             return helpers::ReadModelFile(arg);
         }
     }
-    const ModelData_Model model = example::ModelFromArgs(args);
+    ModelData_Model model = example::ModelFromArgs(args);
     struct Mesher : ModelData_Model::VoidElementVisitor
     {
         std::set<const void*> Seen;

@@ -28,7 +28,7 @@ std::vector<std::string> ModelFiles(const std::string& dir)
             const std::string name = entry->d_name;
             const std::string ext = name.substr(name.find_last_of('.') + 1);
             if (ext == "brep" || ext == "step" || ext == "stp" || ext == "iges" || ext == "igs" || ext == "stl") {
-                files.push_back(dir + "/" + name);
+                files.push_back(dir + '/' + name); // NOLINT(performance-inefficient-string-concatenation)
             }
         }
         closedir(d);
