@@ -1,5 +1,7 @@
 #include "AlgoSplitter_HoleSewerDispatcher.hxx"
 
+#include "AlgoSplitter_BoxRebuild.hxx"
+#include "AlgoSplitter_RevolvedRebuild.hxx"
 #include "AlgoSplitter_Topology.hxx"
 
 #include <BRepBuilderAPI_FindPlane.hxx>
@@ -54,11 +56,41 @@ void AlgoSplitter_HoleSewerDispatcher::Unsupported(AlgoSplitter_Hole& hole)
     myResult = hole.Piece;
 }
 
-void AlgoSplitter_HoleSewerDispatcher::VisitBoxHole(AlgoSplitter_BoxHole& hole) { Unsupported(hole); }
-void AlgoSplitter_HoleSewerDispatcher::VisitWedgeHole(AlgoSplitter_WedgeHole& hole) { Unsupported(hole); }
-void AlgoSplitter_HoleSewerDispatcher::VisitCylinderHole(AlgoSplitter_CylinderHole& hole) { Unsupported(hole); }
-void AlgoSplitter_HoleSewerDispatcher::VisitConeHole(AlgoSplitter_ConeHole& hole) { Unsupported(hole); }
-void AlgoSplitter_HoleSewerDispatcher::VisitTorusHole(AlgoSplitter_TorusHole& hole) { Unsupported(hole); }
+void AlgoSplitter_HoleSewerDispatcher::VisitBoxHole(AlgoSplitter_BoxHole& hole)
+{
+    if (PassesGate(hole)) {
+        myResult = RebuildBoxHole(hole);
+    }
+}
+
+void AlgoSplitter_HoleSewerDispatcher::VisitWedgeHole(AlgoSplitter_WedgeHole& hole)
+{
+    if (PassesGate(hole)) {
+        myResult = RebuildWedgeHole(hole);
+    }
+}
+
+void AlgoSplitter_HoleSewerDispatcher::VisitCylinderHole(AlgoSplitter_CylinderHole& hole)
+{
+    if (PassesGate(hole)) {
+        myResult = RebuildCylinderHole(hole, myBodyBox);
+    }
+}
+
+void AlgoSplitter_HoleSewerDispatcher::VisitConeHole(AlgoSplitter_ConeHole& hole)
+{
+    if (PassesGate(hole)) {
+        myResult = RebuildConeHole(hole, myBodyBox);
+    }
+}
+
+void AlgoSplitter_HoleSewerDispatcher::VisitTorusHole(AlgoSplitter_TorusHole& hole)
+{
+    if (PassesGate(hole)) {
+        myResult = RebuildTorusHole(hole, myBodyBox);
+    }
+}
+
 void AlgoSplitter_HoleSewerDispatcher::VisitBSplineBoundedHole(AlgoSplitter_BSplineBoundedHole& hole)
 {
     Unsupported(hole);
