@@ -1,6 +1,7 @@
 #include "AlgoSplitter_HoleSewerDispatcher.hxx"
 
 #include "AlgoSplitter_BoxRebuild.hxx"
+#include "AlgoSplitter_PlateCap.hxx"
 #include "AlgoSplitter_RevolvedRebuild.hxx"
 #include "AlgoSplitter_Topology.hxx"
 
@@ -93,7 +94,9 @@ void AlgoSplitter_HoleSewerDispatcher::VisitTorusHole(AlgoSplitter_TorusHole& ho
 
 void AlgoSplitter_HoleSewerDispatcher::VisitBSplineBoundedHole(AlgoSplitter_BSplineBoundedHole& hole)
 {
-    Unsupported(hole);
+    if (PassesGate(hole)) {
+        myResult = FillBSplineHole(hole);
+    }
 }
 void AlgoSplitter_HoleSewerDispatcher::VisitMultiPlanarHole(AlgoSplitter_MultiPlanarHole& hole) { Unsupported(hole); }
 
