@@ -1,6 +1,7 @@
 #include "AlgoSplitter_HoleSewerDispatcher.hxx"
 
 #include "AlgoSplitter_BoxRebuild.hxx"
+#include "AlgoSplitter_MultiPlanarPatch.hxx"
 #include "AlgoSplitter_PlateCap.hxx"
 #include "AlgoSplitter_RevolvedRebuild.hxx"
 #include "AlgoSplitter_Topology.hxx"
@@ -98,7 +99,12 @@ void AlgoSplitter_HoleSewerDispatcher::VisitBSplineBoundedHole(AlgoSplitter_BSpl
         myResult = FillBSplineHole(hole);
     }
 }
-void AlgoSplitter_HoleSewerDispatcher::VisitMultiPlanarHole(AlgoSplitter_MultiPlanarHole& hole) { Unsupported(hole); }
+void AlgoSplitter_HoleSewerDispatcher::VisitMultiPlanarHole(AlgoSplitter_MultiPlanarHole& hole)
+{
+    if (PassesGate(hole)) {
+        myResult = PatchMultiPlanarHole(hole);
+    }
+}
 
 void AlgoSplitter_HoleSewerDispatcher::VisitPlanarHole(AlgoSplitter_PlanarHole& hole)
 {
