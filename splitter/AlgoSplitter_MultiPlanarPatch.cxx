@@ -6,7 +6,10 @@
 
 #include <BRepBuilderAPI_FindPlane.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBndLib.hxx>
 #include <BRepFill.hxx>
+#include <Bnd_Box.hxx>
+#include <gp_Lin.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom_BSplineCurve.hxx>
@@ -33,10 +36,34 @@ namespace internal {
 
 namespace {
 
+// A curved edge is straightened only when it stays this close to its chord, as a share of
+// the opening's size: the planar faces then stand off the true interface by no more than
+// that, where a strongly curved edge (an arc round a hub) would leave a void between the
+// facets and the neighbouring piece.
+constexpr double THE_MAX_CHORD_DEVIATION = 1e-3;
+
+// The largest distance of the edge's curve from the line through its end points (seven
+// samples).
+double DeviationFromChord(const TopoDS_Edge& edge, const gp_Pnt& p1, const gp_Pnt& p2)
+{
+    double first = 0.0, last = 0.0;
+    const Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, first, last);
+    if (curve.IsNull()) {
+        return RealLast();
+    }
+    const gp_Lin chord(p1, gp_Dir(gp_Vec(p1, p2)));
+    double deviation = 0.0;
+    for (int i = 0; i <= 6; ++i) {
+        deviation = std::max(deviation, chord.Distance(curve->Value(first + (last - first) * i / 6.0)));
+    }
+    return deviation;
+}
+
 // A degree-1 B-spline from the edge's first to its last point over the edge's range,
 // with the edge's vertices, and the ruled face between the two; the edge itself when
 // either cannot be made.
-TopoDS_Edge ReplaceEdgeByChord(const TopoDS_Edge& edge, TopoDS_Shape& piece, AlgoSplitter_MultiPlanarHole& hole)
+TopoDS_Edge ReplaceEdgeByChord(const TopoDS_Edge& edge, TopoDS_Shape& piece, AlgoSplitter_MultiPlanarHole& hole,
+                               double maxDeviation)
 {
     TopoDS_Vertex v1, v2;
     TopExp::Vertices(edge, v1, v2, true);
@@ -47,7 +74,7 @@ TopoDS_Edge ReplaceEdgeByChord(const TopoDS_Edge& edge, TopoDS_Shape& piece, Alg
     const gp_Pnt p2 = BRep_Tool::Pnt(v2);
     double first = 0.0, last = 0.0;
     BRep_Tool::Range(edge, first, last);
-    if (!(last > first) || p1.Distance(p2) <= gp::Resolution()) {
+    if (!(last > first) || p1.Distance(p2) <= gp::Resolution() || DeviationFromChord(edge, p1, p2) > maxDeviation) {
         return edge;
     }
     TColgp_Array1OfPnt poles(1, 2);
@@ -88,6 +115,9 @@ TopoDS_Wire ReplaceNonPlanarEdges(const TopoDS_Wire& wire, TopoDS_Shape& piece, 
                                   AlgoSplitter_StraightEdgeSet& straight, bool& success)
 {
     success = false;
+    Bnd_Box box;
+    BRepBndLib::Add(wire, box);
+    const double maxDeviation = box.IsVoid() ? 0.0 : THE_MAX_CHORD_DEVIATION * std::sqrt(box.SquareExtent());
     BRep_Builder builder;
     TopoDS_Wire result;
     builder.MakeWire(result);
@@ -99,7 +129,7 @@ TopoDS_Wire ReplaceNonPlanarEdges(const TopoDS_Wire& wire, TopoDS_Shape& piece, 
             builder.Add(result, edge);
             continue;
         }
-        const TopoDS_Edge replacement = ReplaceEdgeByChord(edge, piece, hole);
+        const TopoDS_Edge replacement = ReplaceEdgeByChord(edge, piece, hole, maxDeviation);
         if (replacement.IsSame(edge)) {
             return wire;
         }
