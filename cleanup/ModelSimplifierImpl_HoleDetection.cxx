@@ -1,9 +1,12 @@
 // Hole detection on a shell: an inner wire of a face is a hole when every edge of it
 // that has a neighbouring face meets that face at a convex angle of at least 0.1 rad at
-// all three samples along the edge (the mouth of a drilled hole or of a pocket).
+// all three samples along the edge (the mouth of a drilled hole or of a pocket); a hole
+// through the edge between two faces shows as a pair of notches in their outer loops.
 #include "ModelSimplifierImpl_ShellHoleRemover.hxx"
 
 #include "ModelSimplifierImpl_CommonEdgeDihedralAngles.hxx"
+#include "ModelSimplifierImpl_NotchFinder.hxx"
+#include "ModelSimplifierImpl_OpenHolePatches.hxx"
 
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
@@ -28,9 +31,18 @@ void ModelSimplifierImpl_ShellHoleRemover::DetectHoles(const TopoDS_Shape& shell
                                                        const AlgoTopo_EdgeFaceIncidenceMap& incidence)
 {
     BRep_Builder builder;
+    ModelSimplifierImpl_NotchMap notches;
     for (TopExp_Explorer faces(shell, TopAbs_FACE); faces.More(); faces.Next()) {
         const TopoDS_Face& face = TopoDS::Face(faces.Current());
         const TopoDS_Wire outer = BRepTools::OuterWire(face);
+        if (!outer.IsNull()) {
+            std::vector<TopoDS_Wire> found = ModelSimplifierImpl_NotchFinder().FindNotchWires(face);
+            if (notches.Contains(face)) {
+                notches.ChangeFromKey(face) = std::move(found);
+            } else {
+                notches.Add(face, std::move(found));
+            }
+        }
         for (TopoDS_Iterator wires(face); wires.More(); wires.Next()) {
             if (wires.Value().ShapeType() != TopAbs_WIRE || wires.Value().IsSame(outer)) {
                 continue;
@@ -63,6 +75,17 @@ void ModelSimplifierImpl_ShellHoleRemover::DetectHoles(const TopoDS_Shape& shell
             TopoDS_Face cap = TopoDS::Face(face.EmptyCopied());
             builder.Add(cap, wire.Reversed());
             AddHoleRecord(wire, face, wallFace, {cap});
+        }
+    }
+
+    // A notch pair is a hole whose wall is the face across the notch.
+    for (const ModelSimplifierImpl_OpenHolePatch& patch : BuildOpenHolePatches(notches)) {
+        for (TopExp_Explorer edges(patch.NotchWire, TopAbs_EDGE); edges.More(); edges.Next()) {
+            const TopoDS_Face wall = incidence.FindSecondIncidentFace(TopoDS::Edge(edges.Current()), patch.Face);
+            if (!wall.IsNull()) {
+                AddHoleRecord(patch.Loop, patch.Face, wall, patch.PatchFaces);
+                break;
+            }
         }
     }
 }

@@ -332,13 +332,38 @@ TEST(HoleRemoverTool, RadialHoleInCylinderAwayFromAndAcrossTheSeam)
     }
 }
 
-// A hole through an edge leaves notches, which this tool does not fill: the solid comes
-// back valid and unchanged.
-TEST(HoleRemoverTool, HoleThroughAnEdgeIsLeftValid)
+// A hole through an edge leaves a notch in each of the two faces: both faces get a new
+// outer loop with the missing stretch of the edge, named like their source faces.
+TEST(HoleRemoverTool, HoleThroughAnEdgeIsClosedByNotchPatches)
 {
-    const TopoDS_Shape cube = FirstSolid(Cut(MakeCube(0, 0, 0, 100), BRepPrimAPI_MakeSphere(gp_Pnt(100, 50, 100), 0.5).Shape()));
-    const RunResult result = RunTool(cube);
-    ExpectClosedSolid(result, SignedVolume(cube));
+    struct Case
+    {
+        const char* Name;
+        TopoDS_Shape Tool;
+    };
+    // The edge x = 100, z = 100 along y.
+    const gp_Dir diagonal(1.0 / std::sqrt(2.0), 0, 1.0 / std::sqrt(2.0));
+    const Case cases[] = {
+        {"a sphere centred on the edge", BRepPrimAPI_MakeSphere(gp_Pnt(100, 50, 100), 0.5).Shape()},
+        {"a blind drill at 45 degrees into the edge",
+         Cylinder(gp_Pnt(100, 50, 100).Translated(gp_Vec(diagonal) * 2.0), diagonal.Reversed(), 0.5, 2.5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TopoDS_Shape cube = FirstSolid(Cut(MakeCube(0, 0, 0, 100), c.Tool));
+        const RunResult result = RunTool(cube, {}, /*named*/ true);
+        ExpectClosedSolid(result, 1e6);
+        ASSERT_EQ(result.Bodies.size(), 1u);
+        const TopoDS_Shape& shape = result.Bodies.front().ToOCC();
+        EXPECT_EQ(Count(shape, TopAbs_FACE), 6u);
+        EXPECT_EQ(Count(shape, TopAbs_EDGE), 14u);
+        EXPECT_EQ(Count(shape, TopAbs_VERTEX), 10u);
+        for (const TopoDS_Face& face : Faces(shape)) {
+            EXPECT_EQ(BRepAdaptor_Surface(face).GetType(), GeomAbs_Plane);
+            const std::string name = result.Rep.Name(ModelData_Face(face)).ToUtf8();
+            EXPECT_FALSE(name.empty()) << "a repaired face lost its name";
+        }
+    }
 }
 
 TEST(HoleRemoverTool, PolyDroppedRefusedAndTypedBodiesPassThrough)
