@@ -11,6 +11,9 @@
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomInt_IntSS.hxx>
 #include <Geom2d_Line.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_TrimmedCurve.hxx>
+#include <Standard_Failure.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
 #include <ShapeFix_Edge.hxx>
 #include <TopExp.hxx>
@@ -190,6 +193,32 @@ TopoDS_Wire CombineWires(const TopoDS_Wire& a, const TopoDS_Wire& b)
     return wire;
 }
 
+// The curve itself, or, for a closed one, a periodic form of it (the basis of a trimmed
+// periodic curve, a periodic copy of a closed B-spline), so that either arc between two
+// points can be taken.
+Handle(Geom_Curve) PeriodicIfClosed(const Handle(Geom_Curve)& curve)
+{
+    if (curve.IsNull() || curve->IsPeriodic()) {
+        return curve;
+    }
+    if (const Handle(Geom_TrimmedCurve) trimmed = Handle(Geom_TrimmedCurve)::DownCast(curve)) {
+        if (trimmed->BasisCurve()->IsPeriodic()) {
+            return trimmed->BasisCurve();
+        }
+    }
+    if (curve->IsClosed()) {
+        if (const Handle(Geom_BSplineCurve) spline = Handle(Geom_BSplineCurve)::DownCast(curve->Copy())) {
+            try {
+                spline->SetPeriodic();
+                return Handle(Geom_Curve)(spline);
+            } catch (const Standard_Failure&) {
+                return curve;
+            }
+        }
+    }
+    return curve;
+}
+
 struct PairEntry
 {
     TopoDS_Vertex A;
@@ -234,7 +263,7 @@ TopoDS_Edge MakeIntersectionEdge(const TopoDS_Face& face1, const TopoDS_Face& fa
     }
     const double reach = 10.0 * std::max({BRep_Tool::Tolerance(a), BRep_Tool::Tolerance(b), THE_PRECISION});
     for (int i = 1; i <= intersection.NbLines(); ++i) {
-        const Handle(Geom_Curve) curve = intersection.Line(i);
+        const Handle(Geom_Curve) curve = PeriodicIfClosed(intersection.Line(i));
         GeomAPI_ProjectPointOnCurve projectA(pa, curve);
         GeomAPI_ProjectPointOnCurve projectB(pb, curve);
         // The nearest projection: the first one found can be the far extremum.
