@@ -15,6 +15,7 @@
 
 #include "AlgoSplitter_FaceGrouping.hxx"
 #include "AlgoSplitter_HoleGraph.hxx"
+#include "AlgoSplitter_SplitGates.hxx"
 #include "AlgoSplitter_SplitEdges.hxx"
 #include "AlgoSplitter_Topology.hxx"
 #include "VornaTestFixtures.hxx"
@@ -23,6 +24,7 @@
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Defeaturing.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
@@ -182,7 +184,7 @@ void BM_Split(benchmark::State& state)
     const int side = static_cast<int>(state.range(1));
     const TopoDS_Shape& solid = PlateSolid(kind, side);
     state.SetLabel(THE_KIND_NAMES[kind]);
-    double piecesMs = 0.0, graphMs = 0.0, splitMs = 0.0, volume = 0.0;
+    double piecesMs = 0.0, graphMs = 0.0, splitMs = 0.0, gateMs = 0.0, copyMs = 0.0, volume = 0.0;
     std::size_t bodies = 0, pieces = 0;
     AdvancedGeom_SolidSplitter splitter;
     for (auto _ : state) {
@@ -199,6 +201,13 @@ void BM_Split(benchmark::State& state)
         const auto t2 = std::chrono::steady_clock::now();
         const ModelData_BodyList result = splitter.Split(ModelData_Solid::Cast(ModelData_Shape(solid)));
         const auto t3 = std::chrono::steady_clock::now();
+        // The gates and the copy that Split makes before the split itself.
+        benchmark::DoNotOptimize(SplittableOuterShell(solid));
+        const auto t4 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(BRepBuilderAPI_Copy(solid, true, false).Shape());
+        const auto t5 = std::chrono::steady_clock::now();
+        gateMs += Milliseconds(t3, t4);
+        copyMs += Milliseconds(t4, t5);
         piecesMs += Milliseconds(t0, t1);
         graphMs += Milliseconds(t1, t2);
         splitMs += Milliseconds(t2, t3);
@@ -215,6 +224,8 @@ void BM_Split(benchmark::State& state)
     state.counters["pieces_ms"] = piecesMs / n;
     state.counters["graph_and_grouping_ms"] = graphMs / n;
     state.counters["split_ms"] = splitMs / n;
+    state.counters["gates_ms"] = gateMs / n;
+    state.counters["copy_ms"] = copyMs / n;
     state.counters["volume"] = volume;
     state.counters["input_volume"] = Volume(solid);
 }

@@ -8,6 +8,8 @@
 
 #include <BRepBuilderAPI_FindPlane.hxx>
 #include <BRepTools.hxx>
+#include <NCollection_DataMap.hxx>
+#include <TopTools_ShapeMapHasher.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_ConicalSurface.hxx>
@@ -28,13 +30,52 @@ namespace internal {
 
 namespace {
 
+// For the faces of one piece: each face's inner wires (children other than the outer
+// wire, in order), indexed by their edges. A face with thousands of holes is scanned
+// once instead of once per hole.
+class InnerWireIndex
+{
+public:
+    // The inner wires of the face that hold the edge, in the face's order.
+    const std::vector<TopoDS_Shape>& WiresWith(const TopoDS_Face& face, const TopoDS_Shape& edge)
+    {
+        static const std::vector<TopoDS_Shape> theNone;
+        EdgeWires* wires = myFaces.ChangeSeek(face);
+        if (wires == nullptr) {
+            wires = myFaces.Bound(face, EdgeWires());
+            const TopoDS_Wire outer = BRepTools::OuterWire(face);
+            for (TopoDS_Iterator it(face); it.More(); it.Next()) {
+                if (it.Value().ShapeType() != TopAbs_WIRE || it.Value().IsSame(outer)) {
+                    continue;
+                }
+                for (TopExp_Explorer e(it.Value(), TopAbs_EDGE); e.More(); e.Next()) {
+                    std::vector<TopoDS_Shape>* list = wires->ChangeSeek(e.Current());
+                    if (list == nullptr) {
+                        list = wires->Bound(e.Current(), std::vector<TopoDS_Shape>());
+                    }
+                    if (list->empty() || !list->back().IsSame(it.Value())) {
+                        list->push_back(it.Value());
+                    }
+                }
+            }
+        }
+        const std::vector<TopoDS_Shape>* found = wires->Seek(edge);
+        return found == nullptr ? theNone : *found;
+    }
+
+private:
+    using EdgeWires = NCollection_DataMap<TopoDS_Shape, std::vector<TopoDS_Shape>, TopTools_ShapeMapHasher>;
+    NCollection_DataMap<TopoDS_Shape, EdgeWires, TopTools_ShapeMapHasher> myFaces;
+};
+
 // The per-wire state of the decision table; the adjacent faces and surfaces are found
 // on first request, in the order of the wire's edges.
 class HoleRecognitionContext
 {
 public:
-    HoleRecognitionContext(AlgoSplitter_IncidenceMapHandle map, const TopoDS_Wire& wire, const TopoDS_Shape& piece)
-        : Map(std::move(map)), Wire(wire), Piece(piece)
+    HoleRecognitionContext(AlgoSplitter_IncidenceMapHandle map, const TopoDS_Wire& wire, const TopoDS_Shape& piece,
+                           InnerWireIndex& innerWires)
+        : Map(std::move(map)), Wire(wire), Piece(piece), InnerWires(innerWires)
     {
     }
 
@@ -79,6 +120,9 @@ public:
     AlgoSplitter_HolePtr Result;
     const TopoDS_Wire& Wire;
     const TopoDS_Shape& Piece;
+    InnerWireIndex& InnerWires;
+    // The inner wire that IsInnerWireOfFace matched.
+    TopoDS_Shape MatchedLoop;
 
 private:
     bool myFacesDone = false;
@@ -254,9 +298,14 @@ bool IsInnerWireOfFace(HoleRecognitionContext& context)
         return false;
     }
     const TopoDS_Face& face = TopoDS::Face(faces(1));
-    const TopoDS_Wire outer = BRepTools::OuterWire(face);
-    for (TopExp_Explorer it(face, TopAbs_WIRE); it.More(); it.Next()) {
-        if (!it.Current().IsSame(outer) && HaveSameChildren(it.Current(), context.Wire)) {
+    // A wire with the same children holds the hole wire's first edge.
+    TopExp_Explorer first(context.Wire, TopAbs_EDGE);
+    if (!first.More()) {
+        return false;
+    }
+    for (const TopoDS_Shape& loop : context.InnerWires.WiresWith(face, first.Current())) {
+        if (HaveSameChildren(loop, context.Wire)) {
+            context.MatchedLoop = loop;
             return true;
         }
     }
@@ -295,8 +344,8 @@ void MakeWithMap(HoleRecognitionContext& c)
 }
 void MakeInnerWireBounded(HoleRecognitionContext& c)
 {
-    c.Result = std::make_unique<AlgoSplitter_InnerWireBoundedHole>(c.Piece, c.Wire,
-                                                                   TopoDS::Face(c.AdjacentFaces()(1)));
+    c.Result = std::make_unique<AlgoSplitter_InnerWireBoundedHole>(c.Piece, c.Wire, TopoDS::Face(c.AdjacentFaces()(1)),
+                                                                   c.MatchedLoop);
 }
 
 // The decision table: state -> predicate and next states on false and on true. States
@@ -328,9 +377,10 @@ std::vector<AlgoSplitter_HolePtr> FindHoles(const TopoDS_Shape& piece)
         Base_Allocator<AlgoTopo_EdgeFaceIncidenceMap>(), piece);
     ShapeAnalysis_FreeBounds bounds(piece, false, true, false);
     const TopoDS_Compound& wires = bounds.GetClosedWires();
+    InnerWireIndex innerWires;
     for (TopExp_Explorer it(wires, TopAbs_WIRE); it.More(); it.Next()) {
         const TopoDS_Wire& wire = TopoDS::Wire(it.Current());
-        HoleRecognitionContext context(map, wire, piece);
+        HoleRecognitionContext context(map, wire, piece, innerWires);
         int state = 0;
         while (state < THE_FIRST_TERMINAL_STATE) {
             state = THE_NEXT_STATES[state][THE_PREDICATES[state](context) ? 1 : 0];

@@ -87,7 +87,11 @@ void AlgoSplitter_HoleSewerDispatcher::VisitInnerWireBoundedHole(AlgoSplitter_In
     if (!PassesGate(hole)) {
         return;
     }
+    // Recognition found the loop; otherwise look through the face's wires.
     TopoDS_Shape loop;
+    if (!hole.Loop.IsNull() && HaveSameChildren(hole.Loop, hole.Wire)) {
+        loop = hole.Loop;
+    }
     for (TopoDS_Iterator it(hole.AdjacentFace); it.More() && loop.IsNull(); it.Next()) {
         if (it.Value().ShapeType() == TopAbs_WIRE && HaveSameChildren(it.Value(), hole.Wire)) {
             loop = it.Value();

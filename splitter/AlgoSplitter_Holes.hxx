@@ -83,8 +83,9 @@ VORNA_SPLITTER_HOLE_KIND_WITH_MAP(MultiPlanar, false)
 class AlgoSplitter_InnerWireBoundedHole : public AlgoSplitter_Hole
 {
 public:
-    AlgoSplitter_InnerWireBoundedHole(const TopoDS_Shape& piece, const TopoDS_Wire& wire, const TopoDS_Face& face)
-        : AlgoSplitter_Hole(piece, wire), AdjacentFace(face)
+    AlgoSplitter_InnerWireBoundedHole(const TopoDS_Shape& piece, const TopoDS_Wire& wire, const TopoDS_Face& face,
+                                      const TopoDS_Shape& loop = TopoDS_Shape())
+        : AlgoSplitter_Hole(piece, wire), AdjacentFace(face), Loop(loop)
     {
     }
     void Accept(AlgoSplitter_HoleVisitor& visitor) override { visitor.VisitInnerWireBoundedHole(*this); }
@@ -92,6 +93,9 @@ public:
 
     // The one face of the piece along the hole wire.
     TopoDS_Face AdjacentFace;
+    // The inner wire of AdjacentFace with the hole wire's edges, as found by recognition
+    // (a child of the face with its orientation in it); null when not known.
+    TopoDS_Shape Loop;
 };
 
 using AlgoSplitter_HolePtr = std::unique_ptr<AlgoSplitter_Hole>;

@@ -235,3 +235,58 @@ TEST(SolidSplit, TheToolReplacesABodyByItsPiecesWithTheBodysAttributes)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SolidSplit, ABodyOfTwoSolidsGivesThePiecesOfEachInOrder)
+{
+    gp_Trsf shift;
+    shift.SetTranslation(gp_Vec(0, 0, 200));
+    const TopoDS_Shape first = PlateWithObroundBoss();
+    const TopoDS_Shape second = BRepBuilderAPI_Transform(PlateWithObroundSlot(), shift, true).Shape();
+    BRep_Builder builder;
+    TopoDS_Compound both;
+    builder.MakeCompound(both);
+    builder.Add(both, first);
+    builder.Add(both, second);
+    ModelData_Part part{Base_UTF16String("two")};
+    ModelData_BRepRepresentation rep;
+    rep.Add(ModelData_Shape(both));
+    part.AddRepresentation(rep);
+    ModelData_Model model;
+    model.AddRoot(part);
+    ASSERT_EQ(rep.Get().Element(0).BodyType(), ModelData_BT_Solid);
+
+    FirstPart found;
+    AdvancedGeom_SolidSplitterTool().Perform(model).Accept(found);
+    const ModelData_BRepRepresentation out = found.Part.BRepRepresentation();
+    ASSERT_EQ(out.Get().Size(), 3u);
+    EXPECT_NEAR(test::Volume(out.Get().Element(0).ToOCC()), 100000.0, 1e-6);
+    EXPECT_NEAR(test::Volume(out.Get().Element(1).ToOCC()), THE_BOSS_VOLUME, 1e-6);
+    EXPECT_NEAR(test::Volume(out.Get().Element(2).ToOCC()), test::Volume(second), 1e-6);
+}
+
+} // namespace
+
+namespace {
+
+TEST(SolidSplit, TinyAndHugeModelsComeBackWholeOrSplitWithTheirVolume)
+{
+    for (const double scale : {1e-9, 1e-3, 1e3, 1e12}) {
+        gp_Trsf scaling;
+        scaling.SetScale(gp_Pnt(0, 0, 0), scale);
+        const TopoDS_Shape input = BRepBuilderAPI_Transform(PlateWithObroundBoss(), scaling, true).Shape();
+        const std::vector<TopoDS_Shape> bodies = Split(input, true, true, true);
+        ASSERT_FALSE(bodies.empty()) << scale;
+        double total = 0.0;
+        for (const TopoDS_Shape& body : bodies) {
+            total += test::Volume(body);
+        }
+        EXPECT_NEAR(total / test::Volume(input), 1.0, 1e-9) << scale << ": " << bodies.size() << " bodies";
+        // At 1e-9 the vertex tolerances (1e-7) exceed the model and OCCT's check refuses it:
+        // it comes back whole. Elsewhere the boss comes off.
+        EXPECT_EQ(bodies.size(), scale < 1e-6 ? 1u : 2u) << scale;
+    }
+}
+
+} // namespace

@@ -1,0 +1,135 @@
+// The recognizer tool and its part processor: every closed shell of every body is
+// replaced by its fitted solids and the compound of its remaining faces.
+#include <ModelSimplifier/ModelSimplifier_ApproximateParametricRecognizerTool.hxx>
+
+#include "AdvancedGeomImpl_PartProcessor.hxx"
+#include "ModelSimplifierImpl_ClosedShellReplacement.hxx"
+#include "ModelSimplifierImpl_RebuildModel.hxx"
+
+#include <ModelData/ModelData_BRepRepresentation.hxx>
+#include <ModelData/ModelData_ShapeFactory.hxx>
+
+#include <BRepBndLib.hxx>
+#include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
+#include <Precision.hxx>
+#include <TopLoc_Datum3D.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace vorna {
+
+namespace internal {
+
+// Holds no data: the tool has no parameters and keeps its working state per shell.
+class ModelSimplifierImpl_ApproximateParametricRecognizerTool
+{
+public:
+    VORNA_DEFINE_ALLOCATION_OPERATORS
+};
+
+} // namespace internal
+
+namespace {
+
+// How far a closed shell can be measured.
+enum class ShellExtent { Finite, Unbounded };
+
+// A shell reaching OCCT's infinite size (a half-space, a face on an unbounded plane) has
+// nothing to fit and passes through; a non-finite coordinate or placement throws.
+ShellExtent MeasureShell(const TopoDS_Shape& shell)
+{
+    for (TopLoc_Location location = shell.Location(); !location.IsIdentity(); location = location.NextLocation()) {
+        const gp_Trsf& trsf = location.FirstDatum()->Transformation();
+        for (int r = 1; r <= 3; ++r) {
+            for (int c = 1; c <= 4; ++c) {
+                if (!std::isfinite(trsf.Value(r, c))) {
+                    throw std::invalid_argument(
+                        "ModelSimplifier_ApproximateParametricRecognizerTool: non-finite shape placement");
+                }
+            }
+        }
+    }
+    Bnd_Box box;
+    BRepBndLib::Add(shell, box, /*useTriangulation*/ false);
+    if (box.IsVoid() || box.IsOpen()) {
+        return ShellExtent::Unbounded;
+    }
+    double xyz[6];
+    box.Get(xyz[0], xyz[1], xyz[2], xyz[3], xyz[4], xyz[5]);
+    for (double c : xyz) {
+        if (std::isnan(c)) {
+            throw std::invalid_argument("ModelSimplifier_ApproximateParametricRecognizerTool: non-finite geometry");
+        }
+        if (!(std::abs(c) < Precision::Infinite())) {
+            return ShellExtent::Unbounded;
+        }
+    }
+    return ShellExtent::Finite;
+}
+
+class ApproximateParametricProcessor : public internal::AdvancedGeomImpl_PartProcessor
+{
+public:
+    // Shapes are processed in the part's own coordinates: the placement is not used.
+    ModelData_Part Process(const ModelData_Part& source, const ModelData_Transformation&) override
+    {
+        ModelData_Part result;
+        const ModelData_BRepRepresentation brep = source.BRepRepresentation();
+        if (brep.IsNull()) {
+            return result;
+        }
+        ModelData_BRepRepresentation rebuilt;
+        for (const ModelData_Body& body : brep.Get()) {
+            const ModelData_BodyType type = body.BodyType();
+            if (type == ModelData_BT_Wireframe || type == ModelData_BT_Acorn) {
+                rebuilt.Add(body);
+                continue;
+            }
+            const TopoDS_Shape& shape = body.ToOCC();
+            for (TopExp_Explorer shells(shape, TopAbs_SHELL); shells.More(); shells.Next()) {
+                const TopoDS_Shape& shell = shells.Current();
+                if (!BRep_Tool::IsClosed(shell) || MeasureShell(shell) == ShellExtent::Unbounded) {
+                    rebuilt.Add(ModelData_ShapeFactory::Create(shell));
+                    continue;
+                }
+                const internal::ClosedShellReplacement replacement = internal::ReplaceClosedShell(shell);
+                rebuilt.Add(ModelData_ShapeFactory::Create(replacement.Remaining));
+                for (const TopoDS_Shape& solid : replacement.Solids) {
+                    rebuilt.Add(ModelData_ShapeFactory::Create(solid));
+                }
+            }
+            for (TopExp_Explorer faces(shape, TopAbs_FACE, TopAbs_SHELL); faces.More(); faces.Next()) {
+                rebuilt.Add(ModelData_ShapeFactory::Create(faces.Current()));
+            }
+        }
+        if (!rebuilt.IsNull()) {
+            result.AddRepresentation(rebuilt);
+        }
+        return result;
+    }
+};
+
+} // namespace
+
+ModelSimplifier_ApproximateParametricRecognizerTool::ModelSimplifier_ApproximateParametricRecognizerTool()
+    : myRecognizer(std::allocate_shared<internal::ModelSimplifierImpl_ApproximateParametricRecognizerTool>(
+        Base_Allocator<internal::ModelSimplifierImpl_ApproximateParametricRecognizerTool>()))
+{
+}
+
+ModelSimplifier_ApproximateParametricRecognizerTool::~ModelSimplifier_ApproximateParametricRecognizerTool() = default;
+
+ModelData_Model ModelSimplifier_ApproximateParametricRecognizerTool::Perform(const ModelData_Model& model) const
+{
+    if (model.IsNull()) {
+        throw std::invalid_argument("ModelSimplifier_ApproximateParametricRecognizerTool::Perform: null model");
+    }
+    ApproximateParametricProcessor processor;
+    return internal::ModelSimplifierImpl_RebuildModel(model, processor, /*perOccurrence*/ false);
+}
+
+} // namespace vorna
