@@ -18,6 +18,19 @@ namespace {
 constexpr int THE_LEAF_SIZE = 5;
 constexpr int THE_MAX_DEPTH = 32;
 
+// The nearest float at or below (above) a double: boxes only grow, so no ray misses one.
+float RoundedDown(double x)
+{
+    float f = static_cast<float>(x);
+    return static_cast<double>(f) > x ? std::nextafter(f, -std::numeric_limits<float>::infinity()) : f;
+}
+
+float RoundedUp(double x)
+{
+    float f = static_cast<float>(x);
+    return static_cast<double>(f) < x ? std::nextafter(f, std::numeric_limits<float>::infinity()) : f;
+}
+
 } // namespace
 
 ModelSimplifierImpl_TriangleBVHWrapper::ModelSimplifierImpl_TriangleBVHWrapper(
@@ -88,12 +101,12 @@ void ModelSimplifierImpl_TriangleBVH::Build()
         const BVH_Vec3d& lo = tree.MinPoint(i);
         const BVH_Vec3d& hi = tree.MaxPoint(i);
         for (int k = 0; k < 3; ++k) {
-            node.Min[k] = lo[k];
-            node.Max[k] = hi[k];
+            node.Min[k] = RoundedDown(lo[k]);
+            node.Max[k] = RoundedUp(hi[k]);
         }
-        node.IsLeaf = tree.IsOuter(i);
-        node.First = node.IsLeaf ? tree.BegPrimitive(i) : tree.Child<0>(i);
-        node.Last = node.IsLeaf ? tree.EndPrimitive(i) : tree.Child<1>(i);
+        const bool leaf = tree.IsOuter(i);
+        node.First = leaf ? tree.BegPrimitive(i) : tree.Child<0>(i);
+        node.Last = leaf ? -1 - tree.EndPrimitive(i) : tree.Child<1>(i);
     }
 }
 
@@ -152,9 +165,9 @@ void ModelSimplifierImpl_BVHRayIterator::Next()
     // the set of leaves met does not depend on the order.
     while (myTop > 0) {
         const ModelSimplifierImpl_TriangleBVH::Node& node = myNodes[myStack[--myTop]];
-        if (node.IsLeaf) {
+        if (node.IsLeaf()) {
             myCurrent = node.First;
-            myEnd = node.Last + 1;
+            myEnd = node.LastPrimitive() + 1;
             return;
         }
         double near0 = 0.0;

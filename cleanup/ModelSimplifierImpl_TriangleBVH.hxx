@@ -56,15 +56,18 @@ class ModelSimplifierImpl_TriangleBVH
 public:
     VORNA_DEFINE_ALLOCATION_OPERATORS
 
-    // A node of the built tree: its box, and either its two children (inner node) or its
+    // A node of the built tree: its box in single precision, rounded outwards (32 bytes,
+    // two nodes per cache line), and either its two children (inner node) or its
     // primitive range [First, Last] (leaf).
     struct Node
     {
-        double Min[3];
-        double Max[3];
+        float Min[3];
+        float Max[3];
         int First; // first child, or first primitive of a leaf
-        int Last;  // second child, or last primitive of a leaf
-        bool IsLeaf;
+        int Last;  // second child (inner node), or -1 - last primitive (leaf)
+
+        bool IsLeaf() const { return Last < 0; }
+        int LastPrimitive() const { return -1 - Last; }
     };
 
     ModelSimplifierImpl_TriangleBVH();

@@ -258,6 +258,23 @@ TEST(HoleRemoverTool, LargeWindowIsKeptWithCheckOnAndOff)
     }
 }
 
+// The window's two kept sides stay one region with the check off too, so a small hole
+// beside it is still filled (not refused because the rebuild came apart).
+TEST(HoleRemoverTool, WindowAndSmallHoleWithCheckOnAndOff)
+{
+    TopoDS_Shape plate = Cut(MakeBox(0, 0, 0, 100, 100, 2), MakeBox(20, 20, -1, 60, 60, 4));
+    plate = FirstSolid(Cut(plate, Cylinder(gp_Pnt(90, 90, -1), gp_Dir(0, 0, 1), 0.5, 4)));
+    for (bool check : {true, false}) {
+        SCOPED_TRACE(check ? "check on" : "check off");
+        const RunResult result = RunTool(plate, [check](ModelSimplifier_HoleRemoverTool& t) {
+            t.SetPerformInterferenceCheck(check);
+        });
+        ExpectClosedSolid(result, 20000.0 - 60.0 * 60.0 * 2.0);
+        ASSERT_EQ(result.Bodies.size(), 1u);
+        EXPECT_EQ(InnerWireCount(result.Bodies.front().ToOCC()), 2u) << "the window's two loops only";
+    }
+}
+
 // A counterbored hole: the bore's wall must not come back as an inverted solid.
 TEST(HoleRemoverTool, CounterboredHoleGivesOneSolid)
 {
