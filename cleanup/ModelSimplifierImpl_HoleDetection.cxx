@@ -48,6 +48,12 @@ void ModelSimplifierImpl_ShellHoleRemover::DetectHoles(const TopoDS_Shape& shell
                 continue;
             }
             const TopoDS_Wire& wire = TopoDS::Wire(wires.Value());
+            // The angles are taken on a copy of the face that holds this wire alone (same
+            // surface, location and orientation): the angle routine looks the edge up
+            // among the face's edges, which on a plate with thousands of holes would make
+            // the detection quadratic.
+            TopoDS_Face probe = TopoDS::Face(face.EmptyCopied());
+            builder.Add(probe, wire);
             bool allConvex = true;
             bool hasEdge = false;
             TopoDS_Face wallFace;
@@ -59,7 +65,7 @@ void ModelSimplifierImpl_ShellHoleRemover::DetectHoles(const TopoDS_Shape& shell
                     continue; // a free edge: nothing to compare with
                 }
                 wallFace = other;
-                for (double angle : CommonEdgeDihedralAngles(face, other, edge)) {
+                for (double angle : CommonEdgeDihedralAngles(probe, other, edge)) {
                     // An angle that is not a number counts as below.
                     if (!(angle >= THE_CONVEX_ANGLE)) {
                         allConvex = false;

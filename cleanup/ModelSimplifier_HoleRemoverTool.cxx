@@ -10,12 +10,17 @@
 
 #include <ModelData/ModelData_ShapeKinds.hxx>
 
+#include <BRepBndLib.hxx>
 #include <BRep_Builder.hxx>
+#include <Bnd_Box.hxx>
+#include <Precision.hxx>
+#include <Standard_Failure.hxx>
 #include <BRep_Tool.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Solid.hxx>
 
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -35,6 +40,36 @@ struct ProcessedShell
     std::vector<TopoDS_Shape> Result;
     std::vector<std::pair<TopoDS_Face, TopoDS_Face>> EditedFaces;
 };
+
+// Whether the body has a finite box below OCCT's infinite size: half-spaces, infinite
+// planes and shapes placed by non-finite locations or with non-finite vertices are not
+// processed (their sizes cannot be compared).
+bool IsMeasurable(const TopoDS_Shape& shape)
+{
+    for (TopExp_Explorer vertices(shape, TopAbs_VERTEX); vertices.More(); vertices.Next()) {
+        const gp_XYZ p = BRep_Tool::Pnt(TopoDS::Vertex(vertices.Current())).XYZ();
+        if (!std::isfinite(p.X()) || !std::isfinite(p.Y()) || !std::isfinite(p.Z())) {
+            return false;
+        }
+    }
+    Bnd_Box box;
+    try {
+        BRepBndLib::Add(shape, box, /*useTriangulation*/ false);
+    } catch (const Standard_Failure&) {
+        return false;
+    }
+    if (box.IsVoid() || box.IsOpen() || box.IsWhole()) {
+        return false;
+    }
+    double x0, y0, z0, x1, y1, z1;
+    box.Get(x0, y0, z0, x1, y1, z1);
+    for (double v : {x0, y0, z0, x1, y1, z1}) {
+        if (!std::isfinite(v) || std::abs(v) >= Precision::Infinite()) {
+            return false;
+        }
+    }
+    return true;
+}
 
 class HoleRemoveProcessor : public internal::AdvancedGeomImpl_PartProcessor
 {
@@ -60,7 +95,8 @@ public:
         ModelData_BRepRepresentation rebuilt;
         for (const ModelData_Body& body : brep.Get()) {
             const ModelData_BodyType type = body.BodyType();
-            if (!myTool->CanSimplifyShape(body) || type == ModelData_BT_Wireframe || type == ModelData_BT_Acorn) {
+            if (!myTool->CanSimplifyShape(body) || type == ModelData_BT_Wireframe || type == ModelData_BT_Acorn
+                || !IsMeasurable(body.ToOCC())) {
                 rebuilt.Add(body);
                 if (hasAttributes) {
                     internal::CopySubshapeAttributes(brep, body, rebuilt, body, ModelData_NextShapeType(body.Type()));

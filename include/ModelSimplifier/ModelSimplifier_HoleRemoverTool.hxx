@@ -22,7 +22,8 @@ class ModelSimplifierImpl_HoleRemoverTool;
 // - with PerformInterferenceCheck on, a hole whose closing face would cut through an
 //   edge of the region receiving it stays open (the two regions are merged).
 // A closed shell that would come back open or invalid is returned unchanged. Solids
-// come back as one solid with their void shells. Bodies that the predicate refuses and
+// come back as one solid with their void shells. Bodies that the predicate refuses,
+// bodies without a finite box (half-spaces, non-finite placements or vertices), and
 // wireframe and acorn bodies come back as they are. Parts keep their rebuilt B-rep only
 // (poly representations are dropped). The input model is never changed.
 class ModelSimplifier_HoleRemoverTool : public ModelSimplifier_SimplifierTool

@@ -16,7 +16,11 @@
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeHalfSpace.hxx>
+#include <gp_Pln.hxx>
+#include <limits>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRep_Tool.hxx>
@@ -463,4 +467,20 @@ TEST(HoleRemoverTool, MeshedInputKeepsItsTriangulations)
     BRepMesh_IncrementalMesh(plate, 1.0);
     const RunResult result = RunTool(plate);
     ExpectClosedSolid(result, 20000.0);
+}
+
+// Unbounded and non-finite bodies: a half-space, and a drilled plate placed by a
+// location with a non-finite translation. Each comes back as it was.
+TEST(HoleRemoverTool, UnboundedAndNonFiniteBodiesComeBackUnchanged)
+{
+    const TopoDS_Face plane = BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1))).Face();
+    const TopoDS_Shape halfSpace = BRepPrimAPI_MakeHalfSpace(plane, gp_Pnt(0, 0, -1)).Solid();
+    gp_Trsf shift;
+    shift.SetTranslation(gp_Vec(std::numeric_limits<double>::quiet_NaN(), 0, 0));
+    const TopoDS_Shape placed = DrilledPlate().Moved(TopLoc_Location(shift));
+    for (const TopoDS_Shape& shape : {halfSpace, placed}) {
+        const RunResult result = RunTool(shape);
+        ASSERT_EQ(result.Bodies.size(), 1u);
+        EXPECT_TRUE(result.Bodies.front().ToOCC().IsEqual(shape));
+    }
 }
