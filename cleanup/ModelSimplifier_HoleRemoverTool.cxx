@@ -74,7 +74,7 @@ bool IsMeasurable(const TopoDS_Shape& shape)
 class HoleRemoveProcessor : public internal::AdvancedGeomImpl_PartProcessor
 {
 public:
-    HoleRemoveProcessor(const ModelSimplifierImpl_HoleRemoverTool* tool)
+    explicit HoleRemoveProcessor(const ModelSimplifierImpl_HoleRemoverTool* tool)
         : myDiagonalThreshold(tool->DiagonalThreshold),
           myVolumeThreshold(tool->VolumeThreshold),
           myExtentThreshold(tool->ExtentThreshold),
