@@ -2,6 +2,7 @@
 // hole remover on every shell of every B-rep body and carries the attributes over.
 #include <ModelSimplifier/ModelSimplifier_HoleRemoverTool.hxx>
 
+#include "ModelSimplifierImpl_PassMeshesThrough.hxx"
 #include "AdvancedGeomImpl_PartProcessor.hxx"
 #include "ModelSimplifierImpl_HoleRemoverTool.hxx"
 #include "ModelSimplifierImpl_RebuildModel.hxx"
@@ -86,9 +87,11 @@ public:
     ModelData_Part Process(const ModelData_Part& source, const ModelData_Transformation&) override
     {
         ModelData_Part result;
-        // Poly representations are never carried over.
         const ModelData_BRepRepresentation brep = source.BRepRepresentation();
         if (brep.IsNull()) {
+            // A mesh-only part has no holes to fill: its meshes pass through. Parts with a
+            // B-rep come back with the rebuilt B-rep only.
+            internal::PassMeshesThrough(source, result);
             return result;
         }
         const bool hasAttributes = brep.HasSubshapes();

@@ -387,6 +387,25 @@ TEST(HoleRemoverTool, HoleThroughAnEdgeIsClosedByNotchPatches)
     }
 }
 
+// A mesh-only part has no holes to fill: it comes back with the very same meshes (the
+// preset pipeline relies on this to decimate STL models after the B-rep tools).
+TEST(HoleRemoverTool, MeshOnlyPartsPassThrough)
+{
+    ModelData_Part part;
+    part.SetName(Base_UTF16String("mesh"));
+    ModelData_PolyRepresentation poly;
+    poly.Add(MakeGrid(2, 1.0));
+    part.AddRepresentation(poly, ModelData_RM_FineLOD);
+    ModelData_Model model;
+    model.AddRoot(part);
+
+    ModelSimplifier_HoleRemoverTool tool;
+    const std::vector<Occurrence> occurrences = Occurrences(tool.Perform(model));
+    ASSERT_EQ(occurrences.size(), 1u);
+    EXPECT_TRUE(occurrences.front().Part.BRepRepresentation().IsNull());
+    EXPECT_TRUE(occurrences.front().Part.PolyRepresentation(ModelData_RM_FineLOD) == poly);
+}
+
 TEST(HoleRemoverTool, PolyDroppedRefusedAndTypedBodiesPassThrough)
 {
     // A part with a B-rep and a poly representation: the poly is dropped.
