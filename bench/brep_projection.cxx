@@ -1,7 +1,9 @@
 // Exact B-rep projection with hidden lines removed: our generator against OCCT's
 // HLRBRep_Algo (Update, Hide and the extraction of the visible sharp and smooth
 // edges) on the same shapes and view: plates with 100, 400 and 900 drilled holes and
-// the B-rep models of the sample corpus, seen along an isometric direction.
+// the B-rep models of the sample corpus (among them the unsewn IGES hammer and the
+// thin-walled sink), and a wireframe grid of crossing lines and arcs without faces,
+// seen along an isometric direction.
 //
 // Ours is timed whole per drawing (load, projection, result) with concurrency off and
 // on (8 threads); OCCT on one thread (its hidden-line removal is serial). Reported per
@@ -158,8 +160,12 @@ int main(int argc, char** argv)
     for (const int side : {10, 20, 30}) {
         Register("plate_" + std::to_string(side * side) + "_holes", [side] { return test::MakeDrilledPlate(side); });
     }
+    for (const int side : {20, 50}) {
+        Register("wire_grid_" + std::to_string((side + 1) * 2 + side * side) + "_edges",
+                 [side] { return test::MakeWireGrid(side); });
+    }
     const std::string dir = VORNA_MODELS_DIR;
-    for (const char* file : {"Ball.brep", "CrankArm.brep", "MODERN_Chair_1.brep", "MODERN_Table_1.brep", "Pump_Nut.brep",
+    for (const char* file : {"Ball.brep", "CrankArm.brep", "MODERN_Chair_1.brep", "MODERN_Sink_1.brep", "MODERN_Table_1.brep", "Pump_Nut.brep",
                              "Pump_TopCover.brep", "bottle.brep", "fuse.brep", "hammer.brep", "hammer.iges",
                              "screw.step", "solid.brep"}) {
         const std::string path = dir + "/" + file;

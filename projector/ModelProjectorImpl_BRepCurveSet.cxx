@@ -1,4 +1,5 @@
 #include "ModelProjectorImpl_BRepCurveSet.hxx"
+#include "AdvancedGeomImpl_Assert.hxx"
 
 namespace vorna {
 namespace internal {
@@ -12,6 +13,7 @@ void ModelProjectorImpl_BRepCurveSet::Clear()
 
 ModelProjectorImpl_BRepCurveSet::KindType ModelProjectorImpl_BRepCurveSet::Kind(std::size_t i) const
 {
+    VORNA_ASSERT(i < Size());
     if (i < myOutlines.size()) {
         return OutlineKind;
     }
@@ -42,6 +44,7 @@ ModelProjectorImpl_EdgeCurve* ModelProjectorImpl_BRepCurveSet::EdgeCurve(std::si
 void ModelProjectorImpl_BRepCurveSet::AppendCopy(const ModelProjectorImpl_BRepCurveSet& source, std::size_t i,
                                                  const Handle(Geom2d_Curve)& curve2d)
 {
+    VORNA_ASSERT(i < source.Size());
     const std::size_t nbOutlines = source.myOutlines.size();
     const std::size_t nbEdges = source.myEdges.size();
     if (i < nbOutlines) {
@@ -56,6 +59,7 @@ void ModelProjectorImpl_BRepCurveSet::AppendCopy(const ModelProjectorImpl_BRepCu
 
 void ModelProjectorImpl_BRepCurveSet::AppendShared(const ModelProjectorImpl_BRepCurveSet& source, std::size_t i)
 {
+    VORNA_ASSERT(i < source.Size());
     const std::size_t nbOutlines = source.myOutlines.size();
     const std::size_t nbEdges = source.myEdges.size();
     if (i < nbOutlines) {

@@ -16,25 +16,28 @@ namespace internal {
 namespace {
 
 // The intersector's own tolerance, and the least boundary tolerance.
-constexpr double theTolerance = 1e-7;
+constexpr double THE_TOLERANCE = 1e-7;
 // Below this cosine between ray and plane normal MayMeetBeyond leaves the ray to
 // the exact intersection; its margin, relative to the coordinates' size.
-constexpr double theMinimalCrossing = 1e-6;
-constexpr double theCrossingMargin = 1e-9;
+constexpr double THE_MINIMAL_CROSSING = 1e-6;
+constexpr double THE_CROSSING_MARGIN = 1e-9;
 
-double BoundaryTolerance(const TopoDS_Face& face)
+// The largest of the intersector's tolerance and the face's edge tolerances, all
+// times the length scale when that is below 1.
+double BoundaryTolerance(const TopoDS_Face& face, double lengthScale)
 {
-    double tolerance = theTolerance;
+    double tolerance = THE_TOLERANCE;
     for (TopExp_Explorer edges(face, TopAbs_EDGE); edges.More(); edges.Next()) {
         tolerance = std::max(tolerance, BRep_Tool::Tolerance(TopoDS::Edge(edges.Current())));
     }
-    return tolerance;
+    return tolerance * std::min(1.0, lengthScale);
 }
 
 } // namespace
 
-ModelProjectorImpl_BRepFaceRayIntersector::ModelProjectorImpl_BRepFaceRayIntersector(const TopoDS_Face& face)
-    : myFace(face)
+ModelProjectorImpl_BRepFaceRayIntersector::ModelProjectorImpl_BRepFaceRayIntersector(const TopoDS_Face& face,
+                                                                                     double lengthScale)
+    : myFace(face), myLengthScale(lengthScale)
 {
     const Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(face));
     if (plane.IsNull()) {
@@ -42,7 +45,7 @@ ModelProjectorImpl_BRepFaceRayIntersector::ModelProjectorImpl_BRepFaceRayInterse
     }
     myIsPlanar = true;
     myPlane = plane->Pln();
-    auto planar = std::make_unique<ModelProjectorImpl_BRepPlanarFaceClassifier>(face, BoundaryTolerance(face));
+    auto planar = std::make_unique<ModelProjectorImpl_BRepPlanarFaceClassifier>(face, BoundaryTolerance(face, lengthScale));
     if (planar->IsValid()) {
         myPlanar = std::move(planar);
     }
@@ -54,8 +57,10 @@ void ModelProjectorImpl_BRepFaceRayIntersector::Perform(const gp_Lin& ray, doubl
 {
     if (!myPlanar) {
         if (!myGeneral) {
-            myGeneral = std::make_unique<IntCurvesFace_Intersector>(myFace, theTolerance, Standard_True,
-                                                                    ModelProjectorImpl_UseBoundaryTolerance(myFace));
+            const bool smallModel = myLengthScale < 1.0;
+            myGeneral = std::make_unique<IntCurvesFace_Intersector>(
+                myFace, THE_TOLERANCE * std::min(1.0, myLengthScale), Standard_True,
+                !smallModel && ModelProjectorImpl_UseBoundaryTolerance(myFace));
         }
         myGeneral->Perform(ray, first, last);
         return;
@@ -84,14 +89,14 @@ bool ModelProjectorImpl_BRepFaceRayIntersector::MayMeetBeyond(const gp_Lin& ray,
     }
     const gp_XYZ& normal = myPlane.Axis().Direction().XYZ();
     const double along = ray.Direction().XYZ().Dot(normal);
-    if (std::abs(along) < theMinimalCrossing) {
+    if (std::abs(along) < THE_MINIMAL_CROSSING) {
         return true; // nearly parallel: left to the exact intersection
     }
     const gp_XYZ& origin = ray.Location().XYZ();
     const gp_XYZ& location = myPlane.Location().XYZ();
     const double w = (location - origin).Dot(normal) / along;
     // The rounding of w, by whatever formula it is computed, stays far below this.
-    const double margin = theCrossingMargin * (1.0 + origin.Modulus() + location.Modulus()) / std::abs(along);
+    const double margin = THE_CROSSING_MARGIN * (1.0 + origin.Modulus() + location.Modulus()) / std::abs(along);
     return w > parameter - margin;
 }
 

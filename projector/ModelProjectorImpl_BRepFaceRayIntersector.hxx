@@ -24,7 +24,11 @@ namespace internal {
 class ModelProjectorImpl_BRepFaceRayIntersector
 {
 public:
-    explicit ModelProjectorImpl_BRepFaceRayIntersector(const TopoDS_Face& face);
+    // `lengthScale` below 1 (a model smaller than 1) shrinks the intersector's
+    // tolerance with the model and caps the boundary tolerance at the edges'
+    // tolerances times the scale: a model smaller than its own tolerances is
+    // classified at its own size.
+    explicit ModelProjectorImpl_BRepFaceRayIntersector(const TopoDS_Face& face, double lengthScale = 1.0);
     ~ModelProjectorImpl_BRepFaceRayIntersector();
 
     // Finds the intersections whose ray parameter lies in [first, last].
@@ -36,12 +40,16 @@ public:
     // that spares the classification of hits that cannot matter.
     bool MayMeetBeyond(const gp_Lin& ray, double parameter) const;
 
+    // Whether the face is planar.
+    bool IsPlanar() const { return myIsPlanar; }
+
     int NbPoints() const;
     // Ray parameter of intersection i, from 1.
     double Parameter(int i) const;
 
 private:
     TopoDS_Face myFace;
+    double myLengthScale = 1.0;
     std::unique_ptr<ModelProjectorImpl_BRepPlanarFaceClassifier> myPlanar;
     // Planar faces of either path keep their plane.
     bool myIsPlanar = false;

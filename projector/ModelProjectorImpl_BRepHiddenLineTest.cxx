@@ -1,11 +1,14 @@
 #include "ModelProjectorImpl_BRepHiddenLineTest.hxx"
 #include "ModelProjectorImpl_BRepFaceRayIntersector.hxx"
+#include "ModelProjectorImpl_CurveProjection2d.hxx"
+#include "AdvancedGeomImpl_Assert.hxx"
 #include "AdvancedGeomImpl_ParallelFor.hxx"
 
 #include <BRepBndLib.hxx>
 #include <BRep_Tool.hxx>
 #include <BndLib_Add2dCurve.hxx>
 #include <ElSLib.hxx>
+#include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
 #include <Geom_Surface.hxx>
 #include <TopoDS.hxx>
@@ -21,14 +24,28 @@ namespace internal {
 namespace {
 
 // Pieces tested against one face per chunk (one intersector each).
-constexpr std::size_t theCandidateGrain = 8192;
+constexpr std::size_t THE_CANDIDATE_GRAIN = 8192;
 // The ray starts this far behind the sample (in the line's parameter).
-constexpr double theRayStart = -40.0;
-constexpr double theRayEnd = 1e20;
-constexpr double theMinimalTolerance = 1e-5;
-constexpr double theOwnFaceFactor = 100.0;
+constexpr double THE_RAY_START = -40.0;
+constexpr double THE_RAY_END = 1e20;
+constexpr double THE_MINIMAL_TOLERANCE = 1e-5;
+constexpr double THE_OWN_FACE_FACTOR = 100.0;
+// The largest hiding threshold, per unit of precision scale.
+constexpr double THE_LARGEST_THRESHOLD = 0.1;
+// Samples along a partly covered piece, and bisection steps per change of state.
+constexpr int THE_REFINEMENT_SAMPLES = 16;
+constexpr int THE_BISECTIONS = 16;
+// Partly covered pieces refined per chunk (one set of intersectors each).
+constexpr std::size_t THE_REFINEMENT_GRAIN = 8;
+// The gap of the faces' 2D boxes around their curves.
+constexpr double THE_FACE_BOX_GAP = 0.001;
 // The smallest threshold a hit must pass, per unit of precision scale.
-constexpr double theMinimalThreshold = theMinimalTolerance;
+constexpr double THE_MINIMAL_THRESHOLD = THE_MINIMAL_TOLERANCE;
+
+bool Holds(const Bnd_Box2d& box, const gp_Pnt2d& point)
+{
+    return !box.IsOut(point);
+}
 
 // The largest ray parameter of the box's corners: no point of the box lies farther
 // along the ray.
@@ -52,10 +69,15 @@ ModelProjectorImpl_BRepHiddenLineTest::ModelProjectorImpl_BRepHiddenLineTest(con
 }
 
 void ModelProjectorImpl_BRepHiddenLineTest::ComputeFaceVisibility(const Handle(Geom_Plane)& plane, double precisionScale,
-                                                                  bool parallel)
+                                                                  bool parallel, double lengthScale)
 {
+    VORNA_ASSERT(lengthScale > 0.0);
+    myLengthScale = lengthScale;
+    myPrecisionScale = precisionScale;
+    myPartlyCovered.clear();
     ComputeShapeBoxes2d(plane, parallel);
     const gp_Dir towardsViewer = plane->Position().Direction().Reversed();
+    myTowardsViewer = towardsViewer;
     TestVisibilityByFaces(towardsViewer, precisionScale, parallel);
 }
 
@@ -103,7 +125,11 @@ void ModelProjectorImpl_BRepHiddenLineTest::ComputeShapeBoxes2d(const Handle(Geo
         const int index = static_cast<int>(k) + 1;
         FaceBox& record = myFaceBoxes[k];
         record.Face = TopoDS::Face(myFaceCurves.FindKey(index));
-        BRepBndLib::Add(record.Face, record.Box3d);
+        try {
+            BRepBndLib::Add(record.Face, record.Box3d);
+        } catch (const Standard_Failure&) {
+            record.Box3d.SetVoid(); // unmeasured: every ray is tried
+        }
         if (!record.Box3d.IsVoid() && !BRep_Tool::Surface(record.Face)->IsKind(STANDARD_TYPE(Geom_Plane))) {
             // A curved face can show beyond its edges, up to its silhouette.
             double xmin, ymin, zmin, xmax, ymax, zmax;
@@ -118,7 +144,7 @@ void ModelProjectorImpl_BRepHiddenLineTest::ComputeShapeBoxes2d(const Handle(Geo
         for (const std::size_t j : myFaceCurves.FindFromIndex(index)) {
             const Handle(Geom2d_Curve)& curve = myCurves.Curve(j)->Curve2d();
             if (!curve.IsNull()) {
-                BndLib_Add2dCurve::Add(curve, 0.001, record.Box);
+                AddCurveBox2d(curve, THE_FACE_BOX_GAP * myLengthScale, record.Box);
             }
         }
     });
@@ -173,7 +199,7 @@ void ModelProjectorImpl_BRepHiddenLineTest::CollectFaceCandidates(bool parallel)
                                             [this](std::size_t j, double u) { return mySamples[j].Point2d.X() < u; });
         std::vector<std::size_t>& list = myCandidates[k];
         for (auto it = first; it != byU.end() && mySamples[*it].Point2d.X() <= umax; ++it) {
-            if (!box.IsOut(mySamples[*it].Point2d)) {
+            if (Holds(box, mySamples[*it].Point2d)) {
                 list.push_back(*it);
             }
         }
@@ -194,8 +220,9 @@ void ModelProjectorImpl_BRepHiddenLineTest::TestVisibilityByFaces(const gp_Dir& 
 void ModelProjectorImpl_BRepHiddenLineTest::TestFaceCandidates(std::size_t k, const gp_Dir& towardsViewer,
                                                                double precisionScale, bool parallel) const
 {
+    VORNA_ASSERT(k < myCandidates.size() && k < myFaceBoxes.size());
     const std::vector<std::size_t>& list = myCandidates[k];
-    AdvancedGeomImpl_ParallelForChunks(parallel, list.size(), theCandidateGrain,
+    AdvancedGeomImpl_ParallelForChunks(parallel, list.size(), THE_CANDIDATE_GRAIN,
                                          [&](std::size_t begin, std::size_t end) {
         TestPiecesAgainstFace(myFaceBoxes[k], list.data() + begin, list.data() + end, towardsViewer, precisionScale);
     });
@@ -208,6 +235,9 @@ void ModelProjectorImpl_BRepHiddenLineTest::TestPiecesAgainstFace(const FaceBox&
     // Built on the first ray that can meet the face.
     std::optional<ModelProjectorImpl_BRepFaceRayIntersector> intersector;
     const double scale = std::abs(precisionScale);
+    const double floor = THE_MINIMAL_TOLERANCE * myLengthScale;
+    const double cap = THE_LARGEST_THRESHOLD * myLengthScale;
+    const double toleranceFactor = std::min(1.0, myLengthScale);
     const TopoDS_Face& face = record.Face;
     const Bnd_Box& box = record.Box3d;
     for (const std::size_t* it = begin; it != end; ++it) {
@@ -221,32 +251,159 @@ void ModelProjectorImpl_BRepHiddenLineTest::TestPiecesAgainstFace(const FaceBox&
             continue;
         }
         const gp_Lin ray(mySamples[j].Point3d, towardsViewer);
-        if (!box.IsVoid() && (box.IsOut(ray) || FarthestAlong(box, ray) <= scale * theMinimalThreshold)) {
+        if (!box.IsVoid() && (box.IsOut(ray) || FarthestAlong(box, ray) <= scale * THE_MINIMAL_THRESHOLD * myLengthScale)) {
             continue; // the ray passes beside the face, or meets it only behind the sample
         }
-        double tolerance = std::max(theMinimalTolerance, curve->Tolerance());
+        double tolerance = std::max(floor, curve->Tolerance() * toleranceFactor);
         if (myCurves.Kind(j) == ModelProjectorImpl_BRepCurveSet::EdgeKind) {
             // An edge lies on its own faces: a hit there at about zero is no cover.
             const std::vector<TopoDS_Face>& faces = myCurves.EdgeCurve(j)->Faces();
             if (std::any_of(faces.begin(), faces.end(), [&face](const TopoDS_Face& f) { return f.IsSame(face); })) {
-                tolerance *= theOwnFaceFactor;
+                tolerance *= THE_OWN_FACE_FACTOR;
             }
         }
-        const double threshold = scale * std::min(0.1, tolerance);
-        if (!intersector) {
-            intersector.emplace(face);
-        }
-        if (!intersector->MayMeetBeyond(ray, threshold)) {
-            continue; // the ray crosses the face's plane behind the sample or at it
-        }
-        intersector->Perform(ray, theRayStart, theRayEnd);
-        for (int p = 1; p <= intersector->NbPoints(); ++p) {
-            if (intersector->Parameter(p) > threshold) {
-                curve->MarkHidden();
-                break;
+        const double threshold = scale * std::min(cap, tolerance);
+        try {
+            if (!intersector) {
+                intersector.emplace(face, myLengthScale);
             }
+            if (!intersector->MayMeetBeyond(ray, threshold)) {
+                continue; // the ray crosses the face's plane behind the sample or at it
+            }
+            intersector->Perform(ray, THE_RAY_START * myLengthScale, THE_RAY_END);
+            for (int p = 1; p <= intersector->NbPoints(); ++p) {
+                if (intersector->Parameter(p) > threshold) {
+                    curve->MarkHidden();
+                    const Handle(Geom2d_Curve)& c = curve->Curve2d();
+                    if (!intersector->IsPlanar()
+                        && (record.Box.IsOut(c->Value(c->FirstParameter())) || record.Box.IsOut(c->Value(c->LastParameter())))) {
+                        myPartlyCovered.push_back(j);
+                    }
+                    break;
+                }
+            }
+        } catch (const Standard_Failure&) {
+            // OCCT failed on this ray and face (often with an empty message): the face
+            // hides nothing here rather than the whole drawing being lost.
         }
     }
+}
+
+bool ModelProjectorImpl_BRepHiddenLineTest::IsHiddenAt(std::size_t j, double t, RayCache& cache) const
+{
+    const ModelProjectorImpl_Curve* curve = myCurves.Curve(j);
+    const gp_Pnt2d p2d = curve->Curve2d()->Value(t);
+    gp_Pnt p3d;
+    if (myCurves.Kind(j) == ModelProjectorImpl_BRepCurveSet::OutlineKind) {
+        const auto* outline = static_cast<const ModelProjectorImpl_Outline*>(curve);
+        const gp_Pnt2d uv = outline->UVCurve()->Value(t);
+        p3d = BRep_Tool::Surface(outline->Face())->Value(uv.X(), uv.Y());
+    } else {
+        p3d = curve->Curve3d()->Value(t);
+    }
+    const gp_Lin ray(p3d, myTowardsViewer);
+    const double scale = std::abs(myPrecisionScale);
+    const auto hides = [&](std::size_t k) {
+        const FaceBox& record = myFaceBoxes[k];
+        if (record.Box.IsVoid() || record.Box.IsOut(p2d) || (!record.Box3d.IsVoid() && record.Box3d.IsOut(ray))) {
+            return false;
+        }
+        double tolerance =
+            std::max(THE_MINIMAL_TOLERANCE * myLengthScale, curve->Tolerance() * std::min(1.0, myLengthScale));
+        if (myCurves.Kind(j) == ModelProjectorImpl_BRepCurveSet::EdgeKind) {
+            const std::vector<TopoDS_Face>& faces = myCurves.EdgeCurve(j)->Faces();
+            if (std::any_of(faces.begin(), faces.end(), [&record](const TopoDS_Face& f) { return f.IsSame(record.Face); })) {
+                tolerance *= THE_OWN_FACE_FACTOR;
+            }
+        }
+        const double threshold = scale * std::min(THE_LARGEST_THRESHOLD * myLengthScale, tolerance);
+        try {
+            std::unique_ptr<ModelProjectorImpl_BRepFaceRayIntersector>& intersector = cache.Intersectors[k];
+            if (!intersector) {
+                intersector = std::make_unique<ModelProjectorImpl_BRepFaceRayIntersector>(record.Face, myLengthScale);
+            }
+            if (!intersector->MayMeetBeyond(ray, threshold)) {
+                return false;
+            }
+            intersector->Perform(ray, THE_RAY_START * myLengthScale, THE_RAY_END);
+            for (int p = 1; p <= intersector->NbPoints(); ++p) {
+                if (intersector->Parameter(p) > threshold) {
+                    return true;
+                }
+            }
+        } catch (const Standard_Failure&) {
+        }
+        return false;
+    };
+    // The face that hid the last hidden sample is tried first: along a piece one face
+    // usually hides a whole stretch.
+    if (cache.LastHider < myFaceBoxes.size() && hides(cache.LastHider)) {
+        return true;
+    }
+    for (std::size_t k = 0; k < myFaceBoxes.size(); ++k) {
+        if (k != cache.LastHider && hides(k)) {
+            cache.LastHider = k;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<ModelProjectorImpl_BRepHiddenLineTest::Refinement> ModelProjectorImpl_BRepHiddenLineTest::RefineCurvedCovers(
+    bool parallel) const
+{
+    std::vector<std::size_t> pieces(myPartlyCovered.begin(), myPartlyCovered.end());
+    std::sort(pieces.begin(), pieces.end());
+    pieces.erase(std::unique(pieces.begin(), pieces.end()), pieces.end());
+    // One slot per piece, filled in parallel chunks (each with its own intersectors)
+    // and gathered in piece order.
+    std::vector<Refinement> slots(pieces.size());
+    AdvancedGeomImpl_ParallelForChunks(parallel, pieces.size(), THE_REFINEMENT_GRAIN, [&](std::size_t begin, std::size_t end) {
+        RayCache cache;
+        cache.Intersectors.resize(myFaceBoxes.size());
+        for (std::size_t n = begin; n < end; ++n) {
+            const std::size_t j = pieces[n];
+            const Handle(Geom2d_Curve)& c = myCurves.Curve(j)->Curve2d();
+            const double a = c->FirstParameter();
+            const double b = c->LastParameter();
+            std::vector<double> at;
+            std::vector<bool> hidden;
+            for (int k = 0; k < THE_REFINEMENT_SAMPLES; ++k) {
+                at.push_back(a + (b - a) * (k + 0.5) / THE_REFINEMENT_SAMPLES);
+                hidden.push_back(IsHiddenAt(j, at.back(), cache));
+            }
+            if (std::all_of(hidden.begin(), hidden.end(), [](bool h) { return h; })) {
+                continue;
+            }
+            Refinement& refinement = slots[n];
+            refinement.Piece = j;
+            refinement.Cuts.push_back(a);
+            refinement.Hidden.push_back(hidden.front());
+            for (std::size_t k = 0; k + 1 < at.size(); ++k) {
+                if (hidden[k] == hidden[k + 1]) {
+                    continue;
+                }
+                // Bisect the change of state between the two samples.
+                double lo = at[k], hi = at[k + 1];
+                for (int i = 0; i < THE_BISECTIONS; ++i) {
+                    const double mid = 0.5 * (lo + hi);
+                    (IsHiddenAt(j, mid, cache) == hidden[k] ? lo : hi) = mid;
+                }
+                refinement.Cuts.push_back(0.5 * (lo + hi));
+                refinement.Hidden.push_back(hidden[k + 1]);
+            }
+            refinement.Cuts.push_back(b);
+            VORNA_ASSERT(std::is_sorted(refinement.Cuts.begin(), refinement.Cuts.end()));
+            VORNA_ASSERT(refinement.Hidden.size() + 1 == refinement.Cuts.size());
+        }
+    });
+    std::vector<Refinement> result;
+    for (Refinement& refinement : slots) {
+        if (!refinement.Cuts.empty()) {
+            result.push_back(std::move(refinement));
+        }
+    }
+    return result;
 }
 
 } // namespace internal

@@ -7,6 +7,7 @@
 #define VORNA_MODELPROJECTORIMPL_BREPHIDDENLINETEST_HXX
 
 #include "ModelProjectorImpl_BRepCurveSet.hxx"
+#include "ModelProjectorImpl_BRepFaceRayIntersector.hxx"
 
 #include <Bnd_Box.hxx>
 #include <Bnd_Box2d.hxx>
@@ -18,7 +19,10 @@
 #include <gp_Pnt.hxx>
 #include <gp_Pnt2d.hxx>
 
+#include <tbb/concurrent_vector.h>
+
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace vorna {
@@ -57,8 +61,13 @@ public:
     // than |precisionScale| * min(0.1, tolerance) along the ray, where the tolerance is
     // the piece's (at least 1e-5), and 100 times that against one of the piece's own
     // faces. Runs faces, and chunks of 8192 pieces per face, in parallel when
-    // `parallel` is set. Never marks a piece visible.
-    void ComputeFaceVisibility(const Handle(Geom_Plane)& plane, double precisionScale, bool parallel);
+    // `parallel` is set. Never marks a piece visible. `lengthScale`
+    // (ModelProjectorImpl_LengthScale) multiplies every absolute length of the test:
+    // the face-box gaps, the tolerance floor 1e-5 and the cap 0.1, and, below 1, the
+    // pieces' own tolerances. An OCCT failure on one ray and face leaves that face
+    // out for that piece.
+    void ComputeFaceVisibility(const Handle(Geom_Plane)& plane, double precisionScale, bool parallel,
+                               double lengthScale = 1.0);
 
     // Steps of ComputeFaceVisibility.
     void IndexCurvesByShape();
@@ -70,18 +79,52 @@ public:
     void TestPiecesAgainstFace(const FaceBox& face, const std::size_t* begin, const std::size_t* end,
                                const gp_Dir& towardsViewer, double precisionScale) const;
 
+    // A piece part of which may be visible although its middle is hidden: a curved
+    // face hides its middle and an end of the piece lies outside that face's extent
+    // in the plane, so the face's silhouette may cross the piece where no curve of
+    // the drawing cuts it. The sub-ranges of the piece's 2D parameter range, each
+    // wholly hidden or visible as far as samples tell.
+    struct Refinement
+    {
+        std::size_t Piece;
+        std::vector<double> Cuts;   // ascending, the piece's ends first and last
+        std::vector<bool> Hidden; // one per sub-range
+    };
+
+    // After ComputeFaceVisibility: samples each such piece at 16 points (every face
+    // whose extent holds a sample is tried) and cuts it, by bisection, where the
+    // samples change state. Pieces whose samples all agree are left out. Runs in
+    // parallel chunks of pieces when `parallel` is set; the result is in piece order
+    // either way.
+    std::vector<Refinement> RefineCurvedCovers(bool parallel) const;
+
     const std::vector<FaceBox>& FaceBoxes() const { return myFaceBoxes; }
     const std::vector<Sample>& Samples() const { return mySamples; }
     const std::vector<std::vector<std::size_t>>& Candidates() const { return myCandidates; }
 
 private:
+    // One task's intersectors (one per face box, built when first needed) and the
+    // face that hid its last hidden sample.
+    struct RayCache
+    {
+        std::vector<std::unique_ptr<ModelProjectorImpl_BRepFaceRayIntersector>> Intersectors;
+        std::size_t LastHider = static_cast<std::size_t>(-1);
+    };
+    // Whether a face hides the point of piece j at 2D parameter t.
+    bool IsHiddenAt(std::size_t j, double t, RayCache& cache) const;
+
     const ModelProjectorImpl_BRepCurveSet& myCurves;
     TopoDS_Shape myShape;
+    double myLengthScale = 1.0;
     // Face -> indices of the split edge pieces and outline pieces that lie on it.
     NCollection_IndexedDataMap<TopoDS_Shape, std::vector<std::size_t>, TopTools_ShapeMapHasher> myFaceCurves;
     std::vector<FaceBox> myFaceBoxes;
     std::vector<Sample> mySamples;
     std::vector<std::vector<std::size_t>> myCandidates;
+    double myPrecisionScale = 0.0;
+    gp_Dir myTowardsViewer;
+    // Pieces hidden by a curved face whose extent an end of the piece leaves.
+    mutable tbb::concurrent_vector<std::size_t> myPartlyCovered;
 };
 
 } // namespace internal

@@ -8,6 +8,8 @@
 #include <GeomAdaptor_Curve.hxx>
 #include <IntCurvesFace_Intersector.hxx>
 #include <NCollection_UBTree.hxx>
+#include <Precision.hxx>
+#include <Standard_Failure.hxx>
 #include <NCollection_UBTreeFiller.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -19,6 +21,7 @@
 #include <tbb/concurrent_vector.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vorna {
 namespace internal {
@@ -26,6 +29,9 @@ namespace internal {
 namespace {
 
 using EdgeTree = NCollection_UBTree<int, Bnd_Box>;
+
+// The intersector's tolerance at the model sizes where the length scale is 1.
+constexpr double THE_TOLERANCE = 1e-7;
 
 struct EdgeRecord
 {
@@ -83,11 +89,44 @@ int NumberComponents(const TopoDS_Shape& shape, NCollection_DataMap<TopoDS_Shape
     return loose ? count + 1 : count;
 }
 
+// The transversal crossings of the face's inside by the found edges, into the edges'
+// records.
+void PierceFace(const TopoDS_Face& face, const std::vector<int>& found, std::vector<EdgeRecord>& records,
+                double tolerance, bool smallModel)
+{
+    // A model smaller than its edges' tolerances is classified with the scaled
+    // tolerance alone.
+    IntCurvesFace_Intersector intersector(face, tolerance, Standard_True,
+                                          !smallModel && ModelProjectorImpl_UseBoundaryTolerance(face));
+    for (const int e : found) {
+        EdgeRecord& record = records[static_cast<std::size_t>(e)];
+        if (!(record.First < record.Last)) {
+            continue;
+        }
+        // An adaptor of this task's own: adaptors cache evaluations.
+        intersector.Perform(new GeomAdaptor_Curve(record.Curve, record.First, record.Last), record.First, record.Last);
+        if (!intersector.IsDone()) {
+            continue;
+        }
+        for (int p = 1; p <= intersector.NbPnt(); ++p) {
+            // Only a transversal crossing of the face's inside: an edge that runs
+            // along the face's boundary or touches its surface pierces nothing.
+            const double w = intersector.WParameter(p);
+            if (intersector.State(p) == TopAbs_IN && intersector.Transition(p) != IntCurveSurface_Tangent
+                && w > record.First && w < record.Last) {
+                record.Parameters.push_back(w);
+            }
+        }
+    }
+}
+
 } // namespace
 
 std::vector<ModelProjectorImpl_BRepPiercingPoints::EdgeParameters> ModelProjectorImpl_BRepPiercingPoints::Compute(
-    const TopoDS_Shape& shape, const AlgoTopo_EdgeFaceIncidenceMap& incidence, bool parallel)
+    const TopoDS_Shape& shape, const AlgoTopo_EdgeFaceIncidenceMap& incidence, bool parallel, double lengthScale)
 {
+    const double tolerance = THE_TOLERANCE * std::min(1.0, lengthScale);
+    const bool smallModel = lengthScale < 1.0;
     std::vector<EdgeParameters> result;
     if (shape.IsNull()) {
         return result;
@@ -112,7 +151,8 @@ std::vector<ModelProjectorImpl_BRepPiercingPoints::EdgeParameters> ModelProjecto
         const TopTools_ListOfShape& edgeFaces = incidence.Faces(record.Edge);
         double first = 0.0, last = 0.0;
         const Handle(Geom_Curve) curve = BRep_Tool::Curve(record.Edge, first, last);
-        if (curve.IsNull()) {
+        if (curve.IsNull() || !std::isfinite(first) || !std::isfinite(last) || Precision::IsInfinite(first)
+            || Precision::IsInfinite(last)) {
             continue;
         }
         record.Component = edgeFaces.IsEmpty() ? components++ : faceComponents.Find(edgeFaces.First());
@@ -140,26 +180,10 @@ std::vector<ModelProjectorImpl_BRepPiercingPoints::EdgeParameters> ModelProjecto
         if (found.empty()) {
             return;
         }
-        IntCurvesFace_Intersector intersector(face, 1e-7, Standard_True, ModelProjectorImpl_UseBoundaryTolerance(face));
-        for (const int e : found) {
-            EdgeRecord& record = records[static_cast<std::size_t>(e)];
-            if (!(record.First < record.Last)) {
-                continue;
-            }
-            // An adaptor of this task's own: adaptors cache evaluations.
-            intersector.Perform(new GeomAdaptor_Curve(record.Curve, record.First, record.Last), record.First, record.Last);
-            if (!intersector.IsDone()) {
-                continue;
-            }
-            for (int p = 1; p <= intersector.NbPnt(); ++p) {
-                // Only a transversal crossing of the face's inside: an edge that runs
-                // along the face's boundary or touches its surface pierces nothing.
-                const double w = intersector.WParameter(p);
-                if (intersector.State(p) == TopAbs_IN && intersector.Transition(p) != IntCurveSurface_Tangent
-                    && w > record.First && w < record.Last) {
-                    record.Parameters.push_back(w);
-                }
-            }
+        try {
+            PierceFace(face, found, records, tolerance, smallModel);
+        } catch (const Standard_Failure&) {
+            // OCCT's intersection failed on this face: it pierces nothing.
         }
     });
 

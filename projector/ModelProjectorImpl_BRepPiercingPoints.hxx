@@ -32,9 +32,11 @@ public:
     // Edges in the order of TopExp::MapShapes over the shape, each listed only when it
     // has piercing points; an edge's component is that of its first face in the
     // incidence map. Runs one task per face when `parallel` is set; the result does
-    // not depend on it.
+    // not depend on it. Edges without a finite range are skipped; a face on which
+    // OCCT's intersection fails pierces nothing. `lengthScale` (below 1 for models
+    // smaller than 1) shrinks the intersection tolerance with the model.
     static std::vector<EdgeParameters> Compute(const TopoDS_Shape& shape, const AlgoTopo_EdgeFaceIncidenceMap& incidence,
-                                               bool parallel);
+                                               bool parallel, double lengthScale = 1.0);
 };
 
 } // namespace internal

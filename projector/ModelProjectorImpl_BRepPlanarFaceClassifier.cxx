@@ -1,4 +1,5 @@
 #include "ModelProjectorImpl_BRepPlanarFaceClassifier.hxx"
+#include "AdvancedGeomImpl_Assert.hxx"
 
 #include <BRep_Tool.hxx>
 #include <Bnd_Box2d.hxx>
@@ -17,14 +18,14 @@ namespace internal {
 
 namespace {
 
-constexpr double thePi = 3.14159265358979323846;
+constexpr double THE_PI = 3.14159265358979323846;
 // At most this many cells per axis.
-constexpr int theMaxCells = 256;
+constexpr int THE_MAX_CELLS = 256;
 
 // The angle brought into [from, from + 2 pi).
 double InPeriod(double angle, double from)
 {
-    const double period = 2.0 * thePi;
+    const double period = 2.0 * THE_PI;
     return angle - period * std::floor((angle - from) / period);
 }
 
@@ -88,11 +89,12 @@ bool ModelProjectorImpl_BRepPlanarFaceClassifier::AddEdge(const TopoDS_Face& fac
 void ModelProjectorImpl_BRepPlanarFaceClassifier::AddArc(const gp_Pnt2d& center, double radius, double first,
                                                           double last)
 {
+    VORNA_ASSERT(first <= last);
     // Cut at the top and bottom of the circle (pi/2 + k pi), where v turns.
     std::vector<double> cuts{first};
-    const double start = std::ceil((first - 0.5 * thePi) / thePi);
+    const double start = std::ceil((first - 0.5 * THE_PI) / THE_PI);
     for (double k = start;; k += 1.0) {
-        const double angle = 0.5 * thePi + k * thePi;
+        const double angle = 0.5 * THE_PI + k * THE_PI;
         if (angle >= last) {
             break;
         }
@@ -124,7 +126,7 @@ void ModelProjectorImpl_BRepPlanarFaceClassifier::BuildGrid()
         boxes[i].Add(piece.End);
         if (piece.IsArc) {
             // A v-monotone arc may still pass its leftmost or rightmost point.
-            for (const double extreme : {0.0, thePi}) {
+            for (const double extreme : {0.0, THE_PI}) {
                 const double angle = InPeriod(extreme, piece.First);
                 if (angle < piece.Last) {
                     boxes[i].Add(OnCircle(piece.Center, piece.Radius, angle));
@@ -135,7 +137,7 @@ void ModelProjectorImpl_BRepPlanarFaceClassifier::BuildGrid()
         all.Add(boxes[i]);
     }
     all.Get(myUMin, myVMin, myUMax, myVMax);
-    const int side = std::clamp(static_cast<int>(std::ceil(std::sqrt(static_cast<double>(myPieces.size())))), 1, theMaxCells);
+    const int side = std::clamp(static_cast<int>(std::ceil(std::sqrt(static_cast<double>(myPieces.size())))), 1, THE_MAX_CELLS);
     myColumns = side;
     myRows = side;
     myCellU = std::max((myUMax - myUMin) / myColumns, 1e-300);
@@ -177,7 +179,7 @@ bool ModelProjectorImpl_BRepPlanarFaceClassifier::Crossing(const Piece& piece, d
     // is positive, falling arcs where it is negative.
     const double s = std::clamp((v - piece.Center.Y()) / piece.Radius, -1.0, 1.0);
     const bool rising = std::cos(0.5 * (piece.First + piece.Last)) > 0.0;
-    const double angle = rising ? std::asin(s) : thePi - std::asin(s);
+    const double angle = rising ? std::asin(s) : THE_PI - std::asin(s);
     u = piece.Center.X() + piece.Radius * std::cos(angle);
     return true;
 }

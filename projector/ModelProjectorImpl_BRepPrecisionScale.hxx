@@ -15,10 +15,23 @@ namespace internal {
 // A diagonal of 0 gives 0.
 double ModelProjectorImpl_PrecisionScale(double diagonal, double meanEdgeTolerance);
 
-// The scale of a shape: its diagonal is that of its bounding box (gaps included, 0
-// when void), its mean tolerance the mean of BRep_Tool::Tolerance over the edges a
-// TopExp_Explorer visits (an edge met in two faces counts twice; 0 without edges).
+// The scale of a shape: its diagonal is ModelProjectorImpl_ModelDiagonal with gaps, its mean
+// tolerance the mean of BRep_Tool::Tolerance over the edges a TopExp_Explorer visits
+// (an edge met in two faces counts twice; 0 without edges).
 double ModelProjectorImpl_PrecisionScale(const TopoDS_Shape& shape);
+
+// The diagonal of the shape's bounding box (0 when void), with the gaps of the
+// shapes' tolerances or without them (the geometry's own extent). A shape
+// with unbounded parts (an infinite line, a half-space) is measured by its edges of
+// finite range and its finite faces alone; a non-finite box measures 0.
+double ModelProjectorImpl_ModelDiagonal(const TopoDS_Shape& shape, bool withGaps);
+
+// The factor by which the projection's absolute lengths (2D split tolerance, shortest
+// drawn curve, box gaps, hiding thresholds) follow the model's size, so that a scaled
+// model draws the scaled drawing: the diagonal itself below 1, 1 for diagonals from
+// 1 to 1e6 (where the lengths were chosen), diagonal / 1e6 above; 1 for a diagonal
+// of 0.
+double ModelProjectorImpl_LengthScale(double diagonal);
 
 } // namespace internal
 } // namespace vorna

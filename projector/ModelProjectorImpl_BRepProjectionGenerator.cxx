@@ -3,6 +3,7 @@
 #include "ModelProjectorImpl_BRepPrecisionScale.hxx"
 #include "ModelProjectorImpl_CurveProjection2d.hxx"
 #include "ModelProjectorImpl_CurveSplitter.hxx"
+#include "AdvancedGeomImpl_Assert.hxx"
 #include "AdvancedGeomImpl_ParallelFor.hxx"
 #include "ModelProjectorImpl_ProjectedModel.hxx"
 
@@ -11,7 +12,14 @@
 #include <ModelData/ModelData_Factory.hxx>
 
 #include <BRep_Tool.hxx>
+#include <GeomConvert.hxx>
 #include <Geom_BSplineCurve.hxx>
+#include <NCollection_Map.hxx>
+#include <Precision.hxx>
+#include <Standard_Failure.hxx>
+#include <TopLoc_Datum3D.hxx>
+#include <TopoDS_Iterator.hxx>
+#include <Geom2d_TrimmedCurve.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -19,6 +27,7 @@
 #include <TopoDS.hxx>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace vorna {
@@ -26,11 +35,14 @@ namespace internal {
 
 namespace {
 
-// 2D intersection tolerance of the curve splitting.
-constexpr double theSplitTolerance = 0.001;
+// 2D intersection tolerance of the curve splitting, shortest drawn curve and shortest
+// projected parameter range, at the model sizes where the length scale is 1.
+constexpr double THE_SPLIT_TOLERANCE = 0.001;
+constexpr double THE_SHORTEST_LENGTH = 0.001;
+constexpr double THE_SHORTEST_RANGE = 1e-6;
 // Tolerances of section edges for the hidden-line test.
-constexpr double theBSplineSectionTolerance = 0.01;
-constexpr double theSectionTolerance = 1e-5;
+constexpr double THE_BSPLINE_SECTION_TOLERANCE = 0.01;
+constexpr double THE_SECTION_TOLERANCE = 1e-5;
 
 std::vector<TopoDS_Face> ToFaces(const TopTools_ListOfShape& shapes)
 {
@@ -50,6 +62,54 @@ bool IsSeam(const TopoDS_Edge& edge, const std::vector<TopoDS_Face>& faces)
         && std::all_of(faces.begin(), faces.end(), [&edge](const TopoDS_Face& f) { return BRep_Tool::IsClosed(edge, f); });
 }
 
+bool IsFinite(const gp_XYZ& xyz)
+{
+    return std::isfinite(xyz.X()) && std::isfinite(xyz.Y()) && std::isfinite(xyz.Z());
+}
+
+bool IsFinite(const gp_Trsf& trsf)
+{
+    if (!std::isfinite(trsf.ScaleFactor()) || !IsFinite(trsf.TranslationPart())) {
+        return false;
+    }
+    const gp_Mat& m = trsf.HVectorialPart();
+    for (int r = 1; r <= 3; ++r) {
+        for (int c = 1; c <= 3; ++c) {
+            if (!std::isfinite(m(r, c))) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Throws std::invalid_argument when a location anywhere in the shape's graph holds a
+// non-finite entry: OCCT's projections loop forever on such placements. Each shared
+// sub-shape is walked once.
+void CheckLocations(const TopoDS_Shape& shape, NCollection_Map<Standard_Address>& seen)
+{
+    if (shape.IsNull()) {
+        return;
+    }
+    for (TopLoc_Location location = shape.Location(); !location.IsIdentity(); location = location.NextLocation()) {
+        if (!IsFinite(location.FirstDatum()->Trsf())) {
+            throw std::invalid_argument(
+                "ModelProjectorImpl_BRepProjectionGenerator::LoadModel: a shape's placement holds a NaN or infinite value");
+        }
+    }
+    if (!seen.Add(shape.TShape().get())) {
+        return;
+    }
+    for (TopoDS_Iterator it(shape, Standard_False, Standard_False); it.More(); it.Next()) {
+        CheckLocations(it.Value(), seen);
+    }
+}
+
+bool HasFiniteRange(double first, double last)
+{
+    return std::isfinite(first) && std::isfinite(last) && !Precision::IsInfinite(first) && !Precision::IsInfinite(last);
+}
+
 } // namespace
 
 void ModelProjectorImpl_BRepProjectionGenerator::LoadModel(const ModelData_Model& model)
@@ -59,6 +119,16 @@ void ModelProjectorImpl_BRepProjectionGenerator::LoadModel(const ModelData_Model
     const bool flag = Base_Settings::Default().BoolValue(Base_Settings::SceneGraphConversionFlag, true);
     std::vector<ModelAlgo_SceneGraphConverter::BodyOccurrence> occurrences;
     const TopoDS_Shape shape = ModelAlgo_SceneGraphConverter::ConvertToShape(model, flag, occurrences).ToOCC();
+    try {
+        NCollection_Map<Standard_Address> seen;
+        CheckLocations(shape, seen);
+    } catch (const std::invalid_argument&) {
+        myIsLoaded = false;
+        myShape.Nullify();
+        myCurves.Clear();
+        mySplitCurves.Clear();
+        throw;
+    }
 
     const std::shared_ptr<ModelProjector_BodyNameFormer> former = BodyNameFormer();
     std::vector<Base_String> names;
@@ -79,14 +149,17 @@ void ModelProjectorImpl_BRepProjectionGenerator::LoadModel(const ModelData_Model
         }
     }
     myBodyNames = std::move(names);
-    myFaceMap = std::move(faceMap);
-    myFreeEdgeMap = std::move(freeEdgeMap);
+    // NCollection_DataMap has no move assignment in OCCT 7.6: std::move would copy.
+    myFaceMap.Exchange(faceMap);
+    myFreeEdgeMap.Exchange(freeEdgeMap);
     PrepareShape(shape);
 }
 
 void ModelProjectorImpl_BRepProjectionGenerator::PrepareShape(const TopoDS_Shape& shape)
 {
     myShape = shape;
+    myLengthScale = ModelProjectorImpl_LengthScale(ModelProjectorImpl_ModelDiagonal(shape, false));
+    myHasFaces = !shape.IsNull() && TopExp_Explorer(shape, TopAbs_FACE).More();
     myIncidenceMap = AlgoTopo_EdgeFaceIncidenceMap(shape);
     mySmoothEdges.Clear();
     mySectionMap.Clear();
@@ -96,7 +169,8 @@ void ModelProjectorImpl_BRepProjectionGenerator::PrepareShape(const TopoDS_Shape
     if (myParameters.ProcessImplicitIntersections()) {
         CollectSectionEdges();
     }
-    myPiercingParameters = ModelProjectorImpl_BRepPiercingPoints::Compute(shape, myIncidenceMap, myParameters.AllowConcurrency());
+    myPiercingParameters = ModelProjectorImpl_BRepPiercingPoints::Compute(shape, myIncidenceMap, myParameters.AllowConcurrency(),
+                                                                          myLengthScale);
     myPrecisionScale = ModelProjectorImpl_PrecisionScale(shape);
     SetLoaded();
 }
@@ -106,7 +180,14 @@ void ModelProjectorImpl_BRepProjectionGenerator::Perform(const ModelData_Plane& 
     if (plane.IsNull()) {
         throw std::invalid_argument("ModelProjectorImpl_BRepProjectionGenerator::Perform: null plane");
     }
-    myPlane = plane;
+    const Handle(Geom_Plane) handle = plane;
+    const gp_Ax3& position = handle->Position();
+    if (!IsFinite(position.Location().XYZ()) || !IsFinite(position.Direction().XYZ())
+        || !IsFinite(position.XDirection().XYZ()) || !IsFinite(position.YDirection().XYZ())) {
+        throw std::invalid_argument("ModelProjectorImpl_BRepProjectionGenerator::Perform: the plane holds a NaN or "
+                                    "infinite value");
+    }
+    myPlane = handle;
     if (!IsLoaded()) {
         return;
     }
@@ -121,17 +202,74 @@ void ModelProjectorImpl_BRepProjectionGenerator::Perform(const ModelData_Plane& 
     if (myParameters.ProcessImplicitIntersections()) {
         BuildSectionEdges(mySectionMap);
     }
-    ModelProjectorImpl_CurveSplitter(myCurves).SplitProjectedCurves(theSplitTolerance, myParameters.AllowConcurrency(),
-                                                                    mySplitCurves);
+    if (!myHasFaces) {
+        // A wireframe: no face can hide any piece, so the curves are drawn whole,
+        // without cutting them at their crossings or testing them.
+        for (std::size_t i = 0; i < myCurves.Size(); ++i) {
+            if (!myCurves.Curve(i)->Curve2d().IsNull()) {
+                mySplitCurves.AppendShared(myCurves, i);
+            }
+        }
+        return;
+    }
+    ModelProjectorImpl_CurveSplitter(myCurves).SplitProjectedCurves(THE_SPLIT_TOLERANCE * myLengthScale,
+                                                                    myParameters.AllowConcurrency(), mySplitCurves);
     MarkEdgeOnEdges();
-    ModelProjectorImpl_BRepHiddenLineTest(mySplitCurves, myShape)
-        .ComputeFaceVisibility(myPlane, myPrecisionScale, myParameters.AllowConcurrency());
+    ModelProjectorImpl_BRepHiddenLineTest hiddenLines(mySplitCurves, myShape);
+    hiddenLines.ComputeFaceVisibility(myPlane, myPrecisionScale, myParameters.AllowConcurrency(), myLengthScale);
+    // A piece whose middle a curved face hides may run out from under it where no
+    // curve cuts it (the face's silhouette is not drawn): such pieces are cut where
+    // their samples change state, each part keeping its own state.
+    ApplyRefinements(hiddenLines.RefineCurvedCovers(myParameters.AllowConcurrency()));
+}
+
+void ModelProjectorImpl_BRepProjectionGenerator::ApplyRefinements(
+    const std::vector<ModelProjectorImpl_BRepHiddenLineTest::Refinement>& refinements)
+{
+    if (refinements.empty()) {
+        return;
+    }
+    ModelProjectorImpl_BRepCurveSet refined;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < mySplitCurves.Size(); ++i) {
+        if (next == refinements.size() || refinements[next].Piece != i) {
+            refined.AppendShared(mySplitCurves, i);
+            continue;
+        }
+        const ModelProjectorImpl_BRepHiddenLineTest::Refinement& refinement = refinements[next++];
+        const Handle(Geom2d_Curve)& curve = mySplitCurves.Curve(i)->Curve2d();
+        for (std::size_t k = 0; k + 1 < refinement.Cuts.size(); ++k) {
+            refined.AppendCopy(mySplitCurves, i,
+                               new Geom2d_TrimmedCurve(curve, refinement.Cuts[k], refinement.Cuts[k + 1], Standard_True,
+                                                       Standard_True));
+            // The copy is the last of its kind's vector.
+            ModelProjectorImpl_Curve* piece = nullptr;
+            switch (mySplitCurves.Kind(i)) {
+            case ModelProjectorImpl_BRepCurveSet::OutlineKind:
+                piece = refined.Outlines().back().get();
+                break;
+            case ModelProjectorImpl_BRepCurveSet::EdgeKind:
+                piece = refined.Edges().back().get();
+                break;
+            case ModelProjectorImpl_BRepCurveSet::SectionEdgeKind:
+                piece = refined.SectionEdges().back().get();
+                break;
+            }
+            piece->ResetState();
+            if (refinement.Hidden[k]) {
+                piece->MarkHidden();
+            }
+        }
+    }
+    VORNA_ASSERT(next == refinements.size());
+    mySplitCurves = std::move(refined);
 }
 
 void ModelProjectorImpl_BRepProjectionGenerator::ProjectOutlines()
 {
     for (const Handle(ModelProjectorImpl_Outline)& outline : myCurves.Outlines()) {
-        outline->SetCurve2d(NormalizeCurve2d(ProjectCurveOnPlane2d(outline->Curve3d(), myPlane)));
+        outline->SetCurve2d(
+            NormalizeCurve2d(ProjectCurveOnPlane2d(outline->Curve3d(), myPlane), THE_SHORTEST_LENGTH * myLengthScale));
     }
 }
 
@@ -146,8 +284,8 @@ void ModelProjectorImpl_BRepProjectionGenerator::BuildEdgeCurves(const TopoDS_Sh
         const TopoDS_Edge& edge = TopoDS::Edge(edges(static_cast<int>(k) + 1));
         double first = 0.0, last = 0.0;
         const Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, first, last);
-        if (curve.IsNull() || IsSeam(edge, ToFaces(myIncidenceMap.Faces(edge)))) {
-            return;
+        if (curve.IsNull() || !HasFiniteRange(first, last) || IsSeam(edge, ToFaces(myIncidenceMap.Faces(edge)))) {
+            return; // an unbounded edge (an infinite line) has no drawing
         }
         const auto add = [&](double a, double b) {
             Handle(ModelProjectorImpl_Edge) piece = MakeEdgePiece(edge, curve, a, b);
@@ -162,6 +300,7 @@ void ModelProjectorImpl_BRepProjectionGenerator::BuildEdgeCurves(const TopoDS_Sh
         }
         std::vector<double> values = *split;
         std::sort(values.begin(), values.end());
+        VORNA_ASSERT(values.size() >= 2); // the split parameters always hold the edge's ends
         for (std::size_t i = 0; i + 1 < values.size(); ++i) {
             add(values[i], values[i + 1]);
         }
@@ -174,7 +313,7 @@ void ModelProjectorImpl_BRepProjectionGenerator::BuildEdgeCurves(const TopoDS_Sh
 Handle(ModelProjectorImpl_Edge) ModelProjectorImpl_BRepProjectionGenerator::MakeEdgePiece(
     const TopoDS_Edge& edge, const Handle(Geom_Curve)& curve, double first, double last) const
 {
-    const Handle(Geom2d_Curve) curve2d = NormalizeCurve2d(ProjectTrimmedCurveOnPlane2d(curve, myPlane, first, last));
+    const Handle(Geom2d_Curve) curve2d = ProjectPiece(curve, first, last);
     if (curve2d.IsNull()) {
         return nullptr;
     }
@@ -187,21 +326,43 @@ Handle(ModelProjectorImpl_Edge) ModelProjectorImpl_BRepProjectionGenerator::Make
     return new ModelProjectorImpl_Edge(std::move(piece));
 }
 
+Handle(Geom2d_Curve) ModelProjectorImpl_BRepProjectionGenerator::ProjectPiece(const Handle(Geom_Curve)& curve, double first,
+                                                                          double last) const
+{
+    const double shortestRange = THE_SHORTEST_RANGE * myLengthScale;
+    const double shortestLength = THE_SHORTEST_LENGTH * myLengthScale;
+    try {
+        return NormalizeCurve2d(ProjectTrimmedCurveOnPlane2d(curve, myPlane, first, last, shortestRange), shortestLength);
+    } catch (const Standard_Failure&) {
+        // OCCT's projection fails on some curves (often with no message at all): try
+        // the same range as a B-spline, and leave the piece out when that fails too.
+    }
+    try {
+        const Handle(Geom_Curve) bspline =
+            GeomConvert::CurveToBSplineCurve(new Geom_TrimmedCurve(curve, first, last, Standard_True, Standard_True));
+        return NormalizeCurve2d(ProjectTrimmedCurveOnPlane2d(bspline, myPlane, bspline->FirstParameter(),
+                                                             bspline->LastParameter(), shortestRange),
+                                shortestLength);
+    } catch (const Standard_Failure&) {
+        return nullptr;
+    }
+}
+
 void ModelProjectorImpl_BRepProjectionGenerator::BuildSectionEdges(const SectionMap& sections)
 {
     for (int k = 1; k <= sections.Extent(); ++k) {
         const TopoDS_Edge& edge = TopoDS::Edge(sections.FindKey(k));
         double first = 0.0, last = 0.0;
         const Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, first, last);
-        if (curve.IsNull()) {
+        if (curve.IsNull() || !HasFiniteRange(first, last)) {
             continue;
         }
         ModelProjectorImpl_SectionEdge section;
         section.SetCurve3d(new Geom_TrimmedCurve(curve, first, last));
         // Kept even when null: such a curve never reaches the pieces.
-        section.SetCurve2d(NormalizeCurve2d(ProjectTrimmedCurveOnPlane2d(curve, myPlane, first, last)));
-        section.SetTolerance(curve->IsKind(STANDARD_TYPE(Geom_BSplineCurve)) ? theBSplineSectionTolerance
-                                                                             : theSectionTolerance);
+        section.SetCurve2d(ProjectPiece(curve, first, last));
+        section.SetTolerance(curve->IsKind(STANDARD_TYPE(Geom_BSplineCurve)) ? THE_BSPLINE_SECTION_TOLERANCE
+                                                                             : THE_SECTION_TOLERANCE);
         section.SetFaces({sections.FindFromIndex(k)});
         section.SetEdge(edge);
         myCurves.SectionEdges().push_back(new ModelProjectorImpl_SectionEdge(std::move(section)));
@@ -232,6 +393,7 @@ void ModelProjectorImpl_BRepProjectionGenerator::MarkEdgeOnEdges()
 void ModelProjectorImpl_BRepProjectionGenerator::AddPiercingParameters()
 {
     for (const auto& [edge, values] : myPiercingParameters) {
+        VORNA_ASSERT(std::is_sorted(values.begin(), values.end()));
         const double tolerance = BRep_Tool::Tolerance(edge);
         if (!mySplitParameters.Find(edge)) {
             double first = 0.0, last = 0.0;

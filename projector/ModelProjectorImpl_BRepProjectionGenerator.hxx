@@ -5,6 +5,7 @@
 
 #include "ModelProjectorImpl_BRepCurveSet.hxx"
 #include "ModelProjectorImpl_BRepEdgeSplitParameters.hxx"
+#include "ModelProjectorImpl_BRepHiddenLineTest.hxx"
 #include "ModelProjectorImpl_BRepPiercingPoints.hxx"
 #include "ModelProjectorImpl_ProjectionGenerator.hxx"
 
@@ -42,14 +43,19 @@ public:
 
     ModelProjectorImpl_BRepProjectionGenerator() = default;
 
+    // Throws std::invalid_argument when a placement inside a body's shape (a
+    // TopLoc_Location) holds a NaN or infinite value; the generator is then unloaded.
     void LoadModel(const ModelData_Model& model) override;
-    // Throws std::invalid_argument on a null plane.
+    // Throws std::invalid_argument on a null plane and on a plane whose location or
+    // axes hold a NaN or infinite value; the generator stays as it was.
     void Perform(const ModelData_Plane& plane) override;
     std::shared_ptr<ModelProjectorImpl_ProjectedModel> Result() override;
 
     // The state that Perform and Result work from, for inspection.
     const TopoDS_Shape& Shape() const { return myShape; }
     double PrecisionScale() const { return myPrecisionScale; }
+    // The factor of the projection's absolute lengths (ModelProjectorImpl_LengthScale).
+    double LengthScale() const { return myLengthScale; }
     const BodyMap& FaceMap() const { return myFaceMap; }
     const ModelProjectorImpl_BRepCurveSet& Curves() const { return myCurves; }
     const ModelProjectorImpl_BRepCurveSet& SplitCurves() const { return mySplitCurves; }
@@ -64,6 +70,10 @@ public:
     Handle(ModelProjectorImpl_Edge) MakeEdgePiece(const TopoDS_Edge& edge, const Handle(Geom_Curve)& curve, double first,
                                                   double last) const;
     void BuildSectionEdges(const SectionMap& sections);
+    // The normalised projection of [first, last] of the curve, or null when it is too
+    // short or cannot be made (an OCCT failure on the curve is caught: the piece is
+    // tried once more as a B-spline, then left out).
+    Handle(Geom2d_Curve) ProjectPiece(const Handle(Geom_Curve)& curve, double first, double last) const;
 
 private:
     // Where the classification of smooth and section edges, the silhouettes of
@@ -75,6 +85,9 @@ private:
     // Adds the points where edges pierce faces of other solids to the edges' split
     // parameters.
     void AddPiercingParameters();
+
+    // Replaces each refined piece of the split curves by its parts, in place.
+    void ApplyRefinements(const std::vector<ModelProjectorImpl_BRepHiddenLineTest::Refinement>& refinements);
 
     // The body of a projected curve: through its first face, or through its edge
     // when it has no face; -1 when it belongs to none.
@@ -89,6 +102,9 @@ private:
     TopoDS_Shape myShape;
     Handle(Geom_Plane) myPlane;
     double myPrecisionScale = 0.0;
+    double myLengthScale = 1.0;
+    // False for a wireframe: nothing can hide its edges.
+    bool myHasFaces = false;
     BodyMap myFaceMap;
     // Edges that lie on no face (wire bodies, free edges of general bodies).
     BodyMap myFreeEdgeMap;

@@ -58,6 +58,8 @@ public:
     bool IsHidden() const { return State() == Hidden; }
     // Sets the state to hidden; safe under concurrent calls.
     void MarkHidden() { myState.exchange(Hidden, std::memory_order_relaxed); }
+    // A new piece cut out of a judged one starts visible, before it is judged itself.
+    void ResetState() { myState.store(Visible, std::memory_order_relaxed); }
 
     DEFINE_STANDARD_RTTI_INLINE(ModelProjectorImpl_Curve, Standard_Transient)
 

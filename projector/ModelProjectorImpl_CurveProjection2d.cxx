@@ -1,5 +1,6 @@
 #include "ModelProjectorImpl_CurveProjection2d.hxx"
 
+#include <BndLib_Add2dCurve.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
 #include <Geom2dAdaptor_Curve.hxx>
 #include <Geom2dConvert.hxx>
@@ -9,9 +10,11 @@
 #include <Geom_TrimmedCurve.hxx>
 #include <ShapeCustom_BSplineRestriction.hxx>
 #include <gp_Pln.hxx>
+#include <Precision.hxx>
 #include <Standard_Failure.hxx>
 #include <StdFail_InfiniteSolutions.hxx>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vorna {
@@ -19,13 +22,11 @@ namespace internal {
 
 namespace {
 
-// Curves shorter than this are not drawn.
-constexpr double theMinimalLength = 0.001;
 // Trimmed hyperbolas with a radius at or below this are converted to B-splines.
-constexpr double theThinHyperbolaRadius = 0.01;
+constexpr double THE_THIN_HYPERBOLA_RADIUS = 0.01;
 // B-splines with at least this many knots and at most this length are reduced.
-constexpr int theRestrictionKnots = 200;
-constexpr double theRestrictionLength = 10.0;
+constexpr int THE_RESTRICTION_KNOTS = 200;
+constexpr double THE_RESTRICTION_LENGTH = 10.0;
 
 } // namespace
 
@@ -47,21 +48,22 @@ Handle(Geom2d_Curve) ProjectCurveOnPlane2d(const Handle(Geom_Curve)& curve, cons
 }
 
 Handle(Geom2d_Curve) ProjectTrimmedCurveOnPlane2d(const Handle(Geom_Curve)& curve, const Handle(Geom_Plane)& plane,
-                                                  double first, double last)
+                                                  double first, double last, double shortestRange)
 {
-    if (curve.IsNull() || std::abs(first - last) < 1e-6) {
+    if (curve.IsNull() || !std::isfinite(first) || !std::isfinite(last) || Precision::IsInfinite(first)
+        || Precision::IsInfinite(last) || std::abs(first - last) < shortestRange) {
         return nullptr;
     }
     return ProjectCurveOnPlane2d(new Geom_TrimmedCurve(curve, first, last, Standard_True, Standard_True), plane);
 }
 
-Handle(Geom2d_Curve) NormalizeCurve2d(const Handle(Geom2d_Curve)& curve)
+Handle(Geom2d_Curve) NormalizeCurve2d(const Handle(Geom2d_Curve)& curve, double shortestLength)
 {
     if (curve.IsNull()) {
         return nullptr;
     }
     const double length = GCPnts_AbscissaPoint::Length(Geom2dAdaptor_Curve(curve), 1e-7);
-    if (!(length >= theMinimalLength)) {
+    if (!(length >= shortestLength)) {
         return nullptr;
     }
     const double first = curve->FirstParameter();
@@ -77,7 +79,7 @@ Handle(Geom2d_Curve) NormalizeCurve2d(const Handle(Geom2d_Curve)& curve)
     }
     const Handle(Geom2d_Hyperbola) hyperbola = Handle(Geom2d_Hyperbola)::DownCast(basis);
     if (!hyperbola.IsNull()) {
-        if (hyperbola->MinorRadius() <= theThinHyperbolaRadius || hyperbola->MajorRadius() <= theThinHyperbolaRadius) {
+        if (hyperbola->MinorRadius() <= THE_THIN_HYPERBOLA_RADIUS || hyperbola->MajorRadius() <= THE_THIN_HYPERBOLA_RADIUS) {
             const Handle(Geom2d_BSplineCurve) bspline = HyperbolaToBSpline2d(hyperbola, first, last);
             if (!bspline.IsNull()) {
                 return Handle(Geom2d_Curve)(bspline);
@@ -111,7 +113,7 @@ bool RestrictBSpline2d(const Handle(Geom2d_Curve)& curve, double length, double 
         return false;
     }
     const int knots = bspline->NbKnots();
-    if (knots < theRestrictionKnots || length > theRestrictionLength) {
+    if (knots < THE_RESTRICTION_KNOTS || length > THE_RESTRICTION_LENGTH) {
         return false;
     }
     ShapeCustom_BSplineRestriction restriction;
@@ -127,6 +129,32 @@ bool RestrictBSpline2d(const Handle(Geom2d_Curve)& curve, double length, double 
     }
     result = restricted;
     return true;
+}
+
+void AddCurveBox2d(const Handle(Geom2d_Curve)& curve, double gap, Bnd_Box2d& box)
+{
+    try {
+        Bnd_Box2d own;
+        BndLib_Add2dCurve::Add(curve, gap, own);
+        box.Add(own);
+        return;
+    } catch (const Standard_Failure&) {
+    }
+    constexpr int samples = 256;
+    const double first = curve->FirstParameter();
+    const double last = curve->LastParameter();
+    Bnd_Box2d own;
+    double step = 0.0;
+    gp_Pnt2d previous = curve->Value(first);
+    own.Add(previous);
+    for (int k = 1; k <= samples; ++k) {
+        const gp_Pnt2d p = curve->Value(k == samples ? last : first + (last - first) * k / samples);
+        step = std::max(step, p.Distance(previous));
+        own.Add(p);
+        previous = p;
+    }
+    own.Enlarge(gap + step);
+    box.Add(own);
 }
 
 } // namespace internal

@@ -4,6 +4,7 @@
 #define VORNA_MODELPROJECTORIMPL_CURVEPROJECTION2D_HXX
 
 #include <Geom2d_BSplineCurve.hxx>
+#include <Bnd_Box2d.hxx>
 #include <Geom2d_Curve.hxx>
 #include <Geom2d_Hyperbola.hxx>
 #include <Geom_Curve.hxx>
@@ -18,15 +19,17 @@ namespace internal {
 // exception of the projection reaches the caller.
 Handle(Geom2d_Curve) ProjectCurveOnPlane2d(const Handle(Geom_Curve)& curve, const Handle(Geom_Plane)& plane);
 
-// The range [first, last] of the curve, projected as above; null for a null curve or
-// a range shorter than 1e-6 in parameter.
+// The range [first, last] of the curve, projected as above; null for a null curve, a
+// range shorter than `shortestRange` (1e-6 at the model sizes the lengths were chosen
+// for) in parameter, or a range that is not finite.
 Handle(Geom2d_Curve) ProjectTrimmedCurveOnPlane2d(const Handle(Geom_Curve)& curve, const Handle(Geom_Plane)& plane,
-                                                  double first, double last);
+                                                  double first, double last, double shortestRange = 1e-6);
 
 // A projected curve made fit to draw and intersect: null when it is null or shorter
-// than 0.001; a thin trimmed hyperbola becomes a B-spline; a long-knotted short
-// B-spline is reduced; anything else is returned as it is.
-Handle(Geom2d_Curve) NormalizeCurve2d(const Handle(Geom2d_Curve)& curve);
+// than `shortestLength` (0.001 at the model sizes the lengths were chosen for); a thin
+// trimmed hyperbola becomes a B-spline; a long-knotted short B-spline is reduced;
+// anything else is returned as it is.
+Handle(Geom2d_Curve) NormalizeCurve2d(const Handle(Geom2d_Curve)& curve, double shortestLength = 0.001);
 
 // The range [first, last] of the hyperbola as the exact rational B-spline of OCCT's
 // conic conversion (same orientation and range); null when OCCT cannot convert it.
@@ -38,6 +41,12 @@ Handle(Geom2d_BSplineCurve) HyperbolaToBSpline2d(const Handle(Geom2d_Hyperbola)&
 // the reduction fails.
 bool RestrictBSpline2d(const Handle(Geom2d_Curve)& curve, double length, double first, double last,
                        Handle(Geom2d_Curve)& result);
+
+// Adds the 2D curve's box, widened by `gap`, to `box` (BndLib_Add2dCurve). Where OCCT
+// fails on the curve (a B-spline piece of a tiny or huge model can raise
+// Standard_RangeError), the box of 257 points at equal parameter steps, widened by
+// the gap and by the largest step between them, stands in.
+void AddCurveBox2d(const Handle(Geom2d_Curve)& curve, double gap, Bnd_Box2d& box);
 
 } // namespace internal
 } // namespace vorna

@@ -1,4 +1,6 @@
 #include "ModelProjectorImpl_CurveSplitter.hxx"
+#include "ModelProjectorImpl_CurveProjection2d.hxx"
+#include "AdvancedGeomImpl_Assert.hxx"
 #include "AdvancedGeomImpl_ParallelFor.hxx"
 
 #include <BndLib_Add2dCurve.hxx>
@@ -10,6 +12,7 @@
 #include <Geom2d_TrimmedCurve.hxx>
 #include <IntRes2d_IntersectionPoint.hxx>
 #include <IntRes2d_IntersectionSegment.hxx>
+#include <Standard_Failure.hxx>
 
 #include <algorithm>
 
@@ -18,8 +21,23 @@ namespace internal {
 
 namespace {
 
-// Two parameters closer than this cut a curve once.
-constexpr double theParameterResolution = 1e-7;
+// Two parameters closer than this cut a curve once, and the gap of the curves' boxes,
+// at the 2D split tolerance 0.001 (both follow the tolerance).
+constexpr double THE_PARAMETER_RESOLUTION = 1e-7;
+constexpr double THE_BOX_GAP = 1e-6;
+constexpr double THE_PLAIN_TOLERANCE = 0.001;
+// Samples per curve of the polyline intersection that stands in for OCCT's when it fails.
+constexpr int THE_FALLBACK_SAMPLES = 256;
+
+bool BoxesMeet(const Bnd_Box2d& a, const Bnd_Box2d& b)
+{
+    return !a.IsOut(b);
+}
+
+bool SegmentMeetsBox(const Bnd_Box2d& box, const gp_Pnt2d& start, const gp_Pnt2d& end)
+{
+    return !box.IsOut(start, end);
+}
 
 bool IsInside(double value, double first, double last)
 {
@@ -76,6 +94,54 @@ void FindTurningParameters(const Handle(Geom2d_Curve)& curve, double first, doub
     }
 }
 
+// The curve as a polyline of THE_FALLBACK_SAMPLES equal parameter steps.
+struct Polyline
+{
+    std::vector<gp_Pnt2d> Points;
+    std::vector<double> Parameters;
+};
+
+Polyline Sample(const Handle(Geom2d_Curve)& curve)
+{
+    Polyline polyline;
+    const double first = curve->FirstParameter();
+    const double last = curve->LastParameter();
+    for (int k = 0; k <= THE_FALLBACK_SAMPLES; ++k) {
+        const double t = k == THE_FALLBACK_SAMPLES ? last : first + (last - first) * k / THE_FALLBACK_SAMPLES;
+        polyline.Parameters.push_back(t);
+        polyline.Points.push_back(curve->Value(t));
+    }
+    return polyline;
+}
+
+// The crossings of two curves as crossings of their polylines (segment against
+// segment, parameters interpolated along each step): the stand-in when OCCT's
+// intersection of the pair fails.
+template <typename Add>
+void IntersectSampled(const Handle(Geom2d_Curve)& ci, const Handle(Geom2d_Curve)& cj, const Add& add)
+{
+    const Polyline pi = Sample(ci);
+    const Polyline pj = Sample(cj);
+    for (std::size_t a = 0; a + 1 < pi.Points.size(); ++a) {
+        const gp_XY p = pi.Points[a].XY();
+        const gp_XY r = pi.Points[a + 1].XY() - p;
+        for (std::size_t b = 0; b + 1 < pj.Points.size(); ++b) {
+            const gp_XY q = pj.Points[b].XY();
+            const gp_XY e = pj.Points[b + 1].XY() - q;
+            const double denominator = r.Crossed(e);
+            if (denominator == 0.0) {
+                continue; // parallel steps: no single crossing
+            }
+            const double s = (q - p).Crossed(e) / denominator;
+            const double t = (q - p).Crossed(r) / denominator;
+            if (s >= 0.0 && s <= 1.0 && t >= 0.0 && t <= 1.0) {
+                add(pi.Parameters[a] + s * (pi.Parameters[a + 1] - pi.Parameters[a]),
+                    pj.Parameters[b] + t * (pj.Parameters[b + 1] - pj.Parameters[b]));
+            }
+        }
+    }
+}
+
 } // namespace
 
 ModelProjectorImpl_CurveSplitter::ModelProjectorImpl_CurveSplitter(const ModelProjectorImpl_BRepCurveSet& curves)
@@ -86,6 +152,8 @@ ModelProjectorImpl_CurveSplitter::ModelProjectorImpl_CurveSplitter(const ModelPr
 void ModelProjectorImpl_CurveSplitter::SplitProjectedCurves(double tolerance, bool parallel,
                                                             ModelProjectorImpl_BRepCurveSet& split)
 {
+    VORNA_ASSERT(tolerance > 0.0);
+    SetTolerance(tolerance);
     ComputeCurveBoxes();
     myParameters.clear();
     myParameters.resize(myCurves.Size());
@@ -102,7 +170,7 @@ void ModelProjectorImpl_CurveSplitter::ComputeCurveBoxes()
         if (curve.IsNull()) {
             continue;
         }
-        BndLib_Add2dCurve::Add(curve, 1e-6, myBoxes[i]);
+        AddCurveBox2d(curve, myBoxGap, myBoxes[i]);
         const Handle(Geom2d_TrimmedCurve) trimmed = Handle(Geom2d_TrimmedCurve)::DownCast(curve);
         if (trimmed.IsNull()) {
             continue;
@@ -113,7 +181,11 @@ void ModelProjectorImpl_CurveSplitter::ComputeCurveBoxes()
         }
         // The whole periodic curve's box can be far larger than the piece's; the poles
         // of the piece bound it tightly. The trimmed curve keeps its geometry.
-        basis->Segment(trimmed->FirstParameter(), trimmed->LastParameter(), 1e-9);
+        try {
+            basis->Segment(trimmed->FirstParameter(), trimmed->LastParameter(), 1e-9);
+        } catch (const Standard_Failure&) {
+            continue; // the curve's own box stays
+        }
         Bnd_Box2d poles;
         for (int k = 1; k <= basis->NbPoles(); ++k) {
             poles.Add(basis->Pole(k));
@@ -156,7 +228,7 @@ void ModelProjectorImpl_CurveSplitter::FindPartners()
         for (std::size_t q = p + 1; q < ranges.size() && ranges[q].Min <= ranges[p].Max + margin; ++q) {
             const std::size_t i = std::min(ranges[p].Index, ranges[q].Index);
             const std::size_t j = std::max(ranges[p].Index, ranges[q].Index);
-            if (!myBoxes[i].IsOut(myBoxes[j])) {
+            if (BoxesMeet(myBoxes[i], myBoxes[j]) && SegmentMayMeet(i, j) && SegmentMayMeet(j, i)) {
                 myPartners[i].push_back(j);
             }
         }
@@ -164,6 +236,27 @@ void ModelProjectorImpl_CurveSplitter::FindPartners()
     for (std::vector<std::size_t>& partners : myPartners) {
         std::sort(partners.begin(), partners.end());
     }
+}
+
+void ModelProjectorImpl_CurveSplitter::SetTolerance(double tolerance)
+{
+    myTolerance = tolerance;
+    myBoxGap = THE_BOX_GAP * tolerance / THE_PLAIN_TOLERANCE;
+    myResolution = THE_PARAMETER_RESOLUTION * tolerance / THE_PLAIN_TOLERANCE;
+}
+
+bool ModelProjectorImpl_CurveSplitter::SegmentMayMeet(std::size_t i, std::size_t j) const
+{
+    // A straight piece can meet curve j (within the tolerance) only where it passes
+    // through j's box widened by the tolerance: long projected lines have large
+    // boxes that hold many curves they never come near.
+    const Handle(Geom2d_Curve)& curve = myCurves.Curve(i)->Curve2d();
+    if (!IsLine(curve)) {
+        return true;
+    }
+    Bnd_Box2d box = myBoxes[j];
+    box.Enlarge(box.GetGap() + myTolerance);
+    return SegmentMeetsBox(box, curve->Value(curve->FirstParameter()), curve->Value(curve->LastParameter()));
 }
 
 void ModelProjectorImpl_CurveSplitter::FindSplitParameters(std::size_t i, double tolerance, bool parallel)
@@ -192,25 +285,37 @@ void ModelProjectorImpl_CurveSplitter::FindOwnParameters(std::size_t i, double t
     AddSplitParameter(i, ai);
     AddSplitParameter(i, bi);
 
-    // Self-crossings: both parameters of a crossing lie on this curve.
-    Geom2dAPI_InterCurveCurve self(ci, tolerance);
-    for (int k = 1; k <= self.NbPoints(); ++k) {
-        const IntRes2d_IntersectionPoint& point = self.Intersector().Point(k);
-        for (const double t : {point.ParamOnFirst(), point.ParamOnSecond()}) {
-            if (IsInside(t, ai, bi)) {
-                AddSplitParameter(i, t);
+    // Each search stands alone: when OCCT fails in one (often with an empty
+    // message), the curve keeps the cuts of the others instead of the drawing being
+    // lost.
+    try {
+        // Self-crossings: both parameters of a crossing lie on this curve.
+        Geom2dAPI_InterCurveCurve self(ci, tolerance);
+        for (int k = 1; k <= self.NbPoints(); ++k) {
+            const IntRes2d_IntersectionPoint& point = self.Intersector().Point(k);
+            for (const double t : {point.ParamOnFirst(), point.ParamOnSecond()}) {
+                if (IsInside(t, ai, bi)) {
+                    AddSplitParameter(i, t);
+                }
             }
         }
+    } catch (const Standard_Failure&) {
     }
-    FindTurningParameters(ci, ai, bi, [&](double t) { AddSplitParameter(i, t); });
-    Geom2dLProp_CurAndInf2d inflections;
-    inflections.PerformInf(ci);
-    if (inflections.IsDone()) {
-        for (int k = 1; k <= inflections.NbPoints(); ++k) {
-            if (inflections.Type(k) == LProp_Inflection) {
-                AddSplitParameter(i, inflections.Parameter(k));
+    try {
+        FindTurningParameters(ci, ai, bi, [&](double t) { AddSplitParameter(i, t); });
+    } catch (const Standard_Failure&) {
+    }
+    try {
+        Geom2dLProp_CurAndInf2d inflections;
+        inflections.PerformInf(ci);
+        if (inflections.IsDone()) {
+            for (int k = 1; k <= inflections.NbPoints(); ++k) {
+                if (inflections.Type(k) == LProp_Inflection && IsInside(inflections.Parameter(k), ai, bi)) {
+                    AddSplitParameter(i, inflections.Parameter(k));
+                }
             }
         }
+    } catch (const Standard_Failure&) {
     }
 }
 
@@ -230,15 +335,39 @@ void ModelProjectorImpl_CurveSplitter::FindPairParameters(std::size_t i, std::si
             AddSplitParameter(j, point.ParamOnSecond());
         }
     };
-    const Geom2dAPI_InterCurveCurve pair(ci, cj, tolerance);
-    const Geom2dInt_GInter& result = pair.Intersector();
-    for (int k = 1; k <= pair.NbPoints(); ++k) {
-        addPoint(result.Point(k));
+    // The cuts are gathered first, so that a failure part way leaves none behind.
+    std::vector<IntRes2d_IntersectionPoint> points;
+    try {
+        const Geom2dAPI_InterCurveCurve pair(ci, cj, tolerance);
+        const Geom2dInt_GInter& result = pair.Intersector();
+        for (int k = 1; k <= pair.NbPoints(); ++k) {
+            points.push_back(result.Point(k));
+        }
+        for (int k = 1; k <= pair.NbSegments(); ++k) {
+            const IntRes2d_IntersectionSegment& segment = result.Segment(k);
+            points.push_back(segment.FirstPoint());
+            points.push_back(segment.LastPoint());
+        }
+    } catch (const Standard_Failure&) {
+        // OCCT's intersection failed on this pair (a curve about as small as the
+        // tolerance raises Standard_NullValue with no message): the crossings of the
+        // two polylines stand in for it.
+        try {
+            IntersectSampled(ci, cj, [&](double ti, double tj) {
+                if (IsInside(ti, ai, bi)) {
+                    AddSplitParameter(i, ti);
+                }
+                if (IsInside(tj, aj, bj)) {
+                    AddSplitParameter(j, tj);
+                }
+            });
+        } catch (const Standard_Failure&) {
+            // Not even evaluable: no cut for this pair.
+        }
+        return;
     }
-    for (int k = 1; k <= pair.NbSegments(); ++k) {
-        const IntRes2d_IntersectionSegment& segment = result.Segment(k);
-        addPoint(segment.FirstPoint());
-        addPoint(segment.LastPoint());
+    for (const IntRes2d_IntersectionPoint& point : points) {
+        addPoint(point);
     }
 }
 
@@ -255,28 +384,30 @@ void ModelProjectorImpl_CurveSplitter::BuildCurvePieces(ModelProjectorImpl_BRepC
             split.AppendShared(myCurves, i);
             continue;
         }
-        const std::vector<double> cuts = SortUniqueParameters(std::vector<double>(list.begin(), list.end()));
+        const std::vector<double> cuts = SortUniqueParameters(std::vector<double>(list.begin(), list.end()), myResolution);
         for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
             split.AppendCopy(myCurves, i, new Geom2d_TrimmedCurve(curve, cuts[k], cuts[k + 1], Standard_True, Standard_True));
         }
     }
 }
 
-std::vector<double> ModelProjectorImpl_CurveSplitter::UniqueParameters(const double* begin, const double* end)
+std::vector<double> ModelProjectorImpl_CurveSplitter::UniqueParameters(const double* begin, const double* end,
+                                                                       double resolution)
 {
+    VORNA_ASSERT(std::is_sorted(begin, end));
     std::vector<double> result;
     for (const double* it = begin; it != end; ++it) {
-        if (result.empty() || *it - result.back() >= theParameterResolution) {
+        if (result.empty() || *it - result.back() >= resolution) {
             result.push_back(*it);
         }
     }
     return result;
 }
 
-std::vector<double> ModelProjectorImpl_CurveSplitter::SortUniqueParameters(std::vector<double> values)
+std::vector<double> ModelProjectorImpl_CurveSplitter::SortUniqueParameters(std::vector<double> values, double resolution)
 {
     std::sort(values.begin(), values.end());
-    return UniqueParameters(values.data(), values.data() + values.size());
+    return UniqueParameters(values.data(), values.data() + values.size(), resolution);
 }
 
 } // namespace internal

@@ -5,6 +5,7 @@
 #ifndef VORNA_MODELPROJECTORIMPL_CURVESPLITTER_HXX
 #define VORNA_MODELPROJECTORIMPL_CURVESPLITTER_HXX
 
+#include "AdvancedGeomImpl_Assert.hxx"
 #include "ModelProjectorImpl_BRepCurveSet.hxx"
 
 #include <Bnd_Box2d.hxx>
@@ -26,7 +27,11 @@ public:
 
     // Fills `split` (cleared first) with the pieces of every curve, in curve-index
     // order and, within one curve, in parameter order, whatever the thread timing.
-    // Crossings are found with the 2D intersection tolerance `tolerance`; the search
+    // Crossings are found with the 2D intersection tolerance `tolerance` (0.001 at the
+    // model sizes the lengths were chosen for; the curves' box gap 1e-6 and the
+    // parameter resolution 1e-7 follow it in proportion); an OCCT failure on one
+    // curve or pair costs only that search (a failed pair is cut where the curves'
+    // polylines cross). The search
     // runs as a parallel loop over the curves, each with a nested parallel loop over
     // its own cuts and its pairs, when `parallel` is set.
     void SplitProjectedCurves(double tolerance, bool parallel, ModelProjectorImpl_BRepCurveSet& split);
@@ -36,20 +41,33 @@ public:
     // cuts curve i on its own and intersects it with each of its partners, which gets
     // its cuts of the pair too.
     void ComputeCurveBoxes();
+    // Sets the 2D split tolerance, and with it the box gap and parameter resolution.
+    void SetTolerance(double tolerance);
     void FindSplitParameters(std::size_t i, double tolerance, bool parallel = false);
-    const std::vector<std::size_t>& Partners(std::size_t i) const { return myPartners[i]; }
-    void AddSplitParameter(std::size_t i, double value) { myParameters[i].push_back(value); }
+    const std::vector<std::size_t>& Partners(std::size_t i) const
+    {
+        VORNA_ASSERT(i < myPartners.size());
+        return myPartners[i];
+    }
+    void AddSplitParameter(std::size_t i, double value)
+    {
+        VORNA_ASSERT(i < myParameters.size());
+        myParameters[i].push_back(value);
+    }
     void BuildCurvePieces(ModelProjectorImpl_BRepCurveSet& split) const;
 
-    // The values of a sorted range, keeping the first and then each value at least
-    // 1e-7 above the last kept one.
-    static std::vector<double> UniqueParameters(const double* begin, const double* end);
+    // The values of a sorted range (asserted), keeping the first and then each value at
+    // least `resolution` above the last kept one.
+    static std::vector<double> UniqueParameters(const double* begin, const double* end, double resolution = 1e-7);
     // The values sorted ascending, then reduced as UniqueParameters does.
-    static std::vector<double> SortUniqueParameters(std::vector<double> values);
+    static std::vector<double> SortUniqueParameters(std::vector<double> values, double resolution = 1e-7);
 
 private:
     // The partner lists, by a sort and sweep over the boxes.
     void FindPartners();
+    // False when curve i is a straight piece that passes outside curve j's box widened
+    // by the tolerance (then the two cannot cross); true otherwise.
+    bool SegmentMayMeet(std::size_t i, std::size_t j) const;
     // Ends, self-crossings, turns and inflections of curve i.
     void FindOwnParameters(std::size_t i, double tolerance);
     // The crossings of curves i and j, into both lists.
@@ -59,6 +77,9 @@ private:
     std::vector<Bnd_Box2d> myBoxes;
     std::vector<std::vector<std::size_t>> myPartners;
     std::vector<tbb::concurrent_vector<double>> myParameters;
+    double myTolerance = 0.001;
+    double myBoxGap = 1e-6;
+    double myResolution = 1e-7;
 };
 
 } // namespace internal

@@ -1,5 +1,6 @@
 #include "AlgoSplitter_Boxes.hxx"
 
+#include "AlgoSplitter_QueryCache.hxx"
 #include "AlgoSplitter_SameSurface.hxx"
 
 #include <BRepBndLib.hxx>
@@ -29,6 +30,9 @@ Bnd_Box TransformedShapeBox(const TopoDS_Shape& shape, const gp_Ax3& frame)
     Bnd_Box box;
     if (shape.IsNull()) {
         return box;
+    }
+    if (AlgoSplitter_QueryCache* cache = AlgoSplitter_QueryCache::Current()) {
+        return cache->FrameBox(shape, frame);
     }
     // gp_Trsf takes only rigid motions: an indirect frame would make a reflection matrix
     // with a positive scale, which OCCT does not expect.

@@ -3,6 +3,7 @@
 #include "AdvancedGeomImpl_Assert.hxx"
 #include "AlgoSplitter_BasisGeometry.hxx"
 
+#include <Geom_CylindricalSurface.hxx>
 #include <Geom_Plane.hxx>
 #include <gp_Vec.hxx>
 
@@ -84,6 +85,19 @@ gp_Ax3 PlanarFaceOutwardFrame(const TopoDS_Face& face)
     const gp_Ax3 frame(plane.Location(), normal, plane.XAxis().Direction());
     VORNA_ASSERT(frame.Direct());
     return frame;
+}
+
+bool IsCylinderWallFacingAxis(const TopoDS_Face& face)
+{
+    const Handle(Geom_CylindricalSurface) cylinder = Handle(Geom_CylindricalSurface)::DownCast(FaceBasisSurface(face));
+    if (cylinder.IsNull()) {
+        return false;
+    }
+    // D1u x D1v of a cylinder points away from the axis on a direct position and towards
+    // it on an indirect one; the face's orientation turns it once more.
+    const bool directPosition = cylinder->Position().Direct();
+    const bool reversedFace = face.Orientation() == TopAbs_REVERSED;
+    return directPosition == reversedFace;
 }
 
 } // namespace internal

@@ -37,6 +37,12 @@ gp_Dir PlanarFaceOutwardNormal(const TopoDS_Face& face);
 // normal and whose X direction is the plane's. The face must lie on a plane.
 gp_Ax3 PlanarFaceOutwardFrame(const TopoDS_Face& face);
 
+// True when the face lies on a cylinder and its material is outside the cylinder (its
+// outward normal points towards the axis), as for the wall of a drilled hole. The face's
+// orientation alone does not tell: a mirrored hole wall is REVERSED on an indirect
+// cylinder, whose D1u x D1v points towards the axis.
+bool IsCylinderWallFacingAxis(const TopoDS_Face& face);
+
 } // namespace internal
 } // namespace vorna
 

@@ -1,11 +1,16 @@
 #include "AlgoSplitter_Topology.hxx"
 
+#include "AlgoSplitter_QueryCache.hxx"
+
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepClass3d.hxx>
 #include <NCollection_DataMap.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_ShapeMapHasher.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Solid.hxx>
 
 namespace vorna {
 namespace internal {
@@ -107,6 +112,9 @@ bool HaveSameChildren(const TopoDS_Shape& first, const TopoDS_Shape& second)
 
 TopAbs_Orientation EdgeOrientationInFace(const TopoDS_Edge& edge, const TopoDS_Face& face)
 {
+    if (AlgoSplitter_QueryCache* cache = AlgoSplitter_QueryCache::Current()) {
+        return cache->EdgeOrientation(edge, face);
+    }
     const TopoDS_Shape forward = face.Oriented(TopAbs_FORWARD);
     for (TopExp_Explorer it(forward, TopAbs_EDGE); it.More(); it.Next()) {
         if (it.Current().IsSame(edge)) {
@@ -114,6 +122,27 @@ TopAbs_Orientation EdgeOrientationInFace(const TopoDS_Edge& edge, const TopoDS_F
         }
     }
     return TopAbs_EXTERNAL;
+}
+
+TopoDS_Shape OuterShellOfSolid(const TopoDS_Shape& solid)
+{
+    if (solid.IsNull() || solid.ShapeType() != TopAbs_SOLID) {
+        return TopoDS_Shape();
+    }
+    TopoDS_Shape first;
+    int shells = 0;
+    for (TopoDS_Iterator it(solid); it.More(); it.Next()) {
+        if (it.Value().ShapeType() == TopAbs_SHELL) {
+            if (shells++ == 0) {
+                first = it.Value();
+            }
+        }
+    }
+    if (shells <= 1) {
+        return first;
+    }
+    const TopoDS_Shell outer = BRepClass3d::OuterShell(TopoDS::Solid(solid));
+    return outer.IsNull() ? first : TopoDS_Shape(outer);
 }
 
 } // namespace internal

@@ -37,6 +37,11 @@ bool HaveSameChildren(const TopoDS_Shape& first, const TopoDS_Shape& second);
 // edge is not in the face.
 TopAbs_Orientation EdgeOrientationInFace(const TopoDS_Edge& edge, const TopoDS_Face& face);
 
+// The outer shell of a solid: its only shell, or the one OCCT's classification finds
+// outermost when it has voids (the first child is not always the outer shell). A null
+// shape when the solid has no shell.
+TopoDS_Shape OuterShellOfSolid(const TopoDS_Shape& solid);
+
 } // namespace internal
 } // namespace vorna
 

@@ -1,12 +1,14 @@
 // Every B-rep model of the sample corpus projects along the three axes and an
 // isometric direction; where OCCT's hidden-line removal finds no silhouette of a
 // curved face (so none is missing from this projection yet), the visible lengths
-// agree within a few percent.
+// agree within a few percent. In oblique views, where no face is seen exactly
+// edge-on, the ray-cast oracle judges every model.
 #include "BRepProjectionTestSupport.hxx"
 
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -65,4 +67,70 @@ TEST(BRepProjectionCorpus, EveryModelProjectsAndMatchesOcctWithoutSilhouettes)
     if (!test::theSanitized) {
         EXPECT_GE(compared, 4); // the corpus has views without silhouettes
     }
+}
+
+TEST(BRepProjectionCorpus, ObliqueViewsAgreeWithTheRayCast)
+{
+    const std::string dir = test::ModelsDir();
+    if (dir.empty()) {
+        GTEST_SKIP() << "the sample models folder (VORNA_MODELS_DIR) is absent";
+    }
+    // The surface hammer has 15,000 curves and the bottle's thread thousands of
+    // steps: under the address sanitizer they are left to the plain build.
+    const CorpusModel models[] = {{"Ball.brep", false},          {"CrankArm.brep", false}, {"MODERN_Chair_1.brep", false},
+                                  {"MODERN_Sink_1.brep", false}, {"MODERN_Table_1.brep", false},
+                                  {"Pump_Nut.brep", false},      {"Pump_TopCover.brep", false},
+                                  {"bottle.brep", true},         {"fuse.brep", false},     {"hammer.brep", true},
+                                  {"hammer.iges", true},         {"screw.step", false},    {"solid.brep", false}};
+    const gp_Dir directions[] = {gp_Dir(1, 1, 1), gp_Dir(-0.3, 0.5, -0.8)};
+    for (const CorpusModel& entry : models) {
+        if (test::theSanitized && entry.Slow) {
+            continue;
+        }
+        const TopoDS_Shape shape = test::ReadBRepFile(dir + "/" + entry.File);
+        ASSERT_FALSE(shape.IsNull()) << entry.File;
+        const auto generator = test::LoadGenerator(test::MakeShapeModel(shape));
+        for (const gp_Dir& direction : directions) {
+            generator->Perform(test::ViewPlane(direction));
+            const test::RayCastJudgement judged = test::JudgeByRayCast(*generator, generator->Shape(), direction);
+            ASSERT_GT(judged.Visible, 0.0) << entry.File;
+            const double drawnHidden = judged.DrawnHidden / judged.Visible;
+            const double missed = judged.MissedVisible / judged.Visible;
+            const double silhouette = judged.Silhouette / judged.Visible;
+            std::printf("%-20s view (%5.2f %5.2f %5.2f): drawn but hidden %.4f, visible but missed %.4f, "
+                        "not yet cut at silhouettes %.4f, drawn by a coincident twin %.4f of %.1f\n",
+                        entry.File, direction.X(), direction.Y(), direction.Z(), drawnHidden, missed, silhouette,
+                        judged.DrawnByTwin / judged.Visible, judged.Visible);
+            // A known gap, bounded at its present size so that it cannot grow
+            // unnoticed: the solid's bottom arcs partly drawn where its cylinder
+            // hides their ends, seen from below.
+            const double drawnHiddenLimit = std::string(entry.File) == "solid.brep" ? 0.02 : 0.01;
+            EXPECT_LT(drawnHidden, drawnHiddenLimit) << entry.File;
+            EXPECT_LT(missed, 0.01) << entry.File;
+        }
+    }
+}
+
+TEST(BRepProjectionCorpus, SinkSeenFromAboveKeepsItsVisibleEdges)
+{
+    const std::string dir = test::ModelsDir();
+    if (dir.empty()) {
+        GTEST_SKIP() << "the sample models folder (VORNA_MODELS_DIR) is absent";
+    }
+    // Eye above the sink looking down: long straight edges of the basin run under the
+    // overflow slot's curved face, which hid their middles and with them the whole
+    // edges; their mirror images in the other half were drawn.
+    const TopoDS_Shape shape = test::ReadBRepFile(dir + "/MODERN_Sink_1.brep");
+    ASSERT_FALSE(shape.IsNull());
+    const gp_Dir direction(0, 0, -1);
+    const auto generator = test::LoadGenerator(test::MakeShapeModel(shape));
+    generator->Perform(test::ViewPlane(direction));
+    const test::RayCastJudgement judged = test::JudgeByRayCast(*generator, generator->Shape(), direction);
+    std::printf("MODERN_Sink_1.brep from above: drawn but hidden %.4f, visible but missed %.4f, not yet cut at "
+                "silhouettes %.4f of %.1f\n",
+                judged.DrawnHidden / judged.Visible, judged.MissedVisible / judged.Visible,
+                judged.Silhouette / judged.Visible, judged.Visible);
+    EXPECT_LT(judged.DrawnHidden, 0.01 * judged.Visible);
+    EXPECT_LT(judged.MissedVisible, 0.01 * judged.Visible);
+    EXPECT_LT(judged.Silhouette, 0.02 * judged.Visible);
 }

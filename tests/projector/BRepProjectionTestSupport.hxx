@@ -1,10 +1,9 @@
 // Helpers of the exact B-rep projection tests: running the generator, measuring
-// results, and a brute-force ray cast of sample points as a visibility oracle beside
+// results, and judging them by the ray-cast oracle (VornaRayCastOracle.hxx) beside
 // OCCT's hidden-line removal (VornaBRepOracles.hxx).
 #ifndef VORNA_TESTS_BREPPROJECTIONTESTSUPPORT_HXX
 #define VORNA_TESTS_BREPPROJECTIONTESTSUPPORT_HXX
 
-#include "ModelProjectorImpl_BRepBoundaryTolerance.hxx"
 #include "ModelProjectorImpl_BRepProjectionGenerator.hxx"
 #include "ModelProjectorImpl_ProjectedModel.hxx"
 
@@ -13,6 +12,7 @@
 #include <ModelProjector/ModelProjector_ProjectorParameters.hxx>
 
 #include <VornaBRepOracles.hxx>
+#include <VornaRayCastOracle.hxx>
 #include <VornaTestFixtures.hxx>
 
 #include <BRepAdaptor_Curve.hxx>
@@ -20,8 +20,12 @@
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
+#include <BndLib_Add2dCurve.hxx>
+#include <Bnd_Box2d.hxx>
+#include <Geom2dAPI_ProjectPointOnCurve.hxx>
 #include <Geom2dAdaptor_Curve.hxx>
-#include <IntCurvesFace_Intersector.hxx>
+#include <NCollection_DataMap.hxx>
+#include <TopTools_ShapeMapHasher.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
@@ -89,70 +93,148 @@ inline double VisibleLength(const internal::ModelProjectorImpl_ProjectedModel& r
     return length;
 }
 
-// Brute-force visibility: every non-seam edge is sampled at `samples` equal parameter
-// steps; a sample is hidden when the ray from it towards the viewer meets any face of
-// the shape farther than `epsilon`. The visible length adds the projected lengths of
-// the steps whose middle sample is visible.
-struct RayCastOracle
+// The ray-cast judge of a projection: every drawable edge of the shape is cut into
+// equal parameter steps, each judged at its middle by the ray-cast oracle
+// (RayCastSampler) and looked up among the generator's pieces of that edge (drawn
+// when a visible piece covers the step's middle). Lengths are projected lengths.
+struct RayCastJudgement
 {
-    double VisibleLength = 0.0;
-    int VisibleSamples = 0;
-    int HiddenSamples = 0;
+    double Visible = 0.0;       // what the oracle finds visible
+    double DrawnHidden = 0.0;   // drawn, though the oracle finds it hidden
+    double MissedVisible = 0.0; // visible to the oracle, not drawn
+    // Of the two above, what lies on pieces whose visibility changes inside them
+    // behind curved faces only: an edge not yet cut where a curved face's silhouette
+    // crosses it in the drawing.
+    double Silhouette = 0.0;
+    // Missed on its own edge, but drawn by another visible curve that lies on it in
+    // the plane (the coincident twin of an unsewn model's edge); not in MissedVisible.
+    double DrawnByTwin = 0.0;
 };
 
-inline RayCastOracle RayCastVisibility(const TopoDS_Shape& shape, const gp_Dir& direction, int samples = 200)
+inline RayCastJudgement JudgeByRayCast(const internal::ModelProjectorImpl_BRepProjectionGenerator& generator,
+                                       const TopoDS_Shape& shape, const gp_Dir& direction, int steps = 64)
 {
-    Bnd_Box box;
-    BRepBndLib::Add(shape, box);
-    const double epsilon = 1e-6 * std::sqrt(box.SquareExtent());
-    std::vector<std::unique_ptr<IntCurvesFace_Intersector>> faces;
-    for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) {
-        faces.push_back(std::make_unique<IntCurvesFace_Intersector>(TopoDS::Face(ex.Current()), 1e-7, Standard_True, internal::ModelProjectorImpl_UseBoundaryTolerance(TopoDS::Face(ex.Current()))));
+    // The generator's pieces per edge: parameter range and state.
+    struct Piece
+    {
+        double First;
+        double Last;
+        bool Visible;
+    };
+    NCollection_DataMap<TopoDS_Shape, std::vector<Piece>, TopTools_ShapeMapHasher> pieces;
+    const internal::ModelProjectorImpl_BRepCurveSet& split = generator.SplitCurves();
+    for (std::size_t i = 0; i < split.Size(); ++i) {
+        if (split.Kind(i) != internal::ModelProjectorImpl_BRepCurveSet::EdgeKind) {
+            continue;
+        }
+        const internal::ModelProjectorImpl_EdgeCurve* curve = split.EdgeCurve(i);
+        if (!pieces.IsBound(curve->Edge())) {
+            pieces.Bind(curve->Edge(), std::vector<Piece>());
+        }
+        pieces.ChangeFind(curve->Edge())
+            .push_back({curve->Curve2d()->FirstParameter(), curve->Curve2d()->LastParameter(), !curve->IsHidden()});
     }
+    const RayCastSampler sampler(shape, direction);
+    RayCastJudgement judgement;
+    // The visible curves of the drawing with their boxes, for the twin test.
+    Bnd_Box whole;
+    BRepBndLib::Add(shape, whole);
+    const double twinTolerance = whole.IsVoid() ? 1e-7 : 1e-4 * std::sqrt(whole.SquareExtent());
+    const ModelData_Plane plane = ViewPlane(direction);
+    std::vector<std::pair<Bnd_Box2d, Handle(Geom2d_Curve)>> drawn;
+    for (std::size_t i = 0; i < split.Size(); ++i) {
+        if (!split.Curve(i)->IsHidden()) {
+            Bnd_Box2d box;
+            BndLib_Add2dCurve::Add(split.Curve(i)->Curve2d(), twinTolerance, box);
+            drawn.emplace_back(box, split.Curve(i)->Curve2d());
+        }
+    }
+    const auto drawnByTwin = [&](const gp_Pnt& p) {
+        const ModelData_Point2d uv = plane.Parameters(ModelData_Point(p));
+        const gp_Pnt2d q(uv.X(), uv.Y());
+        for (const auto& [box, curve] : drawn) {
+            if (box.IsOut(q)) {
+                continue;
+            }
+            Geom2dAPI_ProjectPointOnCurve projection(q, curve);
+            if (projection.NbPoints() > 0 && projection.LowerDistance() < twinTolerance) {
+                return true;
+            }
+        }
+        return false;
+    };
     TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
     TopExp::MapShapesAndAncestors(shape, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
-    const gp_Dir towardsViewer = direction.Reversed();
-    const auto project = [&direction](const gp_Pnt& p) {
-        const gp_Vec v(p.XYZ());
-        return v - gp_Vec(direction) * v.Dot(gp_Vec(direction));
-    };
-    RayCastOracle oracle;
     for (int e = 1; e <= edgeFaces.Extent(); ++e) {
         const TopoDS_Edge& edge = TopoDS::Edge(edgeFaces.FindKey(e));
-        if (BRep_Tool::Degenerated(edge) || !BRep_Tool::IsGeometric(edge)) {
+        if (!IsDrawableEdge(edge, edgeFaces(e))) {
             continue;
         }
-        bool seam = !edgeFaces(e).IsEmpty();
-        for (TopTools_ListOfShape::Iterator f(edgeFaces(e)); f.More(); f.Next()) {
-            seam = seam && BRep_Tool::IsClosed(edge, TopoDS::Face(f.Value()));
-        }
-        if (seam) {
-            continue;
-        }
+        const std::vector<Piece>* own = pieces.Seek(edge);
         BRepAdaptor_Curve curve(edge);
         const double a = curve.FirstParameter();
         const double b = curve.LastParameter();
-        for (int k = 0; k < samples; ++k) {
-            const double t0 = a + (b - a) * k / samples;
-            const double t1 = a + (b - a) * (k + 1) / samples;
-            const gp_Pnt p = curve.Value(0.5 * (t0 + t1));
-            bool hidden = false;
-            for (const auto& face : faces) {
-                face->Perform(gp_Lin(p, towardsViewer), epsilon, 1e20);
-                if (face->IsDone() && face->NbPnt() > 0) {
-                    hidden = true;
-                    break;
+        // Per step: projected length, oracle state, whether only curved faces hide it,
+        // and the piece holding its middle (-1 for none).
+        struct Step
+        {
+            double Length;
+            bool Hidden;
+            bool CurvedOnly;
+            int Piece;
+            bool Drawn;
+            double Parameter;
+        };
+        std::vector<Step> samples;
+        for (int k = 0; k < steps; ++k) {
+            const double t0 = a + (b - a) * k / steps;
+            const double t1 = a + (b - a) * (k + 1) / steps;
+            const double t = 0.5 * (t0 + t1);
+            Step step{sampler.ProjectedDistance(curve.Value(t0), curve.Value(t1)), false, false, -1, false, t};
+            step.Hidden = sampler.IsHidden(curve.Value(t), step.CurvedOnly);
+            if (own) {
+                for (std::size_t p = 0; p < own->size(); ++p) {
+                    const Piece& piece = (*own)[p];
+                    if (t >= std::min(piece.First, piece.Last) && t <= std::max(piece.First, piece.Last)) {
+                        step.Piece = static_cast<int>(p);
+                        step.Drawn = step.Drawn || piece.Visible;
+                    }
                 }
             }
-            if (hidden) {
-                ++oracle.HiddenSamples;
+            samples.push_back(step);
+        }
+        for (const Step& step : samples) {
+            if (!step.Hidden) {
+                judgement.Visible += step.Length;
+            }
+            if (step.Drawn == !step.Hidden) {
+                continue;
+            }
+            // A mismatch inside a piece whose oracle state changes behind curved faces
+            // only.
+            bool silhouette = false;
+            if (step.Piece >= 0) {
+                bool seenHidden = false, seenVisible = false, curvedOnly = true;
+                for (const Step& other : samples) {
+                    if (other.Piece == step.Piece) {
+                        (other.Hidden ? seenHidden : seenVisible) = true;
+                        curvedOnly = curvedOnly && (!other.Hidden || other.CurvedOnly);
+                    }
+                }
+                silhouette = seenHidden && seenVisible && curvedOnly;
+            }
+            if (silhouette) {
+                judgement.Silhouette += step.Length;
+            } else if (step.Drawn) {
+                judgement.DrawnHidden += step.Length;
+            } else if (drawnByTwin(curve.Value(step.Parameter))) {
+                judgement.DrawnByTwin += step.Length;
             } else {
-                ++oracle.VisibleSamples;
-                oracle.VisibleLength += (project(curve.Value(t1)) - project(curve.Value(t0))).Magnitude();
+                judgement.MissedVisible += step.Length;
             }
         }
     }
-    return oracle;
+    return judgement;
 }
 
 } // namespace test

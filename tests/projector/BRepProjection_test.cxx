@@ -331,3 +331,42 @@ TEST(BRepProjection, PlanesAndCallsAreIndependent)
     }
     EXPECT_EQ(curves, 8);
 }
+
+TEST(BRepProjection, WireframesAreDrawnWholeWithoutCutsOrTests)
+{
+    // Nothing can hide an edge of a model without faces: every edge is one curve, and
+    // the drawing is the projection of all of them.
+    const TopoDS_Shape grid = test::MakeWireGrid(6);
+    const gp_Dir direction(1, 1, 1);
+    int edges = 0;
+    for (TopExp_Explorer ex(grid, TopAbs_EDGE); ex.More(); ex.Next()) {
+        ++edges;
+    }
+    const double expected = test::RayCastVisibility(grid, direction).VisibleLength;
+    for (const bool concurrency : {false, true}) {
+        const auto result = test::Project(test::MakeShapeModel(grid), direction, concurrency);
+        EXPECT_EQ(result->Curves().size(), static_cast<std::size_t>(edges));
+        EXPECT_NEAR(test::VisibleLength(*result), expected, 1e-3 * expected);
+    }
+}
+
+TEST(BRepProjection, EdgesRunningOutFromUnderACurvedFaceKeepTheirVisibleParts)
+{
+    // A long bar seen from above with a ball hovering over the middle of its front top
+    // edge: no drawn curve crosses that edge where the ball's outline does (the ball's
+    // only edge is a seam, which is not drawn), so the edge is one piece whose middle
+    // the ball hides. Only the stretch under the ball is hidden.
+    const TopoDS_Shape bar = test::MakeBox(0, 0, 0, 32, 4, 1);
+    const TopoDS_Shape ball = BRepPrimAPI_MakeSphere(gp_Pnt(16, 0, 3), 1.0).Shape();
+    const TopoDS_Shape scene = Compound({bar, ball});
+    const gp_Dir direction(0, 0, -1);
+    for (const bool concurrency : {false, true}) {
+        const auto generator = test::LoadGenerator(test::MakeShapeModel(scene), concurrency);
+        generator->Perform(test::ViewPlane(direction));
+        const test::RayCastJudgement judged = test::JudgeByRayCast(*generator, generator->Shape(), direction, 256);
+        EXPECT_NEAR(judged.Visible, 2 * 32 + 2 * 4 - 2.0, 0.2);
+        EXPECT_LT(judged.MissedVisible + judged.Silhouette, 0.01 * judged.Visible);
+        EXPECT_LT(judged.DrawnHidden, 0.01 * judged.Visible);
+        EXPECT_NEAR(test::VisibleLength(*generator->Result()), judged.Visible, 0.01 * judged.Visible);
+    }
+}

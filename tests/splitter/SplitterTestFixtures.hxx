@@ -78,7 +78,7 @@ inline TopoDS_Shape FilletedBox()
             fillet.Add(3.0, edge);
         }
     }
-    return fillet.Shape();
+    return FirstSolid(fillet.Shape());
 }
 
 // An L-shaped block: a 100 x 60 x 20 base with a 40 x 60 x 30 riser on one end.

@@ -4,6 +4,7 @@
 #define VORNA_TESTS_BREPORACLES_HXX
 
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
@@ -15,7 +16,9 @@
 #include <STEPControl_Reader.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
 #include <gp_Ax2.hxx>
+#include <gp_Circ.hxx>
 
 #include <string>
 
@@ -74,6 +77,29 @@ inline TopoDS_Shape ReadBRepFile(const std::string& path)
     }
     reader.TransferRoots();
     return reader.OneShape();
+}
+
+// A wireframe without faces: `side` + 1 lines along x and as many along y, 10 apart,
+// crossing in a square grid in the plane z = 0, and in every cell a circular arc of
+// three quarters of a turn, of radius 4 about the cell's centre, lifted to z = 1, that
+// crosses the cell's sides in the projection. (side + 1) * 2 + side * side edges.
+inline TopoDS_Shape MakeWireGrid(int side)
+{
+    BRep_Builder builder;
+    TopoDS_Compound grid;
+    builder.MakeCompound(grid);
+    const double size = 10.0 * side;
+    for (int i = 0; i <= side; ++i) {
+        builder.Add(grid, BRepBuilderAPI_MakeEdge(gp_Pnt(10.0 * i, 0, 0), gp_Pnt(10.0 * i, size, 0)).Edge());
+        builder.Add(grid, BRepBuilderAPI_MakeEdge(gp_Pnt(0, 10.0 * i, 0), gp_Pnt(size, 10.0 * i, 0)).Edge());
+    }
+    for (int i = 0; i < side; ++i) {
+        for (int j = 0; j < side; ++j) {
+            const gp_Circ circle(gp_Ax2(gp_Pnt(5.0 + 10.0 * i, 5.0 + 10.0 * j, 1.0), gp_Dir(0, 0, 1)), 6.0);
+            builder.Add(grid, BRepBuilderAPI_MakeEdge(circle, 0.0, 4.71238898038469).Edge());
+        }
+    }
+    return grid;
 }
 
 // The total length of the geometric edges of a shape.

@@ -1,0 +1,112 @@
+#include "AlgoSplitter_HoleSewerDispatcher.hxx"
+
+#include "AlgoSplitter_Topology.hxx"
+
+#include <BRepBuilderAPI_FindPlane.hxx>
+#include <Geom_Plane.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Builder.hxx>
+#include <TopoDS_Iterator.hxx>
+
+namespace vorna {
+namespace internal {
+
+namespace {
+
+// Adds the face to the piece's own shell (every copy of the piece sees it) and returns
+// the piece.
+TopoDS_Shape AddToPiece(const TopoDS_Shape& piece, const TopoDS_Face& face)
+{
+    TopoDS_Shape copy = piece;
+    copy.Free(true);
+    TopoDS_Builder().Add(copy, face);
+    return copy;
+}
+
+} // namespace
+
+bool HoleBoundaryInShell(const AlgoSplitter_Hole& hole)
+{
+    for (TopoDS_Iterator it(hole.Wire); it.More(); it.Next()) {
+        if (!HasSubshape(hole.Piece, it.Value())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool AlgoSplitter_HoleSewerDispatcher::PassesGate(AlgoSplitter_Hole& hole)
+{
+    if (HoleBoundaryInShell(hole)) {
+        return true;
+    }
+    myResult.Nullify();
+    hole.Status = 0;
+    return false;
+}
+
+void AlgoSplitter_HoleSewerDispatcher::Unsupported(AlgoSplitter_Hole& hole)
+{
+    if (!PassesGate(hole)) {
+        return;
+    }
+    hole.Status = 0;
+    myResult = hole.Piece;
+}
+
+void AlgoSplitter_HoleSewerDispatcher::VisitBoxHole(AlgoSplitter_BoxHole& hole) { Unsupported(hole); }
+void AlgoSplitter_HoleSewerDispatcher::VisitWedgeHole(AlgoSplitter_WedgeHole& hole) { Unsupported(hole); }
+void AlgoSplitter_HoleSewerDispatcher::VisitCylinderHole(AlgoSplitter_CylinderHole& hole) { Unsupported(hole); }
+void AlgoSplitter_HoleSewerDispatcher::VisitConeHole(AlgoSplitter_ConeHole& hole) { Unsupported(hole); }
+void AlgoSplitter_HoleSewerDispatcher::VisitTorusHole(AlgoSplitter_TorusHole& hole) { Unsupported(hole); }
+void AlgoSplitter_HoleSewerDispatcher::VisitBSplineBoundedHole(AlgoSplitter_BSplineBoundedHole& hole)
+{
+    Unsupported(hole);
+}
+void AlgoSplitter_HoleSewerDispatcher::VisitMultiPlanarHole(AlgoSplitter_MultiPlanarHole& hole) { Unsupported(hole); }
+
+void AlgoSplitter_HoleSewerDispatcher::VisitPlanarHole(AlgoSplitter_PlanarHole& hole)
+{
+    if (!PassesGate(hole)) {
+        return;
+    }
+    BRepBuilderAPI_FindPlane finder(hole.Wire, -1.0);
+    const TopoDS_Face cap = finder.Found() ? MakeOrientedFace(finder.Plane(), hole.Wire) : TopoDS_Face();
+    if (cap.IsNull()) {
+        // The plane or the face cannot be built: nothing closes this hole.
+        hole.Status = 0;
+        myResult = hole.Piece;
+        return;
+    }
+    hole.PatchFaces.push_back(cap);
+    myResult = AddToPiece(hole.Piece, cap);
+}
+
+void AlgoSplitter_HoleSewerDispatcher::VisitInnerWireBoundedHole(AlgoSplitter_InnerWireBoundedHole& hole)
+{
+    if (!PassesGate(hole)) {
+        return;
+    }
+    // Recognition found the loop; otherwise look through the face's wires.
+    TopoDS_Shape loop;
+    if (!hole.Loop.IsNull() && HaveSameChildren(hole.Loop, hole.Wire)) {
+        loop = hole.Loop;
+    }
+    for (TopoDS_Iterator it(hole.AdjacentFace); it.More() && loop.IsNull(); it.Next()) {
+        if (it.Value().ShapeType() == TopAbs_WIRE && HaveSameChildren(it.Value(), hole.Wire)) {
+            loop = it.Value();
+        }
+    }
+    if (loop.IsNull()) {
+        hole.Status = 0;
+        myResult = hole.Piece;
+        return;
+    }
+    TopoDS_Shape plug = hole.AdjacentFace.EmptyCopied();
+    TopoDS_Builder().Add(plug, loop.Reversed());
+    hole.PatchFaces.push_back(TopoDS::Face(plug));
+    myResult = AddToPiece(hole.Piece, TopoDS::Face(plug));
+}
+
+} // namespace internal
+} // namespace vorna

@@ -1,0 +1,56 @@
+// Closes or rebuilds one hole of a split piece: planar openings get one planar cap,
+// openings along an inner loop of a face get a plug on that face's surface. The
+// primitive rebuilds (box, wedge, cylinder, cone, torus) and the B-spline and
+// multi-planar patches are not built yet: those holes report failure (Status 0) and the
+// hole graph glues their pieces back to their neighbours.
+#ifndef VORNA_ALGOSPLITTER_HOLESEWERDISPATCHER_HXX
+#define VORNA_ALGOSPLITTER_HOLESEWERDISPATCHER_HXX
+
+#include "AlgoSplitter_Holes.hxx"
+
+#include <Bnd_Box.hxx>
+#include <TopoDS_Shape.hxx>
+
+namespace vorna {
+namespace internal {
+
+class AlgoSplitter_HoleSewerDispatcher : public AlgoSplitter_HoleVisitor
+{
+public:
+    void VisitWedgeHole(AlgoSplitter_WedgeHole& hole) override;
+    void VisitTorusHole(AlgoSplitter_TorusHole& hole) override;
+    void VisitPlanarHole(AlgoSplitter_PlanarHole& hole) override;
+    void VisitMultiPlanarHole(AlgoSplitter_MultiPlanarHole& hole) override;
+    void VisitInnerWireBoundedHole(AlgoSplitter_InnerWireBoundedHole& hole) override;
+    void VisitCylinderHole(AlgoSplitter_CylinderHole& hole) override;
+    void VisitConeHole(AlgoSplitter_ConeHole& hole) override;
+    void VisitBSplineBoundedHole(AlgoSplitter_BSplineBoundedHole& hole) override;
+    void VisitBoxHole(AlgoSplitter_BoxHole& hole) override;
+
+    // The shape the last visit produced: the rebuilt primitive, or the piece with its
+    // patch faces; null after a visit that could not start.
+    const TopoDS_Shape& ResultShape() const { return myResult; }
+
+    // The box of every piece of the split (gap 0.001), set once before any visit.
+    void SetBodyBox(const Bnd_Box& box) { myBodyBox = box; }
+    const Bnd_Box& BodyBox() const { return myBodyBox; }
+
+private:
+    // The gate of every visit: every edge of the hole's wire is still in its piece. When
+    // it fails, the result is cleared and the hole's Status set to 0, so that nothing of
+    // an earlier visit is taken for this hole's result.
+    bool PassesGate(AlgoSplitter_Hole& hole);
+    // A primitive or patch kind that is not built yet: the piece, with Status 0.
+    void Unsupported(AlgoSplitter_Hole& hole);
+
+    TopoDS_Shape myResult;
+    Bnd_Box myBodyBox;
+};
+
+// True when every edge of the hole's wire is still a subshape of its piece.
+bool HoleBoundaryInShell(const AlgoSplitter_Hole& hole);
+
+} // namespace internal
+} // namespace vorna
+
+#endif

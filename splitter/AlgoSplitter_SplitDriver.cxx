@@ -1,0 +1,214 @@
+#include "AlgoSplitter_SplitDriver.hxx"
+
+#include "AlgoSplitter_FaceGrouping.hxx"
+#include "AlgoSplitter_FaceMerging.hxx"
+#include "AlgoSplitter_HoleGraph.hxx"
+#include "AlgoSplitter_Topology.hxx"
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_MakeSolid.hxx>
+#include <BRepGProp.hxx>
+#include <BRep_Tool.hxx>
+#include <GProp_GProps.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Builder.hxx>
+#include <TopoDS_Iterator.hxx>
+#include <TopoDS_Shell.hxx>
+
+#include <cmath>
+#include <map>
+
+namespace vorna {
+namespace internal {
+
+namespace {
+
+// The gap of the body box handed to the sewer.
+constexpr double THE_BODY_BOX_GAP = 0.001;
+
+// True when the shape is a closed shell, or a solid whose every shell is closed: only
+// then does the sign of its volume tell inside from outside.
+bool IsClosedVolume(const TopoDS_Shape& shape)
+{
+    if (shape.ShapeType() == TopAbs_SHELL) {
+        return BRep_Tool::IsClosed(shape);
+    }
+    if (shape.ShapeType() != TopAbs_SOLID) {
+        return false;
+    }
+    bool any = false;
+    for (TopoDS_Iterator it(shape); it.More(); it.Next()) {
+        if (it.Value().ShapeType() == TopAbs_SHELL) {
+            any = true;
+            if (!BRep_Tool::IsClosed(it.Value())) {
+                return false;
+            }
+        }
+    }
+    return any;
+}
+
+TopoDS_Shape GroupShape(const AlgoSplitter_SplitContext& context, std::size_t g)
+{
+    const AlgoSplitter_PieceNode& node = context.Nodes[g];
+    if (node.State == AlgoSplitter_PS_Replaced) {
+        return node.Replacement;
+    }
+    if (node.Faces.empty()) {
+        return TopoDS_Shape();
+    }
+    TopoDS_Shell shell;
+    TopoDS_Builder builder;
+    builder.MakeShell(shell);
+    for (const TopoDS_Shape& face : node.Faces) {
+        builder.Add(shell, face);
+    }
+    for (std::size_t l : node.Links) {
+        for (std::size_t h : context.Links[l].Holes) {
+            const AlgoSplitter_HoleRecord& record = context.HoleRecords[h];
+            if (record.Node != g) {
+                continue;
+            }
+            for (const TopoDS_Face& face : record.Hole->PatchFaces) {
+                builder.Add(shell, face);
+            }
+        }
+    }
+    return shell;
+}
+
+} // namespace
+
+std::vector<TopoDS_Shape> SplitSolidCore(const TopoDS_Shape& solid, bool performInterferenceCheck,
+                                         bool sewComplexHoles, bool sewAndCut)
+{
+    const TopoDS_Shape shell = OuterShellOfSolid(solid);
+    const std::vector<TopoDS_Shape> pieces = shell.IsNull() ? std::vector<TopoDS_Shape>() : BuildShellsFromFaces(shell);
+    if (pieces.size() < 2) {
+        return {solid};
+    }
+    AlgoSplitter_SplitContext context(performInterferenceCheck, sewComplexHoles);
+    Bnd_Box bodyBox;
+    for (const TopoDS_Shape& piece : pieces) {
+        BRepBndLib::Add(piece, bodyBox, true);
+    }
+    bodyBox.SetGap(THE_BODY_BOX_GAP);
+    context.Sewer.SetBodyBox(bodyBox);
+    context.Checker.BuildEdgeTree(pieces);
+    BuildHoleGraph(context, pieces);
+    GroupHoles(context);
+
+    std::vector<TopoDS_Shape> result;
+    for (std::size_t g : context.GroupOrder) {
+        TopoDS_Shape group = GroupShape(context, g);
+        if (group.IsNull()) {
+            continue;
+        }
+        group = MergeCoplanarFaces(group);
+        if (sewComplexHoles && !BRep_Tool::IsClosed(group)) {
+            result.push_back(group);
+            continue;
+        }
+        if (group.ShapeType() != TopAbs_SHELL) {
+            result.push_back(group);
+            continue;
+        }
+        BRepBuilderAPI_MakeSolid maker(TopoDS::Shell(group));
+        if (maker.IsDone()) {
+            result.push_back(maker.Solid());
+        }
+    }
+    if (sewComplexHoles) {
+        ResolveSplitOverlaps(result, sewAndCut);
+    }
+    return result;
+}
+
+void ResolveSplitOverlaps(std::vector<TopoDS_Shape>& result, bool useBooleans)
+{
+    std::vector<TopoDS_Shape> positive;
+    std::vector<TopoDS_Shape> negative;
+    for (const TopoDS_Shape& shape : result) {
+        GProp_GProps props;
+        BRepGProp::VolumeProperties(shape, props, false, false, false);
+        const double mass = props.Mass();
+        (IsClosedVolume(shape) && mass < 0.0 ? negative : positive).push_back(shape);
+    }
+    if (!useBooleans) {
+        result = positive;
+        return;
+    }
+    std::vector<Bnd_Box> boxes(positive.size());
+    for (std::size_t i = 0; i < positive.size(); ++i) {
+        BRepBndLib::Add(positive[i], boxes[i], true);
+    }
+    std::map<std::size_t, std::vector<TopoDS_Shape>> tools;
+    for (const TopoDS_Shape& n : negative) {
+        Bnd_Box box;
+        BRepBndLib::Add(n, box, true);
+        const TopoDS_Shape tool = ReversedSolid(n);
+        for (std::size_t i = 0; i < positive.size(); ++i) {
+            if (!boxes[i].IsOut(box)) {
+                tools[i].push_back(tool);
+            }
+        }
+    }
+    for (const auto& entry : tools) {
+        CutByTools(positive[entry.first], entry.second);
+    }
+    result.clear();
+    for (const TopoDS_Shape& p : positive) {
+        for (TopExp_Explorer it(p, TopAbs_SOLID); it.More(); it.Next()) {
+            result.push_back(it.Current());
+        }
+    }
+}
+
+TopoDS_Shape ReversedSolid(const TopoDS_Shape& shape)
+{
+    if (shape.IsNull() || shape.ShapeType() != TopAbs_SOLID) {
+        return shape;
+    }
+    TopoDS_Shape reversed = shape.EmptyCopied();
+    reversed.Orientation(TopAbs_FORWARD);
+    TopoDS_Builder builder;
+    for (TopoDS_Iterator it(shape, false, false); it.More(); it.Next()) {
+        builder.Add(reversed, it.Value().Reversed());
+    }
+    reversed.Orientation(shape.Orientation());
+    return reversed;
+}
+
+void CutByTools(TopoDS_Shape& shape, const std::vector<TopoDS_Shape>& tools)
+{
+    TopTools_ListOfShape arguments;
+    arguments.Append(shape);
+    TopTools_ListOfShape toolList;
+    for (const TopoDS_Shape& tool : tools) {
+        toolList.Append(tool);
+    }
+    try {
+        BRepAlgoAPI_Cut cut;
+        cut.SetArguments(arguments);
+        cut.SetTools(toolList);
+        cut.SetRunParallel(true);
+        cut.SetUseOBB(true);
+        cut.SetCheckInverted(false);
+        cut.Build();
+        if (!cut.IsDone()) {
+            return;
+        }
+        const TopoDS_Shape cutShape = cut.Shape();
+        if (!cutShape.IsNull() && TopoDS_Iterator(cutShape).More()) {
+            shape = cutShape;
+        }
+    } catch (...) {
+        // A cut that fails keeps the uncut piece.
+    }
+}
+
+} // namespace internal
+} // namespace vorna

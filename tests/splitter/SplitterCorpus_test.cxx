@@ -1,0 +1,77 @@
+// The splitter over the sample B-rep models: every body that comes out is valid, and the
+// bodies of each solid add up to its volume.
+#include <AdvancedGeom/AdvancedGeom_SolidSplitter.hxx>
+
+#include "SplitterTestFixtures.hxx"
+#include "VornaTestFixtures.hxx"
+
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepTools.hxx>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <algorithm>
+#include <string>
+
+using namespace vorna;
+
+namespace {
+
+double Area(const TopoDS_Shape& shape)
+{
+    GProp_GProps props;
+    BRepGProp::SurfaceProperties(shape, props);
+    return props.Mass();
+}
+
+double MaxEdgeTolerance(const TopoDS_Shape& shape)
+{
+    double tol = 0.0;
+    for (TopExp_Explorer it(shape, TopAbs_EDGE); it.More(); it.Next()) {
+        tol = std::max(tol, BRep_Tool::Tolerance(TopoDS::Edge(it.Current())));
+    }
+    return tol;
+}
+
+// Volume by adaptive integration: the plain Gauss rule is off by 1e-5 on B-spline faces.
+double PreciseVolume(const TopoDS_Shape& shape)
+{
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(shape, props, 1e-9);
+    return props.Mass();
+}
+
+TEST(SplitterCorpus, BodiesAreValidAndKeepTheVolume)
+{
+    const std::string dir = test::ModelsDir();
+    if (dir.empty()) {
+        GTEST_SKIP() << "sample models folder not found (VORNA_MODELS_DIR): corpus test skipped";
+    }
+    for (const char* name : {"Ball.brep", "CrankArm.brep", "Pump_Nut.brep", "Pump_TopCover.brep", "bottle.brep",
+                             "fuse.brep", "hammer.brep", "solid.brep", "MODERN_Table_1.brep"}) {
+        TopoDS_Shape model;
+        BRep_Builder builder;
+        ASSERT_TRUE(BRepTools::Read(model, (dir + "/" + name).c_str(), builder)) << name;
+        AdvancedGeom_SolidSplitter splitter;
+        int solid = 0;
+        for (TopExp_Explorer it(model, TopAbs_SOLID); it.More(); it.Next(), ++solid) {
+            const double volume = PreciseVolume(it.Current());
+            const ModelData_BodyList bodies = splitter.Split(ModelData_Solid::Cast(ModelData_Shape(it.Current())));
+            ASSERT_GE(bodies.Size(), 1u) << name << " solid " << solid;
+            double total = 0.0;
+            for (const ModelData_Body& body : bodies) {
+                if (!body.ToOCC().IsSame(it.Current())) {
+                    EXPECT_TRUE(BRepCheck_Analyzer(body.ToOCC()).IsValid()) << name << " solid " << solid;
+                }
+                total += PreciseVolume(body.ToOCC());
+            }
+            // A cap on an opening that is planar only within its edges' tolerance may stand
+            // off the true boundary by that tolerance.
+            EXPECT_NEAR(total, volume, 1e-6 * std::abs(volume) + Area(it.Current()) * MaxEdgeTolerance(it.Current()))
+                << name << " solid " << solid << ", " << bodies.Size() << " bodies";
+        }
+    }
+}
+
+} // namespace
