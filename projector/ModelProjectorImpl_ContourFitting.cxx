@@ -8,6 +8,7 @@
 #include <BRepClass_FaceClassifier.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom2dAPI_Interpolate.hxx>
+#include <Geom2dAPI_ProjectPointOnCurve.hxx>
 #include <Geom2d_BSplineCurve.hxx>
 #include <Geom2dAdaptor_Curve.hxx>
 #include <GeomAdaptor_Surface.hxx>
@@ -30,6 +31,37 @@ constexpr double THE_RECOGNITION_TOLERANCE = 1e-5;
 constexpr double THE_CLASSIFICATION_TOLERANCE = 1e-5;
 constexpr double THE_BSPLINE_OUTLINE_TOLERANCE = 0.01;
 constexpr double THE_OUTLINE_TOLERANCE = 1e-5;
+
+// The piece runs along a drawn boundary edge of the face (not a seam, not a pole):
+// where a face is seen edge-on at its border, the silhouette traced there is that
+// edge, which is drawn already.
+bool RunsAlongDrawnEdge(const TopoDS_Face& face, const Handle(Geom2d_Curve)& piece, double tolerance)
+{
+    const double a = piece->FirstParameter(), b = piece->LastParameter();
+    for (TopExp_Explorer edges(face, TopAbs_EDGE); edges.More(); edges.Next()) {
+        const TopoDS_Edge& edge = TopoDS::Edge(edges.Current());
+        if (BRep_Tool::Degenerated(edge) || BRep_Tool::IsClosed(edge, face)) {
+            continue;
+        }
+        double first = 0.0, last = 0.0;
+        const Handle(Geom2d_Curve) pcurve = BRep_Tool::CurveOnSurface(edge, face, first, last);
+        if (pcurve.IsNull()) {
+            continue;
+        }
+        bool along = true;
+        for (const double f : {0.25, 0.5, 0.75}) {
+            Geom2dAPI_ProjectPointOnCurve projection(piece->Value(a + f * (b - a)), pcurve, first, last);
+            if (projection.NbPoints() == 0 || !(projection.LowerDistance() < tolerance)) {
+                along = false;
+                break;
+            }
+        }
+        if (along) {
+            return true;
+        }
+    }
+    return false;
+}
 
 } // namespace
 
@@ -99,11 +131,16 @@ void ModelProjectorImpl_SilhouetteTracer::MakeOutlines(const std::vector<Handle(
                                                  : THE_CLASSIFICATION_TOLERANCE;
     const double outlineTolerance = mySurface->IsKind(STANDARD_TYPE(Geom_BSplineSurface)) ? THE_BSPLINE_OUTLINE_TOLERANCE
                                                                                           : THE_OUTLINE_TOLERANCE;
+    // A (u, v) distance below which a piece lies on an edge, relative to the box.
+    const double uvTolerance = 1e-6 * (1.0 + std::sqrt(myUVBox.SquareExtent()));
     for (const Handle(Geom2d_TrimmedCurve)& piece : pieces) {
         const gp_Pnt2d middle = piece->Value((piece->FirstParameter() + piece->LastParameter()) / 2.0);
         BRepClass_FaceClassifier classifier(myFace, middle, tolerance);
         if (classifier.State() == TopAbs_OUT) {
             continue;
+        }
+        if (classifier.State() == TopAbs_ON && RunsAlongDrawnEdge(myFace, piece, uvTolerance)) {
+            continue; // drawn once, as the edge
         }
         const Handle(Geom_Curve) curve3d = ModelProjectorImpl_CurveOnSurfaceTo3D(piece, mySurface, THE_POINT_TOLERANCE);
         if (curve3d.IsNull()) {
