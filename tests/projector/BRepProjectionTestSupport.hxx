@@ -253,6 +253,9 @@ inline OutlineJudgement JudgeOutlinesByRayCast(const internal::ModelProjectorImp
 {
     const RayCastSampler sampler(shape, direction);
     OutlineJudgement judgement;
+    Bnd_Box whole;
+    BRepBndLib::Add(shape, whole);
+    const double offset = whole.IsVoid() ? 0.0 : 1e-4 * std::sqrt(whole.SquareExtent());
     const internal::ModelProjectorImpl_BRepCurveSet& split = generator.SplitCurves();
     for (std::size_t i = 0; i < split.Size(); ++i) {
         if (split.Kind(i) != internal::ModelProjectorImpl_BRepCurveSet::OutlineKind || split.Curve(i)->IsHidden()) {
@@ -267,7 +270,22 @@ inline OutlineJudgement JudgeOutlinesByRayCast(const internal::ModelProjectorImp
             const double length = curve->Value(t0).Distance(curve->Value(t1));
             const gp_Pnt2d uv = outline->UVCurve()->Value(0.5 * (t0 + t1));
             judgement.Drawn += length;
-            if (sampler.IsHidden(surface->Value(uv.X(), uv.Y()))) {
+            // Moved off its face along the outward normal (perpendicular to the view
+            // at a silhouette) by a small fraction of the shape's size: the ray then
+            // passes beside the face it grazes, and meets it only where the face
+            // truly folds back in front of it.
+            gp_Pnt point;
+            gp_Vec du, dv;
+            surface->D1(uv.X(), uv.Y(), point, du, dv);
+            gp_Vec normal = du.Crossed(dv);
+            if (normal.Magnitude() > 1e-300) {
+                normal.Normalize();
+                if (outline->Face().Orientation() == TopAbs_REVERSED) {
+                    normal.Reverse();
+                }
+                point.Translate(normal * offset);
+            }
+            if (sampler.IsHidden(point)) {
                 judgement.DrawnHidden += length;
             }
         }
