@@ -1,25 +1,77 @@
 // "project": projects a model onto a plane with hidden lines removed, prints the
 // visible curves per body and, on request, writes the drawing to an SVG file with one
-// group per body.
+// group per body. With --prefer=mesh the parts are meshed (an STL file is read as a
+// mesh) and the mesh projection draws them.
 #include "ExampleCommon.hxx"
+
+#include "VornaMeshFixtures.hxx"
 
 #include <ModelProjector/ModelProjector_Projector.hxx>
 
+#include <BRepBndLib.hxx>
+#include <BRep_Builder.hxx>
 #include <BndLib_Add2dCurve.hxx>
 #include <Bnd_Box2d.hxx>
 #include <GCPnts_QuasiUniformDeflection.hxx>
 #include <Geom2dAdaptor_Curve.hxx>
+#include <TopoDS_Compound.hxx>
 
 #include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <set>
 #include <stdexcept>
 #include <string>
 
 using namespace vorna;
 
 namespace {
+
+// The model for the mesh projection: an STL file as one mesh part, else the model with
+// every B-rep part given a mesh of all its bodies (deflection 1/1000 of its diagonal).
+ModelData_Model MeshModelFromArgs(const std::vector<std::string>& args)
+{
+    for (const std::string& arg : args) {
+        const std::string ext = arg.size() > 4 ? arg.substr(arg.size() - 4) : "";
+        if (arg.rfind("--", 0) != 0 && (ext == ".stl" || ext == ".STL")) {
+            ModelData_Model model{Base_UTF16String(arg)};
+            ModelData_Part part(Base_UTF16String(arg.substr(arg.find_last_of('/') + 1)));
+            ModelData_PolyRepresentation poly;
+            poly.Add(test::ReadStl(arg));
+            part.AddRepresentation(poly);
+            model.AddRoot(part);
+            return model;
+        }
+    }
+    const ModelData_Model model = example::ModelFromArgs(args);
+    struct Mesher : ModelData_Model::VoidElementVisitor
+    {
+        std::set<const void*> Seen;
+        void Visit(const ModelData_Part& part) override
+        {
+            const ModelData_BRepRepresentation brep = part.BRepRepresentation();
+            if (!Seen.insert(part.ImplHandle().get()).second || brep.IsNull()
+                || !part.PolyRepresentation(ModelData_RM_Any).IsNull()) {
+                return;
+            }
+            TopoDS_Compound all;
+            BRep_Builder builder;
+            builder.MakeCompound(all);
+            for (const ModelData_Body& body : brep.Get()) {
+                builder.Add(all, body.ToOCC());
+            }
+            Bnd_Box box;
+            BRepBndLib::Add(all, box);
+            ModelData_PolyRepresentation poly;
+            poly.Add(test::MeshShape(all, 1e-3 * std::sqrt(box.SquareExtent()), 0.3));
+            ModelData_Part target = part;
+            target.AddRepresentation(poly);
+        }
+    } mesher;
+    model.Accept(mesher);
+    return model;
+}
 
 // "x,y,z" as a direction.
 ModelData_Direction ParseDirection(const std::string& text)
@@ -107,11 +159,11 @@ void WriteSvg(const ModelData_DrawingSheet& sheet, const std::string& path)
 
 int RunProject(const std::vector<std::string>& args)
 {
-    const ModelData_Model model = example::ModelFromArgs(args);
+    const std::string prefer = example::Option(args, "prefer", "poly");
+    const ModelData_Model model = prefer == "mesh" ? MeshModelFromArgs(args) : example::ModelFromArgs(args);
     const ModelData_Plane plane(ModelData_Point(0, 0, 0), ParseDirection(example::Option(args, "dir", "0,0,1")));
 
     ModelProjector_ProjectorParameters parameters;
-    const std::string prefer = example::Option(args, "prefer", "poly");
     parameters.SetMode(prefer == "brep" ? ModelProjector_ProjectorParameters::PreferBRep
                                         : ModelProjector_ProjectorParameters::PreferPoly);
     parameters.SetDiscardSmoothEdges(example::Option(args, "smooth", "keep") == "discard");
@@ -153,6 +205,6 @@ int RunProject(const std::vector<std::string>& args)
 } // namespace
 
 EXAMPLE_REGISTER_COMMAND("project", "projects the model onto a plane with hidden lines removed",
-                         "[file] [--dir=x,y,z] [--prefer=poly|brep] [--smooth=keep|discard] [--intersections=off|on] "
+                         "[file] [--dir=x,y,z] [--prefer=poly|mesh|brep] [--smooth=keep|discard] [--intersections=off|on] "
                          "[--threads=on|off] [--svg=drawing.svg]",
                          RunProject);

@@ -10,8 +10,10 @@ namespace internal {
 
 namespace {
 
-// Below this magnitude of the determinant the ray is taken as parallel to the
-// triangle's plane, or the triangle as degenerate.
+// Below this fraction of |direction| * |e1| * |e2| (the largest the determinant can be)
+// the ray is taken as parallel to the triangle's plane, or the triangle as degenerate.
+// Relative, so that a small triangle of a metre-unit model is not always missed and the
+// test reads the same at every scale.
 constexpr double THE_DET_EPSILON = 1e-7;
 
 inline void Cross(const double a[3], const double b[3], double out[3])
@@ -39,8 +41,10 @@ bool RayTriangleIntersect(const double ray[6], const double triangle[9], double&
     double p[3];
     Cross(dir, e2, p);
     const double det = Dot(e1, p);
-    // Written so that non-finite input is a miss as well.
-    if (!(std::abs(det) >= THE_DET_EPSILON)) {
+    // Compared squared, without a square root; written so that non-finite input is a
+    // miss as well, and a zero bound (zero direction, a corner repeated) too.
+    const double bound2 = Dot(dir, dir) * Dot(e1, e1) * Dot(e2, e2);
+    if (!(det * det >= THE_DET_EPSILON * THE_DET_EPSILON * bound2 && bound2 > 0.0)) {
         return false;
     }
     const double s[3] = {origin[0] - p0[0], origin[1] - p0[1], origin[2] - p0[2]};

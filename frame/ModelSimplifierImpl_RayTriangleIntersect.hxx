@@ -12,7 +12,8 @@ namespace internal {
 // Points on the triangle's edges and corners are hits. The sign of `t` is not tested:
 // a triangle behind the origin is a hit with a negative `t`. A ray parallel to the
 // triangle's plane (even lying in it) and a degenerate triangle are misses
-// (|determinant| < 1e-7).
+// (|determinant| < 1e-7 * |direction| * |P1 - P0| * |P2 - P0|, a test that does not
+// depend on the scale of the input).
 bool RayTriangleIntersect(const double ray[6], const double triangle[9], double& t);
 
 } // namespace internal

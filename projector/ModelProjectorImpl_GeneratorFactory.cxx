@@ -1,6 +1,7 @@
 // The one place that maps a generator kind to a generator class.
 #include "ModelProjectorImpl_GeneratorFactory.hxx"
 #include "ModelProjectorImpl_BRepProjectionGenerator.hxx"
+#include "ModelProjectorImpl_PolyProjectionGenerator.hxx"
 
 namespace vorna {
 namespace internal {
@@ -11,7 +12,7 @@ std::shared_ptr<ModelProjectorImpl_ProjectionGenerator> CreateProjectionGenerato
     case ModelProjectorImpl_GeneratorKind::BRep:
         return std::make_shared<ModelProjectorImpl_BRepProjectionGenerator>();
     case ModelProjectorImpl_GeneratorKind::Poly:
-        return nullptr; // the mesh generator is not registered yet
+        return std::make_shared<ModelProjectorImpl_PolyProjectionGenerator>();
     case ModelProjectorImpl_GeneratorKind::None:
         break;
     }

@@ -22,4 +22,4 @@ VORNA_APT_PACKAGES=(
 # Peer libraries the benchmarks compare against; installed by scripts/bench
 # only (the benchmarks build without them).
 # shellcheck disable=SC2034
-VORNA_BENCH_PACKAGES=(libmeshoptimizer-dev libcgal-dev libeigen3-dev)
+VORNA_BENCH_PACKAGES=(libmeshoptimizer-dev libcgal-dev libeigen3-dev libembree-dev)

@@ -1,0 +1,408 @@
+// Internal-faces removal on generated assemblies (a grid of cells, each a box of side 10
+// holding a box of side 2 buried at its centre, or with that box beside it: half of the
+// small boxes are buried) and on the B-rep sample models, serial and on 8 threads.
+//
+// Reported: the time per Perform; as counters, the time to collect the face records, mesh
+// the faces without a triangulation and build the hierarchy (BVH_ms), the
+// rays the visibility test cast and their rate (Rays, Rays_per_s), the number of face
+// occurrences, and the faces removed. BM_RayBatch casts one fixed batch of rays (the
+// sample rays of every face, moved off their face by a millionth of the model size) as
+// occlusion queries through our hierarchy and, when the benchmark is built with Embree 3,
+// through Embree as the throughput reference; it counts the rays on which the two
+// disagree about hit or miss (Disagree) and, of those, the rays on which a test of every
+// triangle in double precision contradicts our answer (OursWrong). Rates are per wall-clock
+// second.
+#include <ModelSimplifier/ModelSimplifier_InternalFacesRemoverTool.hxx>
+
+#include "AdvancedGeomImpl_ParallelFor.hxx"
+#include "ModelSimplifierImpl_CollectingVisitor.hxx"
+#include "ModelSimplifierImpl_FaceBVH.hxx"
+#include "ModelSimplifierImpl_FaceVisibility.hxx"
+#include "ModelSimplifierImpl_RayTriangleIntersect.hxx"
+#include "VornaTestFixtures.hxx"
+
+#include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS_Iterator.hxx>
+
+#include <benchmark/benchmark.h>
+#include <tbb/global_control.h>
+
+#ifdef VORNA_BENCH_WITH_EMBREE
+#include <embree3/rtcore.h>
+#endif
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace vorna;
+
+namespace {
+
+constexpr int THE_THREADS = 8;
+constexpr std::size_t THE_MAX_BATCH = std::size_t(1) << 20;
+
+const char* const THE_MODELS[] = {"Ball.brep", "CrankArm.brep", "MODERN_Chair_1.brep", "MODERN_Sink_1.brep",
+                                  "MODERN_Table_1.brep", "Pump_Nut.brep", "Pump_TopCover.brep", "bottle.brep",
+                                  "fuse.brep", "hammer.brep", "solid.brep"};
+
+ModelData_Model MakeGrid(int occurrences)
+{
+    const ModelData_Part block = test::MakePart("block", test::MakeCube(0, 0, 0, 10));
+    const ModelData_Part buried = test::MakePart("buried", test::MakeCube(0, 0, 0, 2));
+    const ModelData_Part free = test::MakePart("free", test::MakeCube(0, 0, 0, 2));
+    ModelData_Assembly root(Base_UTF16String("grid"));
+    const int cells = occurrences / 2;
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(cells))));
+    for (int k = 0; k < cells; ++k) {
+        const double x = 15.0 * (k % side);
+        const double y = 15.0 * (k / side);
+        root.AddInstance(block, ModelData_Transformation(ModelData_Vector(x, y, 0)));
+        if (k % 2 == 0) {
+            root.AddInstance(buried, ModelData_Transformation(ModelData_Vector(x + 4, y + 4, 4)));
+        } else {
+            root.AddInstance(free, ModelData_Transformation(ModelData_Vector(x + 11, y, 0)));
+        }
+    }
+    ModelData_Model model;
+    model.AddRoot(root);
+    return model;
+}
+
+// A sample model, one body per top-level sub-shape; null when absent.
+ModelData_Model ReadModel(const std::string& name)
+{
+    const std::string dir = test::ModelsDir();
+    if (dir.empty()) {
+        return ModelData_Model(nullptr);
+    }
+    TopoDS_Shape shape;
+    BRep_Builder builder;
+    if (!BRepTools::Read(shape, (dir + "/" + name).c_str(), builder) || shape.IsNull()) {
+        return ModelData_Model(nullptr);
+    }
+    ModelData_Part part{Base_UTF16String(name)};
+    ModelData_BRepRepresentation rep;
+    if (shape.ShapeType() == TopAbs_COMPOUND) {
+        for (TopoDS_Iterator it(shape); it.More(); it.Next()) {
+            rep.Add(ModelData_Shape(it.Value()));
+        }
+    } else {
+        rep.Add(ModelData_Shape(shape));
+    }
+    part.AddRepresentation(rep);
+    ModelData_Model model;
+    model.AddRoot(part);
+    return model;
+}
+
+std::size_t CountFaces(const ModelData_Model& model)
+{
+    struct Counter : internal::ModelSimplifierImpl_CollectingVisitor
+    {
+        std::size_t Faces = 0;
+        void VisitPart(const ModelData_Part& part, const ModelData_Transformation&) override
+        {
+            const ModelData_BRepRepresentation rep = part.BRepRepresentation();
+            if (rep.IsNull()) {
+                return;
+            }
+            for (const ModelData_Body& body : rep.Get()) {
+                for (TopExp_Explorer it(body.ToOCC(), TopAbs_FACE); it.More(); it.Next()) {
+                    ++Faces;
+                }
+            }
+        }
+    } counter;
+    model.Accept(counter);
+    return counter.Faces;
+}
+
+double Seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// One run of the tool's phases on their own, for the counters.
+void PhaseCounters(benchmark::State& state, const ModelData_Model& model, bool concurrency)
+{
+    internal::ModelSimplifierImpl_InternalFacesRemoverTool tool;
+    tool.AllowConcurrency = concurrency;
+    auto start = std::chrono::steady_clock::now();
+    internal::PrepareFaceBVH(tool, model);
+    const double prepare = Seconds(start);
+    start = std::chrono::steady_clock::now();
+    internal::ModelSimplifierImpl_VisibilityStats stats;
+    internal::ComputeFaceVisibility(tool, tool.LinearTolerance * tool.ModelScale, &stats);
+    const double rays = Seconds(start);
+    internal::RemoveAddedTriangulations(tool);
+    state.counters["BVH_ms"] = prepare * 1e3;
+    state.counters["Rays"] = static_cast<double>(stats.Rays);
+    state.counters["Rays_per_s"] = rays > 0.0 ? static_cast<double>(stats.Rays) / rays : 0.0;
+    state.counters["FaceOccurrences"] = static_cast<double>(tool.Records.size());
+    std::size_t hidden = 0;
+    for (const auto& item : tool.FaceVisibility) {
+        hidden += item.second ? 0 : 1;
+    }
+    state.counters["Hidden"] = static_cast<double>(hidden);
+}
+
+void RunTool(benchmark::State& state, const ModelData_Model& model, bool concurrency)
+{
+    if (model.IsNull()) {
+        state.SkipWithError("sample model not found");
+        return;
+    }
+    std::unique_ptr<tbb::global_control> limit;
+    if (concurrency) {
+        limit = std::make_unique<tbb::global_control>(tbb::global_control::max_allowed_parallelism, THE_THREADS);
+    }
+    ModelSimplifier_InternalFacesRemoverTool tool;
+    tool.SetAllowConcurrency(concurrency);
+    std::size_t after = 0;
+    for (auto _ : state) {
+        const ModelData_Model result = tool.Perform(model);
+        state.PauseTiming();
+        after = CountFaces(result);
+        state.ResumeTiming();
+    }
+    const std::size_t before = CountFaces(model);
+    state.counters["Faces"] = static_cast<double>(before);
+    state.counters["Removed"] = static_cast<double>(before - after);
+    PhaseCounters(state, model, concurrency);
+}
+
+void BM_Generated(benchmark::State& state)
+{
+    RunTool(state, MakeGrid(static_cast<int>(state.range(0))), state.range(1) != 0);
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_Model(benchmark::State& state)
+{
+    const std::string name = THE_MODELS[state.range(0)];
+    state.SetLabel(name);
+    RunTool(state, ReadModel(name), state.range(1) != 0);
+}
+
+// --- the ray batch ------------------------------------------------------------------
+
+struct RayBatch
+{
+    std::vector<internal::ModelSimplifierImpl_Ray> Rays;
+    std::vector<float> Vertices; // x, y, z per corner
+    std::size_t Triangles = 0;
+};
+
+bool Occluded(const internal::ModelSimplifierImpl_TriangleBVH& bvh, const double ray[6])
+{
+    for (internal::ModelSimplifierImpl_BVHRayIterator it(bvh, ray); it.More(); it.Next()) {
+        double t = 0.0;
+        if (internal::RayTriangleIntersect(ray, bvh.Corners(it.Current()), t) && t >= 0.0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+#ifdef VORNA_BENCH_WITH_EMBREE
+struct EmbreeScene
+{
+    RTCDevice Device = nullptr;
+    RTCScene Scene = nullptr;
+
+    explicit EmbreeScene(const RayBatch& batch)
+    {
+        Device = rtcNewDevice(nullptr);
+        Scene = rtcNewScene(Device);
+        RTCGeometry geometry = rtcNewGeometry(Device, RTC_GEOMETRY_TYPE_TRIANGLE);
+        float* vertices = static_cast<float*>(rtcSetNewGeometryBuffer(
+            geometry, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3, 3 * sizeof(float), 3 * batch.Triangles));
+        unsigned* indices = static_cast<unsigned*>(rtcSetNewGeometryBuffer(
+            geometry, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, 3 * sizeof(unsigned), batch.Triangles));
+        std::copy(batch.Vertices.begin(), batch.Vertices.end(), vertices);
+        for (std::size_t i = 0; i < 3 * batch.Triangles; ++i) {
+            indices[i] = static_cast<unsigned>(i);
+        }
+        rtcCommitGeometry(geometry);
+        rtcAttachGeometry(Scene, geometry);
+        rtcReleaseGeometry(geometry);
+        rtcCommitScene(Scene);
+    }
+    ~EmbreeScene()
+    {
+        rtcReleaseScene(Scene);
+        rtcReleaseDevice(Device);
+    }
+
+    bool Occluded(const double data[6]) const
+    {
+        RTCIntersectContext context;
+        rtcInitIntersectContext(&context);
+        RTCRay ray;
+        ray.org_x = static_cast<float>(data[0]);
+        ray.org_y = static_cast<float>(data[1]);
+        ray.org_z = static_cast<float>(data[2]);
+        ray.dir_x = static_cast<float>(data[3]);
+        ray.dir_y = static_cast<float>(data[4]);
+        ray.dir_z = static_cast<float>(data[5]);
+        ray.tnear = 0.0f;
+        ray.tfar = std::numeric_limits<float>::infinity();
+        ray.time = 0.0f;
+        ray.mask = 0xFFFFFFFFu;
+        ray.id = 0;
+        ray.flags = 0;
+        rtcOccluded1(Scene, &context, &ray);
+        return ray.tfar < 0.0f;
+    }
+};
+#endif
+
+void RunRayBatch(benchmark::State& state, const ModelData_Model& model, bool embree)
+{
+    if (model.IsNull()) {
+        state.SkipWithError("sample model not found");
+        return;
+    }
+#ifndef VORNA_BENCH_WITH_EMBREE
+    if (embree) {
+        state.SkipWithError("built without Embree 3");
+        return;
+    }
+#endif
+    const bool concurrency = state.range(1) != 0;
+    std::unique_ptr<tbb::global_control> limit = std::make_unique<tbb::global_control>(
+        tbb::global_control::max_allowed_parallelism, concurrency ? THE_THREADS : 1);
+
+    internal::ModelSimplifierImpl_InternalFacesRemoverTool tool;
+    internal::PrepareFaceBVH(tool, model);
+    RayBatch batch;
+    const double spacing = tool.LinearTolerance * tool.ModelScale;
+    const double offset = 1e-6 * tool.ModelScale;
+    for (const internal::ModelSimplifierImpl_FaceRecord& record : tool.Records) {
+        for (internal::ModelSimplifierImpl_Ray ray :
+             internal::MakeFaceSampleRays(record, tool.AngularTolerance, spacing, 1e-12 * tool.ModelScale * tool.ModelScale)) {
+            for (int k = 0; k < 3; ++k) {
+                ray.Data[k] += offset * ray.Data[3 + k];
+            }
+            if (batch.Rays.size() < THE_MAX_BATCH) {
+                batch.Rays.push_back(ray);
+            }
+        }
+    }
+    batch.Triangles = static_cast<std::size_t>(tool.BVH->Size());
+    for (int i = 0; i < tool.BVH->Size(); ++i) {
+        const double* corners = tool.BVH->Primitive(i).Corners();
+        for (int k = 0; k < 9; ++k) {
+            batch.Vertices.push_back(static_cast<float>(corners[k]));
+        }
+    }
+    internal::RemoveAddedTriangulations(tool);
+
+    const std::size_t n = batch.Rays.size();
+    std::vector<char> ours(n, 0);
+    const internal::ModelSimplifierImpl_TriangleBVH& bvh = *tool.BVH;
+#ifdef VORNA_BENCH_WITH_EMBREE
+    std::unique_ptr<EmbreeScene> scene;
+    if (embree) {
+        scene = std::make_unique<EmbreeScene>(batch);
+    }
+#endif
+    std::vector<char> theirs(n, 0);
+    for (auto _ : state) {
+        if (!embree) {
+            internal::AdvancedGeomImpl_ParallelForChunks(concurrency, n, 4096, [&](std::size_t begin, std::size_t end) {
+                for (std::size_t i = begin; i < end; ++i) {
+                    ours[i] = Occluded(bvh, batch.Rays[i].Data);
+                }
+            });
+        }
+#ifdef VORNA_BENCH_WITH_EMBREE
+        else {
+            internal::AdvancedGeomImpl_ParallelForChunks(concurrency, n, 4096, [&](std::size_t begin, std::size_t end) {
+                for (std::size_t i = begin; i < end; ++i) {
+                    theirs[i] = scene->Occluded(batch.Rays[i].Data);
+                }
+            });
+        }
+#endif
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * n));
+    state.counters["Rays"] = static_cast<double>(n);
+    state.counters["Triangles"] = static_cast<double>(batch.Triangles);
+#ifdef VORNA_BENCH_WITH_EMBREE
+    if (embree) {
+        for (std::size_t i = 0; i < n; ++i) {
+            ours[i] = Occluded(bvh, batch.Rays[i].Data);
+        }
+        // Where the two disagree, a test of every triangle in double precision says
+        // which is right (Embree works in single precision).
+        std::size_t disagree = 0;
+        std::size_t oursWrong = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (ours[i] == theirs[i]) {
+                continue;
+            }
+            ++disagree;
+            bool hit = false;
+            for (int k = 0; k < bvh.Size() && !hit; ++k) {
+                double t = 0.0;
+                hit = internal::RayTriangleIntersect(batch.Rays[i].Data, bvh.Corners(k), t) && t >= 0.0;
+            }
+            oursWrong += (hit != (ours[i] != 0)) ? 1 : 0;
+        }
+        state.counters["Disagree"] = static_cast<double>(disagree);
+        state.counters["OursWrong"] = static_cast<double>(oursWrong);
+    }
+#endif
+}
+
+void BM_RayBatchOurs(benchmark::State& state)
+{
+    RunRayBatch(state, state.range(0) < 0 ? MakeGrid(1000) : ReadModel(THE_MODELS[state.range(0)]), false);
+}
+
+void BM_RayBatchEmbree(benchmark::State& state)
+{
+    RunRayBatch(state, state.range(0) < 0 ? MakeGrid(1000) : ReadModel(THE_MODELS[state.range(0)]), true);
+}
+
+void ModelArgs(benchmark::internal::Benchmark* b)
+{
+    for (int threads : {0, 1}) {
+        for (int i = 0; i < static_cast<int>(sizeof(THE_MODELS) / sizeof(THE_MODELS[0])); ++i) {
+            b->Args({i, threads});
+        }
+    }
+}
+
+void BatchArgs(benchmark::internal::Benchmark* b)
+{
+    for (int threads : {0, 1}) {
+        for (int i : {-1, 1, 3, 6, 9}) {
+            b->Args({i, threads});
+        }
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_Generated)
+    ->ArgNames({"parts", "threads8"})
+    ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Args({1000, 1})
+    ->Args({10000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_Model)->ArgNames({"model", "threads8"})->Apply(ModelArgs)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RayBatchOurs)->ArgNames({"model", "threads8"})->Apply(BatchArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RayBatchEmbree)->ArgNames({"model", "threads8"})->Apply(BatchArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_MAIN();

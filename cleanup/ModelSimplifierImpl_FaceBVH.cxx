@@ -1,0 +1,218 @@
+// Face records of every face occurrence and the one triangle hierarchy over them.
+#include "ModelSimplifierImpl_FaceBVH.hxx"
+
+#include "ModelSimplifierImpl_CollectingVisitor.hxx"
+#include "ModelSimplifierImpl_EnsureFaceTriangulation.hxx"
+
+#include <ModelAlgo/ModelAlgo_BoundingBox.hxx>
+#include <ModelData/ModelData_BRepRepresentation.hxx>
+#include <ModelData/ModelData_Part.hxx>
+
+#include <BRep_Builder.hxx>
+#include <Bnd_Box.hxx>
+#include <Precision.hxx>
+#include <BRep_Tool.hxx>
+#include <NCollection_DataMap.hxx>
+#include <Poly_PolygonOnTriangulation.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_MapOfOrientedShape.hxx>
+#include <TopTools_ShapeMapHasher.hxx>
+#include <TopoDS.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+namespace vorna {
+namespace internal {
+
+namespace {
+
+// Triangle boxes are widened by this fraction of the model's diagonal.
+constexpr double THE_RELATIVE_BOX_GAP = 1e-7;
+
+bool IsFinite(const gp_Trsf& trsf)
+{
+    for (int row = 1; row <= 3; ++row) {
+        for (int col = 1; col <= 4; ++col) {
+            if (!std::isfinite(trsf.Value(row, col))) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Appends the records of every face occurrence; refused bodies go to the tool's list.
+class FaceCollector : public ModelSimplifierImpl_CollectingVisitor
+{
+public:
+    explicit FaceCollector(ModelSimplifierImpl_InternalFacesRemoverTool& tool) : myTool(tool) {}
+
+protected:
+    void VisitPart(const ModelData_Part& part, const ModelData_Transformation& trsf) override
+    {
+        const ModelData_BRepRepresentation brep = part.BRepRepresentation();
+        if (brep.IsNull()) {
+            return;
+        }
+        const TopLoc_Location placement = trsf.ToLocation();
+        // Faces met in shells, exactly as the body gives them.
+        TopTools_MapOfOrientedShape inShells;
+        for (const ModelData_Body& body : brep.Get()) {
+            if (!myTool.CanSimplifyShape(body)) {
+                myTool.RefusedBodies.Add(body.ToOCC());
+                continue;
+            }
+            for (TopExp_Explorer shells(body.ToOCC(), TopAbs_SHELL); shells.More(); shells.Next()) {
+                const TopoDS_Shell& shell = TopoDS::Shell(shells.Current());
+                const bool closed = BRep_Tool::IsClosed(shell);
+                // Mirrored and scaled placements are valid here: OCCT refuses them in a
+                // location only by default.
+                const TopoDS_Shell located =
+                    TopoDS::Shell(shell.Located(placement * shell.Location(), Standard_False));
+                for (TopExp_Explorer faces(shell, TopAbs_FACE); faces.More(); faces.Next()) {
+                    const TopoDS_Face& face = TopoDS::Face(faces.Current());
+                    if (face.TShape().IsNull()) {
+                        continue;
+                    }
+                    inShells.Add(face);
+                    Append(face, trsf, placement, closed, located);
+                }
+            }
+            for (TopExp_Explorer faces(body.ToOCC(), TopAbs_FACE, TopAbs_SHELL); faces.More(); faces.Next()) {
+                const TopoDS_Face& face = TopoDS::Face(faces.Current());
+                if (!face.TShape().IsNull() && !inShells.Contains(face)) {
+                    Append(face, trsf, placement, false, TopoDS_Shell());
+                }
+            }
+        }
+    }
+
+private:
+    void Append(const TopoDS_Face& face, const ModelData_Transformation& trsf, const TopLoc_Location& placement,
+                bool closed, const TopoDS_Shell& shell)
+    {
+        ModelSimplifierImpl_FaceRecord record;
+        record.Key = MakePlacedFace(face, trsf.ToOCC());
+        if (!IsFinite(record.Key.Placement)) {
+            // A non-finite location inside the shape: the face is neither tested nor an
+            // obstacle, and stays.
+            return;
+        }
+        record.LocatedFace = TopoDS::Face(face.Located(placement * face.Location(), Standard_False));
+        record.IsClosed = closed;
+        TopLoc_Location location;
+        record.HadTriangulation = !BRep_Tool::Triangulation(face, location).IsNull();
+        record.LocatedShell = shell;
+        const int next = myOccurrences.Extent();
+        if (!myOccurrences.IsBound(record.LocatedFace)) {
+            myOccurrences.Bind(record.LocatedFace, next);
+        }
+        record.FaceOccurrence = myOccurrences.Find(record.LocatedFace);
+        myTool.Records.push_back(record);
+    }
+
+    ModelSimplifierImpl_InternalFacesRemoverTool& myTool;
+    NCollection_DataMap<TopoDS_Shape, int, TopTools_ShapeMapHasher> myOccurrences;
+};
+
+// Gives every recorded face a triangulation (a face without one is meshed) and returns
+// the diagonal of the box of all their placed nodes.
+double TriangulateRecords(ModelSimplifierImpl_InternalFacesRemoverTool& tool)
+{
+    Bnd_Box box;
+    for (ModelSimplifierImpl_FaceRecord& record : tool.Records) {
+        record.Triangulation = EnsureFaceTriangulation(record.LocatedFace);
+        if (record.Triangulation.IsNull()) {
+            continue;
+        }
+        const gp_Trsf placement = record.LocatedFace.Location().Transformation();
+        for (int i = 1; i <= record.Triangulation->NbNodes(); ++i) {
+            const gp_Pnt p = record.Triangulation->Node(i).Transformed(placement);
+            if (std::isfinite(p.X()) && std::isfinite(p.Y()) && std::isfinite(p.Z())) {
+                box.Add(p);
+            }
+        }
+    }
+    return box.IsVoid() ? 0.0 : std::sqrt(box.SquareExtent());
+}
+
+// One wrapper per triangle of every recorded face.
+void AddTriangleObjects(ModelSimplifierImpl_InternalFacesRemoverTool& tool, ModelSimplifierImpl_TriangleBVH& bvh)
+{
+    const double gap = THE_RELATIVE_BOX_GAP * tool.ModelScale;
+    for (ModelSimplifierImpl_FaceRecord& record : tool.Records) {
+        if (record.Triangulation.IsNull()) {
+            continue;
+        }
+        const gp_Trsf placement = record.LocatedFace.Location().Transformation();
+        for (int i = 1; i <= record.Triangulation->NbTriangles(); ++i) {
+            int nodes[3];
+            record.Triangulation->Triangle(i).Get(nodes[0], nodes[1], nodes[2]);
+            const bool finite = std::all_of(std::begin(nodes), std::end(nodes), [&](int node) {
+                const gp_Pnt p = record.Triangulation->Node(node);
+                return std::isfinite(p.X()) && std::isfinite(p.Y()) && std::isfinite(p.Z());
+            });
+            if (!finite) {
+                continue; // a corrupt node blocks nothing
+            }
+            bvh.Add(new ModelSimplifierImpl_TriangleBVHWrapper(record.LocatedFace, record.Triangulation, placement, i,
+                                                               gap, record.FaceOccurrence));
+        }
+    }
+}
+
+} // namespace
+
+void PrepareFaceBVH(ModelSimplifierImpl_InternalFacesRemoverTool& tool, const ModelData_Model& model)
+{
+    tool.Records.clear();
+    tool.FaceVisibility.clear();
+    tool.RefusedBodies.Clear();
+    tool.BVH.reset();
+    tool.WorkingModel = model;
+
+    FaceCollector collector(tool);
+    model.Accept(collector);
+    const double meshDiagonal = TriangulateRecords(tool);
+
+    // The model's box sets the scale; a box without size, or at OCCT's infinite size (an
+    // unbounded shape), cannot: the box of the meshed faces stands in for it.
+    ModelData_Box box;
+    ModelAlgo_BoundingBox::Compute(model, box);
+    double diagonal = box.IsInfinite() ? 0.0 : box.Diagonal();
+    if (!(diagonal > 0.0 && diagonal < Precision::Infinite())) {
+        diagonal = meshDiagonal;
+    }
+    tool.ModelScale = (diagonal > 0.0 && std::isfinite(diagonal)) ? diagonal : 1.0;
+
+    tool.BVH = std::make_unique<ModelSimplifierImpl_TriangleBVH>();
+    AddTriangleObjects(tool, *tool.BVH);
+    tool.BVH->Build();
+}
+
+void RemoveAddedTriangulations(const ModelSimplifierImpl_InternalFacesRemoverTool& tool)
+{
+    BRep_Builder builder;
+    for (const ModelSimplifierImpl_FaceRecord& record : tool.Records) {
+        if (record.HadTriangulation) {
+            continue;
+        }
+        const TopoDS_Face& face = record.LocatedFace;
+        TopLoc_Location location;
+        const Handle(Poly_Triangulation) added = BRep_Tool::Triangulation(face, location);
+        if (added.IsNull()) {
+            continue;
+        }
+        // The mesher also left polygons on the face's edges, keyed by the triangulation.
+        for (TopExp_Explorer edges(face, TopAbs_EDGE); edges.More(); edges.Next()) {
+            builder.UpdateEdge(TopoDS::Edge(edges.Current()), Handle(Poly_PolygonOnTriangulation)(), added,
+                               location);
+        }
+        builder.UpdateFace(face, Handle(Poly_Triangulation)());
+    }
+}
+
+} // namespace internal
+} // namespace vorna

@@ -1,0 +1,416 @@
+// The building blocks of internal-faces removal: spiral directions, sample thinning,
+// the rays of a face, the triangle hierarchy's ray walk, box subtraction, face
+// regrouping and the invisible-face filter.
+#include "InternalFacesTestSupport.hxx"
+#include "ModelSimplifierImpl_BoxSubtraction.hxx"
+#include "ModelSimplifierImpl_InvisibleFaceFilter.hxx"
+#include "ModelSimplifierImpl_MakeShellsFromFaces.hxx"
+#include "ModelSimplifierImpl_RayTriangleIntersect.hxx"
+#include "ModelSimplifierImpl_TriangleBVH.hxx"
+#include "ModelSimplifierImpl_VisibilityRays.hxx"
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <BRep_Builder.hxx>
+#include <TopoDS_Compound.hxx>
+#include <gp.hxx>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace vorna;
+using namespace vorna::internal;
+using namespace vorna::test;
+
+namespace {
+
+double BoxVolume(const Bnd_Box& box)
+{
+    double x0, y0, z0, x1, y1, z1;
+    box.Get(x0, y0, z0, x1, y1, z1);
+    return (x1 - x0) * (y1 - y0) * (z1 - z0);
+}
+
+Bnd_Box MakeBnd(double x0, double y0, double z0, double x1, double y1, double z1)
+{
+    return Bnd_Box(gp_Pnt(x0, y0, z0), gp_Pnt(x1, y1, z1));
+}
+
+bool SameBox(const Bnd_Box& a, const Bnd_Box& b)
+{
+    return a.CornerMin().Distance(b.CornerMin()) < 1e-12 && a.CornerMax().Distance(b.CornerMax()) < 1e-12;
+}
+
+// The unit square in z = 0 as two triangles, with parameter nodes equal to x, y.
+Handle(Poly_Triangulation) UnitSquare(bool withUV)
+{
+    Handle(Poly_Triangulation) mesh = new Poly_Triangulation(4, 2, withUV);
+    const gp_Pnt nodes[4] = {gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0), gp_Pnt(1, 1, 0), gp_Pnt(0, 1, 0)};
+    for (int i = 0; i < 4; ++i) {
+        mesh->SetNode(i + 1, nodes[i]);
+        if (withUV) {
+            mesh->SetUVNode(i + 1, gp_Pnt2d(nodes[i].X(), nodes[i].Y()));
+        }
+    }
+    mesh->SetTriangle(1, Poly_Triangle(1, 2, 3));
+    mesh->SetTriangle(2, Poly_Triangle(1, 3, 4));
+    return mesh;
+}
+
+} // namespace
+
+// --- spiral directions ------------------------------------------------------------
+
+TEST(InternalFacesSpiral, CountsAndShape)
+{
+    EXPECT_EQ(SpiralDirectionCount(0.28), 52u);
+    EXPECT_EQ(SpiralDirectionCount(0.28) / 2, 26u);
+    EXPECT_EQ(SpiralDirectionCount(M_PI), 1u);
+    const gp_Ax2 tilted(gp_Pnt(1, 2, 3), gp_Dir(1, 1, 0));
+    for (const gp_Ax2& frame : {gp::XOY(), tilted}) {
+        const std::vector<gp_Ax1> sphere = MakeSpiralDirections(frame, 52, true);
+        const std::vector<gp_Ax1> hemisphere = MakeSpiralDirections(frame, 26, false);
+        ASSERT_EQ(sphere.size(), 52u);
+        ASSERT_EQ(hemisphere.size(), 26u);
+        EXPECT_TRUE(sphere.front().Direction().IsEqual(frame.Direction(), 1e-12)) << "first along the main axis";
+        EXPECT_TRUE(sphere.back().Direction().IsOpposite(frame.Direction(), 1e-12)) << "ends at the opposite side";
+        EXPECT_TRUE(hemisphere.front().Direction().IsEqual(frame.Direction(), 1e-12));
+        for (const gp_Ax1& axis : sphere) {
+            EXPECT_NEAR(axis.Direction().XYZ().Modulus(), 1.0, 1e-12);
+            EXPECT_TRUE(axis.Location().IsEqual(frame.Location(), 1e-12));
+        }
+        for (const gp_Ax1& axis : hemisphere) {
+            EXPECT_GT(axis.Direction().Dot(frame.Direction()), 0.0) << "stays on the main side";
+        }
+        EXPECT_NEAR(hemisphere.back().Direction().Dot(frame.Direction()), 1.0 / 26.0, 1e-12);
+        // Evenly spread: no two directions of the full set closer than half the spacing.
+        double closest = M_PI;
+        for (std::size_t i = 0; i < sphere.size(); ++i) {
+            for (std::size_t j = i + 1; j < sphere.size(); ++j) {
+                closest = std::min(closest, sphere[i].Direction().Angle(sphere[j].Direction()));
+            }
+        }
+        EXPECT_GT(closest, 0.14);
+    }
+    ASSERT_EQ(MakeSpiralDirections(gp::XOY(), 1, true).size(), 1u) << "one direction without dividing by zero";
+    EXPECT_TRUE(MakeSpiralDirections(gp::XOY(), 0, true).empty());
+}
+
+// --- sample points ----------------------------------------------------------------
+
+TEST(InternalFacesSampling, ThinningKeepsTheSpacing)
+{
+    for (bool withUV : {true, false}) {
+        SCOPED_TRACE(withUV ? "with parameter nodes" : "without parameter nodes");
+        const std::vector<ModelSimplifierImpl_FaceSample> samples =
+            SampleFacePoints(UnitSquare(withUV), TopLoc_Location(), false, 0.1, 1e-12);
+        // A lattice of spacing 0.1 on the unit square has 116 points; a greedy thinning
+        // gets a good part of that.
+        EXPECT_GT(samples.size(), 50u);
+        EXPECT_LE(samples.size(), 160u);
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            EXPECT_EQ(samples[i].HasUV, withUV);
+            EXPECT_NEAR(samples[i].Point.Z(), 0.0, 1e-12);
+            EXPECT_NEAR(samples[i].TriangleNormal.Z(), 1.0, 1e-12);
+            if (withUV) {
+                EXPECT_NEAR(samples[i].UV.X(), samples[i].Point.X(), 1e-12);
+                EXPECT_NEAR(samples[i].UV.Y(), samples[i].Point.Y(), 1e-12);
+            }
+            for (std::size_t j = i + 1; j < samples.size(); ++j) {
+                EXPECT_GT((samples[i].Point - samples[j].Point).Modulus(), 0.1);
+            }
+        }
+    }
+    // A limited run gives the first points of the full one.
+    const std::vector<ModelSimplifierImpl_FaceSample> all =
+        SampleFacePoints(UnitSquare(true), TopLoc_Location(), false, 0.1, 1e-12);
+    const std::vector<ModelSimplifierImpl_FaceSample> three =
+        SampleFacePoints(UnitSquare(true), TopLoc_Location(), false, 0.1, 1e-12, 3);
+    ASSERT_EQ(three.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_TRUE(three[i].Point.IsEqual(all[i].Point, 0.0));
+    }
+    // Spacing larger than the face, and no usable spacing: one point.
+    EXPECT_EQ(SampleFacePoints(UnitSquare(true), TopLoc_Location(), false, 10.0, 1e-12).size(), 1u);
+    EXPECT_EQ(SampleFacePoints(UnitSquare(true), TopLoc_Location(), false, 0.0, 1e-12).size(), 1u);
+    // Too small a face: none. A null triangulation: none.
+    EXPECT_TRUE(SampleFacePoints(UnitSquare(true), TopLoc_Location(), false, 0.1, 2.0).empty());
+    EXPECT_TRUE(SampleFacePoints(Handle(Poly_Triangulation)(), TopLoc_Location(), false, 0.1, 0.0).empty());
+    // A placement scales the points into the world before the spacing applies.
+    gp_Trsf scale;
+    scale.SetScale(gp_Pnt(0, 0, 0), 10.0);
+    const std::vector<ModelSimplifierImpl_FaceSample> big =
+        SampleFacePoints(UnitSquare(true), TopLoc_Location(scale), true, 1.0, 1e-12);
+    EXPECT_GT(big.size(), 50u);
+    EXPECT_NEAR(big.front().TriangleNormal.Z(), -1.0, 1e-12) << "reversed: the outward side";
+}
+
+TEST(InternalFacesSampling, RaysOfAClosedAndOfAnOpenFace)
+{
+    const TopoDS_Shape box = MakeCube(0, 0, 0, 1);
+    BRepMesh_IncrementalMesh(box, 0.1);
+    for (bool closed : {true, false}) {
+        for (const TopoDS_Face& face : Faces(box)) {
+            ModelSimplifierImpl_FaceRecord record;
+            record.LocatedFace = face;
+            record.IsClosed = closed;
+            TopLoc_Location location;
+            record.Triangulation = BRep_Tool::Triangulation(face, location);
+            const std::vector<ModelSimplifierImpl_Ray> rays = MakeFaceSampleRays(record, 0.28, 10.0, 1e-12);
+            ASSERT_EQ(rays.size(), closed ? 26u : 52u) << "one sample point";
+            const gp_XYZ outward = rays.front().Normal;
+            // The box's outward normal points away from its centre.
+            const gp_XYZ origin(rays.front().Data[0], rays.front().Data[1], rays.front().Data[2]);
+            EXPECT_GT(outward.Dot(origin - gp_XYZ(0.5, 0.5, 0.5)), 0.0);
+            EXPECT_NEAR(gp_XYZ(rays.front().Data[3], rays.front().Data[4], rays.front().Data[5]).Dot(outward), 1.0,
+                        1e-9);
+            for (const ModelSimplifierImpl_Ray& ray : rays) {
+                const gp_XYZ d(ray.Data[3], ray.Data[4], ray.Data[5]);
+                EXPECT_NEAR(d.Modulus(), 1.0, 1e-12);
+                if (closed) {
+                    EXPECT_GT(d.Dot(outward), 0.0);
+                }
+            }
+        }
+    }
+}
+
+// --- triangle hierarchy -----------------------------------------------------------
+
+TEST(InternalFacesBVH, RayWalkYieldsEveryHitTriangle)
+{
+    // A few boxes, meshed finely enough to have many leaves.
+    const TopoDS_Shape boxes[] = {MakeCube(0, 0, 0, 1), MakeCube(2, 0, 0, 1), MakeBox(0, 2, 0, 3, 1, 0.5)};
+    ModelSimplifierImpl_TriangleBVH bvh;
+    int occurrence = 0;
+    for (const TopoDS_Shape& box : boxes) {
+        AttachGridTriangulation(box, 4, true);
+        for (const TopoDS_Face& face : Faces(box)) {
+            TopLoc_Location location;
+            const Handle(Poly_Triangulation) mesh = BRep_Tool::Triangulation(face, location);
+            for (int i = 1; i <= mesh->NbTriangles(); ++i) {
+                bvh.Add(new ModelSimplifierImpl_TriangleBVHWrapper(face, mesh, location.Transformation(), i, 0.0,
+                                                                   occurrence));
+            }
+            ++occurrence;
+        }
+    }
+    bvh.Build();
+    ASSERT_FALSE(bvh.Nodes().empty());
+    ASSERT_EQ(bvh.Size(), 6 * 3 * 32);
+    for (int i = 0; i < bvh.Size(); ++i) {
+        // The flat copy follows the built (reordered) order of the objects.
+        EXPECT_TRUE(std::equal(bvh.Corners(i), bvh.Corners(i) + 9, bvh.Primitive(i).Corners()));
+        EXPECT_EQ(bvh.FaceOccurrence(i), bvh.Primitive(i).FaceOccurrence());
+    }
+
+    std::vector<std::vector<double>> rays = {
+        {-1, 0.5, 0.5, 1, 0, 0},   // two zero components
+        {-1, 0.0, 0.5, 1, 0, 0},   // origin on the boxes' bounding plane y = 0
+        {-1, 0.0, 0.0, 1, 0, 0},   // along an edge
+        {0.5, 0.5, 5, 0, 0, -1},   // straight down
+        {1.0, 2.5, -3, 0, 0, 1},   // origin on x = 1, a bounding plane of the first box
+        {0.5, 0.5, 0.5, 0, 0, 0},  // zero direction: meets nothing
+    };
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> coordinate(-1.0, 4.0);
+    for (int i = 0; i < 200; ++i) {
+        gp_XYZ d(coordinate(random), coordinate(random), coordinate(random));
+        if (d.Modulus() < 1e-3) {
+            continue;
+        }
+        d.Normalize();
+        rays.push_back({coordinate(random), coordinate(random), coordinate(random), d.X(), d.Y(), d.Z()});
+    }
+    for (const std::vector<double>& ray : rays) {
+        std::set<const ModelSimplifierImpl_TriangleBVHWrapper*> yielded;
+        for (ModelSimplifierImpl_BVHRayIterator it(bvh, ray.data()); it.More(); it.Next()) {
+            ASSERT_GE(it.Current(), 0);
+            ASSERT_LT(it.Current(), bvh.Size());
+            yielded.insert(&bvh.Primitive(it.Current()));
+        }
+        for (int i = 0; i < bvh.Size(); ++i) {
+            double t = 0.0;
+            if (RayTriangleIntersect(ray.data(), bvh.Primitive(i).Corners(), t) && t >= 0.0) {
+                EXPECT_TRUE(yielded.count(&bvh.Primitive(i)) == 1)
+                    << "triangle " << i << " hit at t = " << t << " but not yielded, ray from (" << ray[0] << ", "
+                    << ray[1] << ", " << ray[2] << ")";
+            }
+        }
+    }
+
+    ModelSimplifierImpl_TriangleBVH empty;
+    empty.Build();
+    const double ray[6] = {0, 0, 0, 1, 0, 0};
+    EXPECT_TRUE(empty.Nodes().empty());
+    EXPECT_FALSE(ModelSimplifierImpl_BVHRayIterator(empty, ray).More()) << "an empty tree blocks nothing";
+}
+
+// --- box subtraction --------------------------------------------------------------
+
+TEST(InternalFacesBoxSubtraction, TableOfCases)
+{
+    const Bnd_Box a = MakeBnd(0, 0, 0, 2, 2, 2);
+    struct Case
+    {
+        std::string Name;
+        Bnd_Box B;
+        std::size_t Pieces;
+        bool AAlone;
+    };
+    const std::vector<Case> cases = {
+        {"B contains A", MakeBnd(-1, -1, -1, 3, 3, 3), 0, false},
+        {"disjoint along x only", MakeBnd(3, 0.5, 0.5, 4, 1.5, 1.5), 1, true},
+        {"disjoint along y only", MakeBnd(0.5, 3, 0.5, 1.5, 4, 1.5), 1, true},
+        {"disjoint along z only", MakeBnd(0.5, 0.5, 3, 1.5, 1.5, 4), 1, true},
+        {"touching along x", MakeBnd(2, 0.5, 0.5, 3, 1.5, 1.5), 1, true},
+        {"thinner than 1e-7 along y", MakeBnd(0.5, 1, 0.5, 1.5, 1 + 1e-8, 1.5), 1, true},
+        {"strictly inside", MakeBnd(0.5, 0.5, 0.5, 1.5, 1.5, 1.5), 6, false},
+        {"cut through along x", MakeBnd(-1, 0.5, 0.5, 3, 1.5, 1.5), 4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::vector<Bnd_Box> pieces = SubtractBox(a, c.B);
+        ASSERT_EQ(pieces.size(), c.Pieces);
+        if (c.AAlone) {
+            EXPECT_TRUE(SameBox(pieces.front(), a));
+            continue;
+        }
+        // The pieces cover A minus B: their volumes add up, none overlaps B or another.
+        double volume = 0.0;
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            volume += BoxVolume(pieces[i]);
+            EXPECT_TRUE(SubtractBox(pieces[i], c.B).size() == 1 && SameBox(SubtractBox(pieces[i], c.B)[0], pieces[i]))
+                << "piece " << i << " overlaps B";
+            for (std::size_t j = i + 1; j < pieces.size(); ++j) {
+                EXPECT_EQ(SubtractBox(pieces[i], pieces[j]).size(), 1u) << "pieces " << i << " and " << j;
+            }
+        }
+        double x0, y0, z0, x1, y1, z1;
+        c.B.Get(x0, y0, z0, x1, y1, z1);
+        const double inter = std::max(0.0, std::min(2.0, x1) - std::max(0.0, x0))
+                           * std::max(0.0, std::min(2.0, y1) - std::max(0.0, y0))
+                           * std::max(0.0, std::min(2.0, z1) - std::max(0.0, z0));
+        EXPECT_NEAR(volume, 8.0 - inter, 1e-12);
+    }
+    // A gap widens A first; the pieces carry none.
+    Bnd_Box gapped = MakeBnd(0, 0, 0, 1, 1, 1);
+    gapped.SetGap(0.5);
+    const std::vector<Bnd_Box> pieces = SubtractBox(gapped, MakeBnd(5, 5, 5, 6, 6, 6));
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_TRUE(SameBox(pieces[0], MakeBnd(-0.5, -0.5, -0.5, 1.5, 1.5, 1.5)));
+    EXPECT_EQ(pieces[0].GetGap(), 0.0);
+    // Lists: each box minus every hole, in order; no hole leaves the boxes as they are.
+    const std::vector<Bnd_Box> left =
+        SubtractBoxLists({a, MakeBnd(10, 10, 10, 11, 11, 11)}, {MakeBnd(1, -1, -1, 3, 3, 3), MakeBnd(-1, 1, -1, 3, 3, 3)});
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_TRUE(SameBox(left[0], MakeBnd(0, 0, 0, 1, 1, 2)));
+    EXPECT_TRUE(SameBox(left[1], MakeBnd(10, 10, 10, 11, 11, 11)));
+    EXPECT_EQ(SubtractBoxLists({a}, {}).size(), 1u);
+    EXPECT_THROW(SubtractBox(Bnd_Box(), a), std::invalid_argument);
+}
+
+// --- regrouping -------------------------------------------------------------------
+
+TEST(InternalFacesRegrouping, StopEdgesAndConnections)
+{
+    const TopoDS_Shape box = MakeCube(0, 0, 0, 1);
+    TopExp_Explorer shellIt(box, TopAbs_SHELL);
+    const TopoDS_Shape shell = shellIt.Current();
+    const AlgoTopo_EdgeFaceIncidenceMap incidence(shell);
+
+    EXPECT_EQ(MakeShellsFromFaces(shell, incidence, nullptr).size(), 1u);
+    const std::vector<TopoDS_Shape> whole = MakeShellsFromFaces(shell, incidence, nullptr);
+    EXPECT_EQ(FaceCount(whole[0]), 6u);
+
+    TopTools_MapOfShape stops;
+    const TopoDS_Face top = PlanarFaceAt(box, 3, 1.0);
+    for (TopExp_Explorer edges(top, TopAbs_EDGE); edges.More(); edges.Next()) {
+        stops.Add(edges.Current());
+    }
+    const std::vector<TopoDS_Shape> split = MakeShellsFromFaces(shell, incidence, &stops);
+    ASSERT_EQ(split.size(), 2u);
+    std::vector<std::size_t> sizes = {FaceCount(split[0]), FaceCount(split[1])};
+    std::sort(sizes.begin(), sizes.end());
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{1, 5}));
+
+    // Two cubes meeting only at a corner; and an empty container.
+    BRep_Builder builder;
+    TopoDS_Compound faces;
+    builder.MakeCompound(faces);
+    const TopoDS_Face a = PlanarFaceAt(MakeCube(0, 0, 0, 1), 3, 1.0);
+    const TopoDS_Face b = PlanarFaceAt(MakeCube(1, 1, 1, 1), 3, 1.0);
+    builder.Add(faces, a);
+    builder.Add(faces, b);
+    EXPECT_EQ(MakeShellsFromFaces(faces, AlgoTopo_EdgeFaceIncidenceMap(faces), nullptr).size(), 2u);
+    TopoDS_Compound none;
+    builder.MakeCompound(none);
+    EXPECT_TRUE(MakeShellsFromFaces(none, AlgoTopo_EdgeFaceIncidenceMap(none), nullptr).empty());
+}
+
+// --- the invisible-face filter ----------------------------------------------------
+
+TEST(InternalFacesFilter, SolidsKeepTheirUnchangedShells)
+{
+    const TopoDS_Shape hollow = BRepAlgoAPI_Cut(MakeCube(0, 0, 0, 3), MakeCube(1, 1, 1, 1)).Shape();
+    const ModelData_Part part = MakePart("hollow", hollow);
+    const TopoDS_Face top = PlanarFaceAt(hollow, 3, 3.0);
+    ASSERT_FALSE(top.IsNull());
+
+    // Nothing removed: the very same solid, cavity included (not a filled solid and an
+    // inside-out one).
+    ModelSimplifierImpl_InvisibleFaceFilter keepAll([](const TopoDS_Face&, const gp_Trsf&) { return true; }, nullptr);
+    std::vector<ModelData_Body> bodies = Bodies(keepAll.Process(part, ModelData_Transformation()));
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_TRUE(bodies[0].ToOCC().IsEqual(hollow));
+
+    // The outer shell loses its top: the cavity stays a solid's shell, the rest is one
+    // open shell of 5 faces.
+    ModelSimplifierImpl_InvisibleFaceFilter dropTop(
+        [&top](const TopoDS_Face& face, const gp_Trsf&) { return !face.IsSame(top); }, nullptr);
+    bodies = Bodies(dropTop.Process(part, ModelData_Transformation()));
+    ASSERT_EQ(bodies.size(), 2u);
+    EXPECT_EQ(bodies[0].ToOCC().ShapeType(), TopAbs_SOLID);
+    EXPECT_EQ(FaceCount(bodies[0].ToOCC()), 6u);
+    EXPECT_EQ(bodies[1].ToOCC().ShapeType(), TopAbs_SHELL);
+    EXPECT_EQ(FaceCount(bodies[1].ToOCC()), 5u);
+
+    // A refused body passes through even when every face would go.
+    TopTools_MapOfShape refused;
+    refused.Add(hollow);
+    ModelSimplifierImpl_InvisibleFaceFilter dropAll([](const TopoDS_Face&, const gp_Trsf&) { return false; }, &refused);
+    bodies = Bodies(dropAll.Process(part, ModelData_Transformation()));
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_TRUE(bodies[0].ToOCC().IsEqual(hollow));
+
+    // The source part is untouched by all of this.
+    ASSERT_EQ(Bodies(part).size(), 1u);
+    EXPECT_TRUE(Bodies(part)[0].ToOCC().IsEqual(hollow));
+    EXPECT_EQ(FaceCount(hollow), 12u);
+
+    // A sheet body of free faces keeps the kept ones, one by one.
+    BRep_Builder builder;
+    TopoDS_Compound sheet;
+    builder.MakeCompound(sheet);
+    const TopoDS_Face f1 = BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0),
+                                                                              gp_Pnt(1, 1, 0), Standard_True)
+                                                       .Wire());
+    const TopoDS_Face f2 = BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakePolygon(gp_Pnt(5, 0, 0), gp_Pnt(6, 0, 0),
+                                                                              gp_Pnt(6, 1, 0), Standard_True)
+                                                       .Wire());
+    builder.Add(sheet, f1);
+    builder.Add(sheet, f2);
+    ModelSimplifierImpl_InvisibleFaceFilter dropFirst(
+        [&f1](const TopoDS_Face& face, const gp_Trsf&) { return !face.IsSame(f1); }, nullptr);
+    bodies = Bodies(dropFirst.Process(MakePart("sheet", sheet), ModelData_Transformation()));
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_TRUE(bodies[0].ToOCC().IsSame(f2));
+}
