@@ -1,0 +1,45 @@
+// Reads a BREP file, removes its small bodies, projects it onto a plane and prints what
+// changed. Usage: java -Djava.library.path=<lib> -cp VornaAdvGeom.jar:. VornaExample <file.brep>
+import vorna.*;
+
+public class VornaExample {
+    // Counts the bodies the tool asks about; answering true lets it remove every small body.
+    static class CountingPredicate extends ModelSimplifier_ShapePredicate {
+        int asked;
+        @Override public boolean CanSimplifyShape(ModelData_Shape shape) { ++asked; return true; }
+        @Override public boolean CanSplitShape(ModelData_Shape shape) { return true; }
+    }
+
+    public static void main(String[] args) {
+        if (args.length != 1) {
+            System.err.println("usage: java VornaExample <file.brep>");
+            System.exit(2);
+        }
+        try {
+            ModelData_Model model = VornaCore.ReadBRep(args[0]);
+            ModelCounts before = VornaCore.CountModel(model);
+
+            CountingPredicate predicate = new CountingPredicate();
+            ModelSimplifier_SmallBodiesRemoverTool tool = new ModelSimplifier_SmallBodiesRemoverTool();
+            tool.SetShapePredicate(predicate);
+            ModelData_Model simplified = tool.Perform(model);
+            ModelCounts after = VornaCore.CountModel(simplified);
+            System.out.println("small bodies: " + before.getBodies() + " bodies, " + before.getFaces() + " faces -> "
+                               + after.getBodies() + " bodies, " + after.getFaces() + " faces (" + predicate.asked + " asked)");
+
+            ModelProjector_Projector projector = new ModelProjector_Projector();
+            projector.Parameters().SetMode(ModelProjector_ProjectorParameters.ModeType.PreferBRep);
+            projector.LoadModel(simplified);
+            ModelProjector_ProjectedModel projection = projector.Perform(VornaCore.MakePlane(0, 0, 0, 0, 0, 1));
+            int curves = 0;
+            for (ModelProjector_ProjectedModel.CurveIterator it = new ModelProjector_ProjectedModel.CurveIterator(projection);
+                 it.HasNext(); it.Next()) {
+                ++curves;
+            }
+            System.out.println("projection onto z = 0: " + curves + " curves");
+        } catch (RuntimeException e) {
+            System.err.println(e.getClass().getSimpleName() + ": " + e.getMessage());
+            System.exit(1);
+        }
+    }
+}

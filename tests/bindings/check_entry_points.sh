@@ -1,0 +1,36 @@
+#!/bin/sh
+# Compares the entry points exported by the C# and Java native libraries of the module
+# (nm -D --defined-only) with the documented tables in entry_points/: every listed name
+# must be exported, and nothing else that looks like an entry point may be.
+# Usage: check_entry_points.sh <libVornaAdvGeomCSharp.so> <libVornaAdvGeomJava.so> <tables folder>
+set -eu
+csharp_lib=$1
+java_lib=$2
+tables=$3
+status=0
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+compare() {
+    lib=$1 pattern=$2 table=$3 label=$4
+    nm -D --defined-only "$lib" | awk '{print $NF}' | grep -E "$pattern" | sort -u > "$tmp/exported"
+    grep -v '^#' "$table" | sed '/^$/d' | sort -u > "$tmp/expected"
+    missing=$(comm -13 "$tmp/exported" "$tmp/expected")
+    extra=$(comm -23 "$tmp/exported" "$tmp/expected")
+    if [ -n "$missing" ]; then
+        echo "$label: missing entry points:"; echo "$missing"; status=1
+    fi
+    if [ -n "$extra" ]; then
+        echo "$label: entry points not in the table:"; echo "$extra"; status=1
+    fi
+    echo "$label: $(wc -l < "$tmp/exported") exported, $(wc -l < "$tmp/expected") in the table"
+}
+
+compare "$csharp_lib" '^(CSharp_vorna_|SWIGRegister|VornaAdvGeom_csharp_)' "$tables/csharp.txt" "C#"
+compare "$java_lib" '^Java_vorna_VornaAdvGeomJNI_' "$tables/java.txt" "Java"
+if [ "$status" -eq 0 ]; then
+    echo "2 passed, 0 failed"
+else
+    echo "0 passed, 1 failed"
+fi
+exit "$status"

@@ -1,0 +1,342 @@
+// Self-checking tests of the Java binding; prints "N passed, N failed" and exits non-zero on failure.
+package vorna;
+
+import java.util.ArrayList;
+import java.util.List;
+
+public class BindingsTests {
+    static int passed;
+    static int failed;
+
+    static class CountingPredicate extends ModelSimplifier_ShapePredicate {
+        int calls;
+        int nullShapes;
+        final boolean answer;
+        CountingPredicate(boolean answer) { this.answer = answer; }
+        @Override public boolean CanSimplifyShape(ModelData_Shape shape) {
+            ++calls;
+            if (shape == null) {
+                ++nullShapes;
+            }
+            return answer;
+        }
+        @Override public boolean CanSplitShape(ModelData_Shape shape) { ++calls; return answer; }
+    }
+
+    static class ThrowingPredicate extends ModelSimplifier_ShapePredicate {
+        @Override public boolean CanSimplifyShape(ModelData_Shape shape) { throw new IllegalStateException("predicate refused"); }
+        @Override public boolean CanSplitShape(ModelData_Shape shape) { return true; }
+    }
+
+    static class RecordingSmallBodies extends ModelSimplifier_SmallBodiesRemoverTool {
+        int calls;
+        @Override public ModelData_Model Perform(ModelData_Model model) {
+            ++calls;
+            return super.Perform(model);
+        }
+    }
+
+    static class RecordingInternalFaces extends ModelSimplifier_InternalFacesRemoverTool {
+        int calls;
+        @Override public ModelData_Model Perform(ModelData_Model model) {
+            ++calls;
+            return super.Perform(model);
+        }
+    }
+
+    static class IdentityTool extends ModelSimplifier_SimplifierTool {
+        @Override public ModelData_Model Perform(ModelData_Model model) { return model; }
+    }
+
+    static class NullTool extends ModelSimplifier_SimplifierTool {
+        @Override public ModelData_Model Perform(ModelData_Model model) { return null; }
+    }
+
+    static class ThrowingTool extends ModelSimplifier_SimplifierTool {
+        @Override public ModelData_Model Perform(ModelData_Model model) { throw new UnsupportedOperationException("tool failed"); }
+    }
+
+    // A subclass without an override of the pure Perform.
+    static class NoPerformTool extends ModelSimplifier_SimplifierTool {
+    }
+
+    static void check(boolean condition, String what) {
+        if (condition) {
+            ++passed;
+        } else {
+            ++failed;
+            System.out.println("FAILED: " + what);
+        }
+    }
+
+    static void equal(Object expected, Object actual, String what) {
+        check(expected.equals(actual), what + ": expected " + expected + ", got " + actual);
+    }
+
+    interface Call {
+        void run();
+    }
+
+    static void throwsExactly(Class<?> type, Call call, String message, String what) {
+        try {
+            call.run();
+            check(false, what + ": no exception");
+        } catch (Throwable e) {
+            check(e.getClass() == type, what + ": type " + e.getClass().getName() + " (" + e.getMessage() + ")");
+            if (message != null) {
+                check(e.getMessage() != null && e.getMessage().startsWith(message), what + ": message '" + e.getMessage() + "'");
+            }
+        }
+    }
+
+    static void collect() {
+        for (int i = 0; i < 3; ++i) {
+            System.gc();
+            System.runFinalization();
+            try {
+                Thread.sleep(20);
+            } catch (InterruptedException e) {
+                Thread.currentThread().interrupt();
+            }
+        }
+    }
+
+    static void nullArguments() {
+        final String modelNull = "vorna::ModelData_Model const & is null";
+        throwsExactly(NullPointerException.class, () -> new ModelSimplifier_SmallBodiesRemoverTool().Perform(null), modelNull, "small bodies Perform(null)");
+        throwsExactly(NullPointerException.class, () -> new ModelSimplifier_MeshSimplifierTool().Perform(null), modelNull, "mesh tool Perform(null)");
+        throwsExactly(NullPointerException.class, () -> new ModelSimplifier_MeshSimplifier().Perform((ModelData_Model) null), modelNull, "mesh simplifier Perform(null model)");
+        throwsExactly(NullPointerException.class, () -> new ModelProjector_Projector().LoadModel(null), modelNull, "LoadModel(null)");
+        throwsExactly(NullPointerException.class, () -> new ModelProjector_Projector().Perform(null), "vorna::ModelData_Plane const & is null", "projector Perform(null plane)");
+        throwsExactly(NullPointerException.class, () -> new ModelProjector_Projector().Perform(VornaCore.MakePlane(0, 0, 0, 0, 0, 1), null),
+                      "vorna::ModelData_Model & is null", "projector Perform(plane, null target)");
+        throwsExactly(NullPointerException.class, () -> new ModelProjector_Projector().SetParameters(null),
+                      "vorna::ModelProjector_ProjectorParameters const & is null", "SetParameters(null projector parameters)");
+        throwsExactly(NullPointerException.class, () -> new ModelSimplifier_MeshSimplifier().SetParameters(null),
+                      "vorna::ModelSimplifier_MeshSimplifierParameters const & is null", "SetParameters(null mesh parameters)");
+        throwsExactly(NullPointerException.class, () -> new ModelProjector_ProjectedModel.CurveIterator(null),
+                      "vorna::ModelProjector_ProjectedModel const & is null", "CurveIterator(null)");
+        throwsExactly(NullPointerException.class, () -> new ModelProjector_ProjectorParameters().SetBodyNameFormer(null),
+                      "std::shared_ptr< vorna::ModelProjector_BodyNameFormer > const & is null", "SetBodyNameFormer(null)");
+        CountingPredicate predicate = new CountingPredicate(true);
+        check(predicate.CanSimplifyShape(null), "CanSimplifyShape(null) answers");
+        ModelSimplifier_SmallBodiesRemoverTool tool = new ModelSimplifier_SmallBodiesRemoverTool();
+        tool.SetShapePredicate(null);
+        check(tool.Perform(VornaFixtures.MakeBoxModel()) != null, "SetShapePredicate(null) then Perform");
+    }
+
+    static void exceptionTranslation() {
+        throwsExactly(RuntimeException.class, () -> new ModelProjector_Projector().LoadModel(VornaFixtures.MakeNullModel()), null, "LoadModel(null model handle)");
+        throwsExactly(IllegalArgumentException.class, () -> new ModelSimplifier_MeshSimplifier().Perform(VornaFixtures.MakeNullModel()), null, "mesh Perform(null model handle)");
+        throwsExactly(RuntimeException.class, () -> VornaFixtures.ThrowKernelFailure(), "kernel failure from the fixture", "Standard_Failure");
+        throwsExactly(RuntimeException.class, () -> new NoPerformTool().Perform(VornaFixtures.MakeBoxModel()),
+                      "Attempted to invoke pure virtual method vorna::ModelSimplifier_SimplifierTool::Perform.", "pure Perform");
+    }
+
+    static void overrides() {
+        ModelData_Model model = VornaFixtures.MakeSmallBoxes(3);
+        NativeRun nativeRun = VornaFixtures.NativeSmallBodies(model, false);
+        RecordingSmallBodies recording = new RecordingSmallBodies();
+        recording.SetRemovalIsVisualQualityAware(false);
+        ModelData_Model result = recording.Perform(model);
+        equal(1, recording.calls, "override called once");
+        equal(nativeRun.getBodies(), VornaCore.CountModel(result).getBodies(), "override calling the base removes what native does");
+
+        // Managed tools called from native code, as a pipeline calls them.
+        equal(VornaCore.CountModel(model).getBodies(), VornaCore.CountModel(VornaFixtures.RunTool(new IdentityTool(), model)).getBodies(), "managed tool result");
+        throwsExactly(NullPointerException.class, () -> VornaFixtures.RunTool(new NullTool(), model), "Unexpected null return for type vorna::ModelData_Model", "null return");
+        throwsExactly(UnsupportedOperationException.class, () -> VornaFixtures.RunTool(new ThrowingTool(), model), "tool failed", "exception of an override keeps its type");
+        throwsExactly(RuntimeException.class, () -> VornaFixtures.RunTool(new NoPerformTool(), model),
+                      "Attempted to invoke pure virtual method vorna::ModelSimplifier_SimplifierTool::Perform.", "pure Perform from native");
+        RecordingSmallBodies fromNative = new RecordingSmallBodies();
+        fromNative.SetRemovalIsVisualQualityAware(false);
+        equal(nativeRun.getBodies(), VornaCore.CountModel(VornaFixtures.RunTool(fromNative, model)).getBodies(), "subclass from native");
+        equal(1, fromNative.calls, "subclass from native: override called");
+
+        ModelSimplifier_SmallBodiesRemoverTool tool = new ModelSimplifier_SmallBodiesRemoverTool();
+        tool.SetRemovalIsVisualQualityAware(false);
+        tool.SetShapePredicate(new ThrowingPredicate());
+        throwsExactly(IllegalStateException.class, () -> tool.Perform(model), "predicate refused", "exception of a predicate stops the tool");
+        tool.SetShapePredicate(new CountingPredicate(true));
+        equal(nativeRun.getBodies(), VornaCore.CountModel(tool.Perform(model)).getBodies(), "tool after a failed predicate");
+    }
+
+    static void predicates() {
+        ModelData_Model one = VornaFixtures.MakeSmallBoxes(1);
+        NativeRun nativeOne = VornaFixtures.NativeSmallBodies(one, false);
+        CountingPredicate refusing = new CountingPredicate(false);
+        ModelSimplifier_SmallBodiesRemoverTool tool = new ModelSimplifier_SmallBodiesRemoverTool();
+        tool.SetRemovalIsVisualQualityAware(false);
+        tool.SetShapePredicate(refusing);
+        equal(2, VornaCore.CountModel(tool.Perform(one)).getBodies(), "false keeps the small body");
+        equal(nativeOne.getCalls(), refusing.calls, "predicate asked as natively");
+
+        ModelData_Model assembly = VornaFixtures.MakeSharedPartAssembly();
+        for (boolean aware : new boolean[] {false, true}) {
+            NativeRun nativeRun = VornaFixtures.NativeSmallBodies(assembly, aware);
+            CountingPredicate counting = new CountingPredicate(true);
+            ModelSimplifier_SmallBodiesRemoverTool t = new ModelSimplifier_SmallBodiesRemoverTool();
+            t.SetRemovalIsVisualQualityAware(aware);
+            t.SetShapePredicate(counting);
+            ModelData_Model result = t.Perform(assembly);
+            equal(nativeRun.getCalls(), counting.calls, "shared part: predicate calls, aware=" + aware);
+            equal(nativeRun.getBodies(), VornaCore.CountModel(result).getBodies(), "shared part: bodies, aware=" + aware);
+        }
+
+        check(VornaFixtures.AskOnNewThread(new CountingPredicate(true), VornaFixtures.MakeBoxShape()), "native thread upcall: true");
+        check(!VornaFixtures.AskOnNewThread(new CountingPredicate(false), VornaFixtures.MakeBoxShape()), "native thread upcall: false");
+        throwsExactly(IllegalStateException.class, () -> VornaFixtures.AskOnNewThread(new ThrowingPredicate(), VornaFixtures.MakeBoxShape()),
+                      "predicate refused", "exception on a native thread reaches the caller as itself");
+        check(VornaFixtures.AskOnNewThread(new CountingPredicate(true), VornaFixtures.MakeBoxShape()), "native thread upcall after a failure");
+    }
+
+    static ModelSimplifier_SmallBodiesRemoverTool toolWithTemporaryPredicate() {
+        ModelSimplifier_SmallBodiesRemoverTool tool = new ModelSimplifier_SmallBodiesRemoverTool();
+        tool.SetRemovalIsVisualQualityAware(false);
+        tool.SetShapePredicate(new CountingPredicate(false));
+        return tool;
+    }
+
+    static ModelProjector_ProjectedModel.CurveIterator iteratorOverTemporary(ModelData_Model model, ModelData_Plane plane) {
+        ModelProjector_Projector projector = new ModelProjector_Projector();
+        projector.LoadModel(model);
+        return new ModelProjector_ProjectedModel.CurveIterator(projector.Perform(plane));
+    }
+
+    static void lifetimes() {
+        ModelSimplifier_SmallBodiesRemoverTool tool = toolWithTemporaryPredicate();
+        collect();
+        equal(2, VornaCore.CountModel(tool.Perform(VornaFixtures.MakeSmallBoxes(1))).getBodies(), "predicate survives a GC");
+
+        ModelData_Model box = VornaFixtures.MakeBoxModel();
+        ModelData_Plane plane = VornaCore.MakePlane(0, 0, 0, 1, 2, 3);
+        ModelProjector_ProjectedModel.CurveIterator it = iteratorOverTemporary(box, plane);
+        collect();
+        StringBuilder text = new StringBuilder();
+        while (it.HasNext()) {
+            text.append(VornaFixtures.CurveText(it.Next())).append('\n');
+        }
+        equal(VornaFixtures.NativeProjectionText(box, plane), text.toString(), "iterator over a temporary result after a GC");
+
+        ModelProjector_Projector projector = new ModelProjector_Projector();
+        ModelProjector_ProjectorParameters parameters = projector.Parameters();
+        parameters.SetSmoothEdgeAngle(0.25);
+        equal(0.25, projector.Parameters().SmoothEdgeAngle(), "Parameters() shares the owner's parameters");
+        projector = null;
+        collect();
+        parameters.SetSmoothEdgeAngle(0.3);
+        equal(0.3, parameters.SmoothEdgeAngle(), "Parameters() after the owner is collected");
+        ModelProjector_BodyNameFormer former = new ModelProjector_ProjectorParameters().BodyNameFormer();
+        collect();
+        ModelProjector_ProjectorParameters other = new ModelProjector_ProjectorParameters();
+        other.SetBodyNameFormer(former);
+        check(other.BodyNameFormer() != null, "BodyNameFormer() after the owner is collected");
+
+        // Ownership switches of a director keep one self reference; delete twice is harmless.
+        CountingPredicate owned = new CountingPredicate(true);
+        owned.swigReleaseOwnership();
+        owned.swigTakeOwnership();
+        owned.swigTakeOwnership();
+        check(VornaFixtures.AskOnNewThread(owned, VornaFixtures.MakeBoxShape()), "predicate after ownership switches");
+        equal(1, owned.calls, "predicate after ownership switches: called once");
+        owned.delete();
+        owned.delete();
+
+        for (int i = 0; i < 50; ++i) {
+            ModelSimplifier_SmallBodiesRemoverTool t = toolWithTemporaryPredicate();
+            if (i % 10 == 0) {
+                collect();
+            }
+            equal(2, VornaCore.CountModel(t.Perform(VornaFixtures.MakeSmallBoxes(1))).getBodies(), "GC stress " + i);
+        }
+    }
+
+    static void projection() {
+        ModelData_Model box = VornaFixtures.MakeBoxModel();
+        ModelData_Plane plane = VornaCore.MakePlane(0, 0, 0, 1, 2, 3);
+        ModelProjector_Projector projector = new ModelProjector_Projector();
+        projector.LoadModel(box);
+        ModelProjector_ProjectedModel result = projector.Perform(plane);
+        check(result.ProjectionPlane() != null, "result has its plane");
+        StringBuilder text = new StringBuilder();
+        int count = 0;
+        for (ModelProjector_ProjectedModel.CurveIterator it = new ModelProjector_ProjectedModel.CurveIterator(result); it.HasNext();) {
+            text.append(VornaFixtures.CurveText(it.Next())).append('\n');
+            ++count;
+        }
+        check(count > 0, "box projects to curves");
+        equal(VornaFixtures.NativeProjectionText(box, plane), text.toString(), "curves and order equal native");
+        ModelProjector_ProjectedModel empty = new ModelProjector_Projector().Perform(plane);
+        check(empty.ProjectionPlane() == null, "empty result has no plane");
+        check(!new ModelProjector_ProjectedModel.CurveIterator(empty).HasNext(), "empty result has no curve");
+        ModelData_Model target = new ModelData_Model();
+        projector.Perform(plane, target);
+        check(!target.IsNull(), "Perform into a target model");
+        projector.Parameters().SetMode(ModelProjector_ProjectorParameters.ModeType.PreferBRep);
+        equal(ModelProjector_ProjectorParameters.ModeType.PreferBRep, projector.Parameters().Mode(), "mode through Parameters()");
+    }
+
+    static void meshSimplification() {
+        ModelData_Model mesh = VornaFixtures.MakeMeshModel();
+        int input = VornaFixtures.TriangleCount(mesh);
+        ModelSimplifier_MeshSimplifier simplifier = new ModelSimplifier_MeshSimplifier();
+        int medium = VornaFixtures.TriangleCount(simplifier.Perform(mesh));
+        simplifier.Parameters().SetDegreeOfSimplification(ModelSimplifier_MeshSimplifierParameters.DegreeOfSimplificationType.High);
+        int high = VornaFixtures.TriangleCount(simplifier.Perform(mesh));
+        check(medium < input, "medium decimates: " + medium + " of " + input);
+        check(high < medium, "SetDegreeOfSimplification(High) through Parameters() changes the result: " + high + " vs " + medium);
+        ModelSimplifier_MeshSimplifierTool tool = new ModelSimplifier_MeshSimplifierTool();
+        tool.Parameters().SetDegreeOfSimplification(ModelSimplifier_MeshSimplifierParameters.DegreeOfSimplificationType.High);
+        equal(high, VornaFixtures.TriangleCount(tool.Perform(mesh)), "mesh tool with High");
+        equal(input, VornaFixtures.TriangleCount(mesh), "input mesh unchanged");
+    }
+
+    static void internalFaces() {
+        ModelData_Model cubes = VornaFixtures.MakeTouchingCubes();
+        NativeRun nativeRun = VornaFixtures.NativeInternalFaces(cubes);
+        equal(12, VornaFixtures.FaceCount(cubes), "touching cubes: input faces");
+        equal(10, nativeRun.getFaces(), "touching cubes: the contact faces go natively");
+        CountingPredicate counting = new CountingPredicate(true);
+        ModelSimplifier_InternalFacesRemoverTool tool = new ModelSimplifier_InternalFacesRemoverTool();
+        tool.SetShapePredicate(counting);
+        equal(nativeRun.getFaces(), VornaFixtures.FaceCount(tool.Perform(cubes)), "internal faces from Java");
+        equal(nativeRun.getCalls(), counting.calls, "internal faces: predicate calls as natively");
+        CountingPredicate refusing = new CountingPredicate(false);
+        tool.SetShapePredicate(refusing);
+        equal(12, VornaFixtures.FaceCount(tool.Perform(cubes)), "a refusing predicate keeps every face");
+        check(refusing.calls > 0, "the refusing predicate is asked");
+        RecordingInternalFaces recording = new RecordingInternalFaces();
+        equal(nativeRun.getFaces(), VornaFixtures.FaceCount(VornaFixtures.RunTool(recording, cubes)), "subclass calling the base, from native");
+        equal(1, recording.calls, "subclass override called once");
+        tool.SetAngularTolerance(0.5);
+        equal(0.5, tool.AngularTolerance(), "AngularTolerance");
+        tool.SetIsLinearToleranceRelative(false);
+        check(!tool.IsLinearToleranceRelative(), "IsLinearToleranceRelative");
+        tool.SetPreserveSharing(false);
+        check(!tool.PreserveSharing(), "PreserveSharing");
+        throwsExactly(NullPointerException.class, () -> tool.Perform(null), "vorna::ModelData_Model const & is null", "internal faces Perform(null)");
+        equal(12, VornaFixtures.FaceCount(cubes), "input unchanged");
+    }
+
+    static void section(String name, Runnable body) {
+        try {
+            body.run();
+        } catch (Throwable e) {
+            check(false, name + ": unexpected " + e.getClass().getName() + ": " + e.getMessage());
+        }
+    }
+
+    public static void main(String[] args) {
+        section("null arguments", BindingsTests::nullArguments);
+        section("exception translation", BindingsTests::exceptionTranslation);
+        section("overrides", BindingsTests::overrides);
+        section("predicates", BindingsTests::predicates);
+        section("lifetimes", BindingsTests::lifetimes);
+        section("projection", BindingsTests::projection);
+        section("mesh simplification", BindingsTests::meshSimplification);
+        section("internal faces", BindingsTests::internalFaces);
+        collect();
+        System.out.println(passed + " passed, " + failed + " failed");
+        System.exit(failed == 0 ? 0 : 1);
+    }
+}
