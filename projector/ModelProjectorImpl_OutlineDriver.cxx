@@ -235,6 +235,15 @@ void ModelProjectorImpl_OutlineDriver::TraceShape(const TopoDS_Shape& shape, con
     for (FaceResult& result : results) {
         outlines.insert(outlines.end(), result.Outlines.begin(), result.Outlines.end());
         for (const SplitValue& split : result.Splits) {
+            if (!splitParameters.Find(split.Edge)) {
+                // The list starts with the edge's own ends: on an edge shorter than
+                // the face's largest tolerance the pcurve's two ends merge into one
+                // value, and a list of one value would cut the edge into nothing.
+                double first = 0.0, last = 0.0;
+                BRep_Tool::Range(split.Edge, first, last);
+                splitParameters.Add(split.Edge, first, 0.0);
+                splitParameters.Add(split.Edge, last, 0.0);
+            }
             splitParameters.Add(split.Edge, split.Value, split.Tolerance);
         }
     }

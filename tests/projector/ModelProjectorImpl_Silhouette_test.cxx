@@ -5,7 +5,9 @@
 #include "ModelProjectorImpl_SilhouetteSeeds.hxx"
 #include "ModelProjectorImpl_SilhouetteTracer.hxx"
 
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRep_Builder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRep_Tool.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
@@ -26,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <functional>
 
 using namespace vorna::internal;
@@ -341,4 +344,38 @@ TEST(ProjectorOutlineDriver, ConcurrencyGivesTheSameOutlinesInOrder)
             EXPECT_EQ(*a, *b);
         }
     }
+}
+
+// A face with an edge of large tolerance: the pcurve ends of a shorter edge fall
+// within it and merged into one value, and a list of one value cut that edge into
+// nothing. Every edge's list holds both ends of its range.
+TEST(ProjectorOutlineDriver, SplitListsKeepTheEdgeEnds)
+{
+    TopoDS_Shape cylinder = BRepPrimAPI_MakeCylinder(20.0, 50.0).Shape();
+    cylinder = BRepBuilderAPI_Copy(cylinder).Shape();
+    BRep_Builder builder;
+    for (TopExp_Explorer edges(cylinder, TopAbs_EDGE); edges.More(); edges.Next()) {
+        const TopoDS_Edge& edge = TopoDS::Edge(edges.Current());
+        if (BRep_Tool::IsClosed(edge, FirstCurvedFace(cylinder))) {
+            builder.UpdateEdge(edge, 10.0); // larger than the circles' parameter range
+        }
+    }
+    std::vector<Handle(ModelProjectorImpl_Outline)> outlines;
+    ModelProjectorImpl_BRepEdgeSplitParameters splits;
+    ModelProjectorImpl_OutlineDriver::TraceShape(cylinder, PlaneAlong(gp_Dir(1, 0, 0)), false, outlines, splits);
+    int lists = 0;
+    for (TopExp_Explorer edges(cylinder, TopAbs_EDGE); edges.More(); edges.Next()) {
+        const TopoDS_Edge& edge = TopoDS::Edge(edges.Current());
+        const std::vector<double>* values = splits.Find(edge);
+        if (!values) {
+            continue;
+        }
+        ++lists;
+        double first = 0.0, last = 0.0;
+        BRep_Tool::Range(edge, first, last);
+        EXPECT_GE(values->size(), 2u);
+        EXPECT_NE(std::find(values->begin(), values->end(), first), values->end());
+        EXPECT_NE(std::find(values->begin(), values->end(), last), values->end());
+    }
+    EXPECT_GE(lists, 2);
 }
