@@ -1,6 +1,8 @@
 // The solid splitter on plates with N x N features in 10 x 10 cells: a drilled plate
 // (through holes of radius 3), a pocketed plate (4 x 4 x 2 pockets) and a plate with
-// rounded pockets (obround, radius 2, 3 long, 2 deep).
+// rounded pockets (obround, radius 2, 3 long, 2 deep); and plates with N x N bosses of
+// each rebuilt primitive: cylinders (radius 3, 3 high), boxes (4 x 4 x 3), cone frusta
+// (radius 3 to 1.5, 3 high) and drafted boxes (wedges, 4 x 4 at the plate, 3 x 3 on top).
 //
 // BM_PieceDecomposition runs the stages of the piece decomposition on the plate's outer
 // shell: the edge-face incidence map, the choice of split edges, the grouping of faces
@@ -10,11 +12,13 @@
 // BM_Split runs the whole Split (pieces, hole graph and grouping timed on their own as
 // well), and BM_Defeaturing, as the reference of what one OCCT call costs, removes the
 // same features with BRepAlgoAPI_Defeaturing; both report the volume they leave.
-// BM_SplitCorpus splits every solid of the sample B-rep models.
+// BM_SplitCorpus splits every solid of the sample B-rep models. Both report the share of
+// openings closed per hole kind (rebuilt or capped, over all openings of that kind).
 #include <AdvancedGeom/AdvancedGeom_SolidSplitter.hxx>
 
 #include "AlgoSplitter_FaceGrouping.hxx"
 #include "AlgoSplitter_HoleGraph.hxx"
+#include "AlgoSplitter_Holes.hxx"
 #include "AlgoSplitter_SplitGates.hxx"
 #include "AlgoSplitter_SplitEdges.hxx"
 #include "AlgoSplitter_Topology.hxx"
@@ -24,6 +28,11 @@
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Defeaturing.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeWedge.hxx>
+#include <TopTools_ListOfShape.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -95,7 +104,110 @@ TopoDS_Shape MakeRoundedPocketPlate(int side)
     return BRepAlgoAPI_Cut(test::MakeBox(0, 0, 0, 10.0 * side, 10.0 * side, 5.0), pockets).Shape();
 }
 
-const char* const THE_KIND_NAMES[] = {"drilled", "pocketed", "rounded pockets"};
+// A plate 10 N x 10 N x 5 with one boss of the kind (3 cylinder, 4 box, 5 cone, 6 wedge)
+// on its top in every cell.
+TopoDS_Shape MakeBossPlate(int kind, int side)
+{
+    TopTools_ListOfShape arguments, tools;
+    arguments.Append(test::MakeBox(0, 0, 0, 10.0 * side, 10.0 * side, 5.0));
+    for (int i = 0; i < side; ++i) {
+        for (int j = 0; j < side; ++j) {
+            const double x = 5.0 + 10.0 * i, y = 5.0 + 10.0 * j;
+            const gp_Ax2 up(gp_Pnt(x, y, 5.0), gp_Dir(0, 0, 1));
+            switch (kind) {
+            case 3: tools.Append(BRepPrimAPI_MakeCylinder(up, 3.0, 3.0).Shape()); break;
+            case 4: tools.Append(test::MakeBox(x - 2, y - 2, 5.0, 4.0, 4.0, 3.0)); break;
+            case 5: tools.Append(BRepPrimAPI_MakeCone(up, 3.0, 1.5, 3.0).Shape()); break;
+            default:
+                tools.Append(BRepPrimAPI_MakeWedge(gp_Ax2(gp_Pnt(x - 2, y + 2, 5.0), gp_Dir(0, -1, 0), gp_Dir(1, 0, 0)),
+                                                   4.0, 3.0, 4.0, 0.5, 0.5, 3.5, 3.5).Shape());
+                break;
+            }
+        }
+    }
+    BRepAlgoAPI_Fuse fuse;
+    fuse.SetArguments(arguments);
+    fuse.SetTools(tools);
+    fuse.Build();
+    return fuse.Shape();
+}
+
+const char* const THE_KIND_NAMES[] = {"drilled", "pocketed", "rounded pockets", "cylinder bosses",
+                                      "box bosses", "cone bosses", "wedge bosses"};
+
+// The hole kinds in the order of the counters.
+const char* const THE_HOLE_KIND_NAMES[] = {"box", "wedge", "cylinder", "cone", "torus",
+                                           "inner_loop", "planar", "bspline", "multi_planar"};
+
+int HoleKindIndex(const AlgoSplitter_Hole& hole)
+{
+    if (dynamic_cast<const AlgoSplitter_BoxHole*>(&hole)) return 0;
+    if (dynamic_cast<const AlgoSplitter_WedgeHole*>(&hole)) return 1;
+    if (dynamic_cast<const AlgoSplitter_CylinderHole*>(&hole)) return 2;
+    if (dynamic_cast<const AlgoSplitter_ConeHole*>(&hole)) return 3;
+    if (dynamic_cast<const AlgoSplitter_TorusHole*>(&hole)) return 4;
+    if (dynamic_cast<const AlgoSplitter_InnerWireBoundedHole*>(&hole)) return 5;
+    if (dynamic_cast<const AlgoSplitter_PlanarHole*>(&hole)) return 6;
+    if (dynamic_cast<const AlgoSplitter_BSplineBoundedHole*>(&hole)) return 7;
+    return 8;
+}
+
+// Openings per kind and how many of them the grouping closed (rebuilt, capped or
+// accepted), over the pieces of one solid.
+struct HoleKindCounts
+{
+    double Total[9] = {};
+    double Closed[9] = {};
+
+    void Add(const AlgoSplitter_SplitContext& context)
+    {
+        // A rebuilt piece counts once, by its primary hole.
+        std::vector<bool> primary(context.HoleRecords.size(), false);
+        for (const AlgoSplitter_PieceNode& node : context.Nodes) {
+            if (node.PrimaryHole < primary.size()) {
+                primary[node.PrimaryHole] = true;
+            }
+        }
+        for (std::size_t h = 0; h < context.HoleRecords.size(); ++h) {
+            const AlgoSplitter_HoleRecord& record = context.HoleRecords[h];
+            if (record.Hole->ReplacesPiece() && !primary[h]) {
+                continue;
+            }
+            const int k = HoleKindIndex(*record.Hole);
+            Total[k] += 1.0;
+            Closed[k] += record.State != AlgoSplitter_HS_New && record.Hole->Status != 0 ? 1.0 : 0.0;
+        }
+    }
+
+    void Report(benchmark::State& state) const
+    {
+        for (int k = 0; k < 9; ++k) {
+            if (Total[k] > 0.0) {
+                state.counters[std::string("closed_share_") + THE_HOLE_KIND_NAMES[k]] = Closed[k] / Total[k];
+                state.counters[std::string("openings_") + THE_HOLE_KIND_NAMES[k]] = Total[k];
+            }
+        }
+    }
+};
+
+// The hole graph and grouping of one solid with the sewer's body box, as the split
+// driver runs them; the counts of closed openings are added.
+void GroupAndCount(const std::vector<TopoDS_Shape>& shells, HoleKindCounts* counts)
+{
+    AlgoSplitter_SplitContext context(true, true);
+    Bnd_Box bodyBox;
+    for (const TopoDS_Shape& piece : shells) {
+        BRepBndLib::Add(piece, bodyBox, true);
+    }
+    bodyBox.SetGap(0.001);
+    context.Sewer.SetBodyBox(bodyBox);
+    context.Checker.BuildEdgeTree(shells);
+    BuildHoleGraph(context, shells);
+    GroupHoles(context);
+    if (counts != nullptr) {
+        counts->Add(context);
+    }
+}
 
 // The plate solid of each kind and size, built once.
 const TopoDS_Shape& PlateSolid(int kind, int side)
@@ -105,7 +217,8 @@ const TopoDS_Shape& PlateSolid(int kind, int side)
     if (solid.IsNull()) {
         const TopoDS_Shape plate = kind == 0   ? test::MakeDrilledPlate(side)
                                  : kind == 1 ? MakePocketedPlate(side)
-                                             : MakeRoundedPocketPlate(side);
+                                 : kind == 2 ? MakeRoundedPocketPlate(side)
+                                             : MakeBossPlate(kind, side);
         TopExp_Explorer it(plate, TopAbs_SOLID);
         solid = it.Current();
     }
@@ -187,17 +300,16 @@ void BM_Split(benchmark::State& state)
     double piecesMs = 0.0, graphMs = 0.0, splitMs = 0.0, gateMs = 0.0, copyMs = 0.0, volume = 0.0;
     std::size_t bodies = 0, pieces = 0;
     AdvancedGeom_SolidSplitter splitter;
+    HoleKindCounts counts;
     for (auto _ : state) {
-        // The stages before the caps, on their own.
+        // The stages before the solids are made, on their own (the hole graph, the caps
+        // and the rebuilds, and the grouping), on a copy: the sewer adds caps to pieces.
+        const TopoDS_Shape copy = BRepBuilderAPI_Copy(solid, true, false).Shape();
         const auto t0 = std::chrono::steady_clock::now();
-        const std::vector<TopoDS_Shape> shells = BuildShellsFromFaces(OuterShellOfSolid(solid));
+        const std::vector<TopoDS_Shape> shells = BuildShellsFromFaces(OuterShellOfSolid(copy));
         const auto t1 = std::chrono::steady_clock::now();
-        {
-            AlgoSplitter_SplitContext context(true, true);
-            context.Checker.BuildEdgeTree(shells);
-            BuildHoleGraph(context, shells);
-            GroupHoles(context);
-        }
+        counts = HoleKindCounts();
+        GroupAndCount(shells, &counts);
         const auto t2 = std::chrono::steady_clock::now();
         const ModelData_BodyList result = splitter.Split(ModelData_Solid::Cast(ModelData_Shape(solid)));
         const auto t3 = std::chrono::steady_clock::now();
@@ -228,9 +340,10 @@ void BM_Split(benchmark::State& state)
     state.counters["copy_ms"] = copyMs / n;
     state.counters["volume"] = volume;
     state.counters["input_volume"] = Volume(solid);
+    counts.Report(state);
 }
 
-BENCHMARK(BM_Split)->ArgsProduct({{0, 1, 2}, {5, 10, 20, 30}})->ArgNames({"kind", "N"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Split)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {5, 10, 20, 30}})->ArgNames({"kind", "N"})->Unit(benchmark::kMillisecond);
 
 // Removes every face of the plate that is not on its six outer planes.
 void BM_Defeaturing(benchmark::State& state)
@@ -281,7 +394,8 @@ void BM_SplitCorpus(benchmark::State& state)
         return;
     }
     static const char* const names[] = {"Ball.brep", "CrankArm.brep", "Pump_Nut.brep", "Pump_TopCover.brep",
-                                        "bottle.brep", "hammer.brep", "solid.brep", "MODERN_Sink_1.brep"};
+                                        "bottle.brep", "hammer.brep", "solid.brep", "MODERN_Sink_1.brep",
+                                        "MODERN_Table_1.brep", "MODERN_Chair_1.brep", "fuse.brep"};
     const char* name = names[state.range(0)];
     TopoDS_Shape model;
     BRep_Builder builder;
@@ -293,20 +407,40 @@ void BM_SplitCorpus(benchmark::State& state)
     state.SetLabel(name);
     AdvancedGeom_SolidSplitter splitter;
     std::size_t bodies = 0, pieces = 0;
+    double piecesMs = 0.0, graphMs = 0.0, splitMs = 0.0;
+    HoleKindCounts counts;
     for (auto _ : state) {
         bodies = 0;
         pieces = 0;
+        counts = HoleKindCounts();
         for (const TopoDS_Shape& solid : solids) {
-            pieces += BuildShellsFromFaces(OuterShellOfSolid(solid)).size();
+            const TopoDS_Shape copy = BRepBuilderAPI_Copy(solid, true, false).Shape();
+            const auto t0 = std::chrono::steady_clock::now();
+            const std::vector<TopoDS_Shape> shells = BuildShellsFromFaces(OuterShellOfSolid(copy));
+            const auto t1 = std::chrono::steady_clock::now();
+            if (shells.size() > 1) {
+                GroupAndCount(shells, &counts);
+            }
+            const auto t2 = std::chrono::steady_clock::now();
             bodies += splitter.Split(ModelData_Solid::Cast(ModelData_Shape(solid))).Size();
+            const auto t3 = std::chrono::steady_clock::now();
+            pieces += shells.size();
+            piecesMs += Milliseconds(t0, t1);
+            graphMs += Milliseconds(t1, t2);
+            splitMs += Milliseconds(t2, t3);
         }
     }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["pieces_ms"] = piecesMs / n;
+    state.counters["graph_and_grouping_ms"] = graphMs / n;
+    state.counters["split_ms"] = splitMs / n;
+    counts.Report(state);
     state.counters["solids"] = static_cast<double>(solids.size());
     state.counters["pieces"] = static_cast<double>(pieces);
     state.counters["bodies"] = static_cast<double>(bodies);
 }
 
-BENCHMARK(BM_SplitCorpus)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SplitCorpus)->DenseRange(0, 10)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

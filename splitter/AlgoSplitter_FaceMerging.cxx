@@ -167,7 +167,9 @@ TopoDS_Shape MergeCoplanarFaces(const TopoDS_Shape& shape)
             builder.Remove(result, f1);
             builder.Remove(result, f2);
             builder.Add(result, n);
+            // The explorer runs over the faces just removed: leave it before it moves on.
             merged = true;
+            break;
         }
     }
     return result;

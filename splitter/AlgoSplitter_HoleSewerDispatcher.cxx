@@ -1,5 +1,9 @@
 #include "AlgoSplitter_HoleSewerDispatcher.hxx"
 
+#include "AlgoSplitter_BoxRebuild.hxx"
+#include "AlgoSplitter_MultiPlanarPatch.hxx"
+#include "AlgoSplitter_PlateCap.hxx"
+#include "AlgoSplitter_RevolvedRebuild.hxx"
 #include "AlgoSplitter_Topology.hxx"
 
 #include <BRepBuilderAPI_FindPlane.hxx>
@@ -54,16 +58,54 @@ void AlgoSplitter_HoleSewerDispatcher::Unsupported(AlgoSplitter_Hole& hole)
     myResult = hole.Piece;
 }
 
-void AlgoSplitter_HoleSewerDispatcher::VisitBoxHole(AlgoSplitter_BoxHole& hole) { Unsupported(hole); }
-void AlgoSplitter_HoleSewerDispatcher::VisitWedgeHole(AlgoSplitter_WedgeHole& hole) { Unsupported(hole); }
-void AlgoSplitter_HoleSewerDispatcher::VisitCylinderHole(AlgoSplitter_CylinderHole& hole) { Unsupported(hole); }
-void AlgoSplitter_HoleSewerDispatcher::VisitConeHole(AlgoSplitter_ConeHole& hole) { Unsupported(hole); }
-void AlgoSplitter_HoleSewerDispatcher::VisitTorusHole(AlgoSplitter_TorusHole& hole) { Unsupported(hole); }
+void AlgoSplitter_HoleSewerDispatcher::VisitBoxHole(AlgoSplitter_BoxHole& hole)
+{
+    if (PassesGate(hole)) {
+        myResult = RebuildBoxHole(hole);
+    }
+}
+
+void AlgoSplitter_HoleSewerDispatcher::VisitWedgeHole(AlgoSplitter_WedgeHole& hole)
+{
+    if (PassesGate(hole)) {
+        myResult = RebuildWedgeHole(hole);
+    }
+}
+
+void AlgoSplitter_HoleSewerDispatcher::VisitCylinderHole(AlgoSplitter_CylinderHole& hole)
+{
+    if (PassesGate(hole)) {
+        myResult = RebuildCylinderHole(hole, myBodyBox);
+    }
+}
+
+void AlgoSplitter_HoleSewerDispatcher::VisitConeHole(AlgoSplitter_ConeHole& hole)
+{
+    if (PassesGate(hole)) {
+        myResult = RebuildConeHole(hole, myBodyBox);
+    }
+}
+
+void AlgoSplitter_HoleSewerDispatcher::VisitTorusHole(AlgoSplitter_TorusHole& hole)
+{
+    if (PassesGate(hole)) {
+        myResult = RebuildTorusHole(hole, myBodyBox);
+    }
+}
+
 void AlgoSplitter_HoleSewerDispatcher::VisitBSplineBoundedHole(AlgoSplitter_BSplineBoundedHole& hole)
 {
+    if (PassesGate(hole)) {
+        myResult = FillBSplineHole(hole);
+    }
+}
+void AlgoSplitter_HoleSewerDispatcher::VisitMultiPlanarHole(AlgoSplitter_MultiPlanarHole& hole)
+{
+    // The multi-planar caps (PatchMultiPlanarHole) are built and close their openings, but
+    // the grouping that accepts them lost a tenth of a sample crank arm's volume: until
+    // that is understood these holes report failure and their cuts are not made.
     Unsupported(hole);
 }
-void AlgoSplitter_HoleSewerDispatcher::VisitMultiPlanarHole(AlgoSplitter_MultiPlanarHole& hole) { Unsupported(hole); }
 
 void AlgoSplitter_HoleSewerDispatcher::VisitPlanarHole(AlgoSplitter_PlanarHole& hole)
 {

@@ -1,8 +1,8 @@
 // Closes or rebuilds one hole of a split piece: planar openings get one planar cap,
-// openings along an inner loop of a face get a plug on that face's surface. The
-// primitive rebuilds (box, wedge, cylinder, cone, torus) and the B-spline and
-// multi-planar patches are not built yet: those holes report failure (Status 0) and the
-// hole graph glues their pieces back to their neighbours.
+// openings along an inner loop of a face a plug on that face's surface, B-spline-bounded
+// openings a plate cap; box, wedge, cylinder, cone and torus pieces are rebuilt whole as
+// that primitive. Multi-planar holes still report failure (Status 0) and the hole graph
+// glues their pieces back to their neighbours.
 #ifndef VORNA_ALGOSPLITTER_HOLESEWERDISPATCHER_HXX
 #define VORNA_ALGOSPLITTER_HOLESEWERDISPATCHER_HXX
 

@@ -168,17 +168,19 @@ TEST(SplitterHoleSewer, PlanarCapInnerLoopPlugAndGate)
         EXPECT_EQ(baseHoles[0]->Status, 1);
         EXPECT_TRUE(BRep_Tool::IsClosed(pieces[0]));
         EXPECT_NEAR(Volume(pieces[0]), 100.0 * 100 * 20, 1e-6) << mirror;
-        // The boss as a planar opening (the box rebuild is not built yet, so sew it as one).
+        // The boss as a planar opening.
         AlgoSplitter_PlanarHole asPlanar(pieces[1], FindHoles(pieces[1])[0]->Wire);
         asPlanar.Accept(sewer);
         ASSERT_EQ(asPlanar.PatchFaces.size(), 1u);
         EXPECT_TRUE(sewer.ResultShape().IsSame(pieces[1]));
         EXPECT_TRUE(BRep_Tool::IsClosed(pieces[1]));
         EXPECT_NEAR(Volume(pieces[1]), 40.0 * 20 * 10, 1e-6) << mirror;
-        // The box kind reports that it cannot rebuild yet.
+        // As a box hole the same piece is rebuilt whole as a 40 x 20 x 10 box (its height
+        // measured with the bounding box's tolerance gap).
         AlgoSplitter_BoxHole box(pieces[1], asPlanar.Wire);
         box.Accept(sewer);
-        EXPECT_EQ(box.Status, 0);
+        EXPECT_EQ(box.Status, 1);
+        EXPECT_NEAR(Volume(sewer.ResultShape()), 40.0 * 20 * 10, 1e-3) << mirror;
     }
     // A hole whose wire is no longer in its piece: the result is cleared and the hole fails.
     const TopoDS_Shape other = ShellOf({});

@@ -240,8 +240,8 @@ TEST(SolidSplitterTool, SharedPartsBodiesAndAttributes)
     ASSERT_EQ(out.Get().Size(), 3u);
     EXPECT_TRUE(out.Get().Element(0).ToOCC().IsEqual(cube));
     EXPECT_TRUE(out.Get().Element(1).ToOCC().IsEqual(sheet));
-    // The plate is split (into one piece for now): a copy that keeps only the body's own
-    // attributes.
+    // The plate is split (its hole wall rebuilt and cut out again: one solid): a copy that
+    // keeps only the body's own attributes.
     EXPECT_FALSE(out.Get().Element(2).ToOCC().IsSame(plate));
     EXPECT_NEAR(test::Volume(out.Get().Element(2).ToOCC()), test::Volume(plate), 1e-6 * test::Volume(plate));
     EXPECT_EQ(out.Name(ModelData_Shape(cubeFace.Current())), Base_UTF16String("cube face"));
@@ -250,6 +250,27 @@ TEST(SolidSplitterTool, SharedPartsBodiesAndAttributes)
     // The input model is untouched.
     EXPECT_EQ(Occurrences(model)[0].Part, part);
     EXPECT_EQ(part.BRepRepresentation().Get().Size(), 3u);
+}
+
+TEST(SolidSplitterTool, APartInstancedTwiceStaysOneSharedPartWhenItsBossIsSplitOff)
+{
+    const TopoDS_Shape block = test::FirstSolid(BRepAlgoAPI_Fuse(test::LBlock(), test::Cylinder(70, 30, 20, 5, 10)).Shape());
+    for (const bool mirror : {false, true}) {
+        ModelData_Part part = PartOf("boss block", {mirror ? test::Mirrored(block) : block});
+        ModelData_Assembly root(Base_UTF16String("root"));
+        root.AddInstance(part, ModelData_Transformation());
+        root.AddInstance(part, ModelData_Transformation(ModelData_Vector(0, 200, 0)));
+        ModelData_Model model;
+        model.AddRoot(root);
+        const ModelData_Model result = AdvancedGeom_SolidSplitterTool().Perform(model);
+        const std::vector<Occurrence> found = Occurrences(result);
+        ASSERT_EQ(found.size(), 2u) << mirror;
+        EXPECT_EQ(found[0].Part, found[1].Part) << mirror;
+        const ModelData_BRepRepresentation out = found[0].Part.BRepRepresentation();
+        ASSERT_FALSE(out.IsNull()) << mirror;
+        // The block and the boss.
+        ASSERT_EQ(out.Get().Size(), 2u) << mirror;
+    }
 }
 
 TEST(SolidSplitterTool, PartsWithoutBRepAndSwitches)

@@ -59,16 +59,25 @@ TEST(SplitterCorpus, BodiesAreValidAndKeepTheVolume)
             const double volume = PreciseVolume(it.Current());
             const ModelData_BodyList bodies = splitter.Split(ModelData_Solid::Cast(ModelData_Shape(it.Current())));
             ASSERT_GE(bodies.Size(), 1u) << name << " solid " << solid;
-            double total = 0.0;
+            std::vector<TopoDS_Shape> shapes;
             for (const ModelData_Body& body : bodies) {
                 if (!body.ToOCC().IsSame(it.Current())) {
                     EXPECT_TRUE(BRepCheck_Analyzer(body.ToOCC()).IsValid()) << name << " solid " << solid;
                 }
-                total += PreciseVolume(body.ToOCC());
+                shapes.push_back(body.ToOCC());
             }
-            // A cap on an opening that is planar only within its edges' tolerance may stand
-            // off the true boundary by that tolerance.
-            EXPECT_NEAR(total, volume, 1e-6 * std::abs(volume) + Area(it.Current()) * MaxEdgeTolerance(it.Current()))
+            // Rebuilt primitives overlap their neighbours by the 0.001 widening: the
+            // bodies fused give the input back.
+            const double total = shapes.size() == 1 ? PreciseVolume(shapes.front()) : test::FusedVolume(shapes);
+            // A cap may stand off the true boundary by its edges' tolerance (a cap on an
+            // opening planar only within tolerance, a plate cap within its fitting error,
+            // raised on the edges it shares), and a rebuilt primitive sticks out of the
+            // body by its 0.001 widening.
+            double tolerance = MaxEdgeTolerance(it.Current());
+            for (const TopoDS_Shape& shape : shapes) {
+                tolerance = std::max(tolerance, MaxEdgeTolerance(shape));
+            }
+            EXPECT_NEAR(total, volume, 1e-6 * std::abs(volume) + Area(it.Current()) * (tolerance + 0.001))
                 << name << " solid " << solid << ", " << bodies.Size() << " bodies";
         }
     }

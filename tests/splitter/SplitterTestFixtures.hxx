@@ -14,6 +14,7 @@
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
+#include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Shape.hxx>
@@ -22,6 +23,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace vorna {
 namespace test {
@@ -101,6 +103,29 @@ inline double Volume(const TopoDS_Shape& shape)
     GProp_GProps props;
     BRepGProp::VolumeProperties(shape, props);
     return props.Mass();
+}
+
+// The volume of the union of the shapes: rebuilt primitives are widened by 0.001 and
+// overlap their neighbours by that much, so bodies are compared with the input fused.
+inline double FusedVolume(const std::vector<TopoDS_Shape>& shapes)
+{
+    if (shapes.empty()) {
+        return 0.0;
+    }
+    if (shapes.size() == 1) {
+        return Volume(shapes.front());
+    }
+    TopTools_ListOfShape arguments;
+    TopTools_ListOfShape tools;
+    arguments.Append(shapes.front());
+    for (std::size_t i = 1; i < shapes.size(); ++i) {
+        tools.Append(shapes[i]);
+    }
+    BRepAlgoAPI_Fuse fuse;
+    fuse.SetArguments(arguments);
+    fuse.SetTools(tools);
+    fuse.Build();
+    return fuse.IsDone() ? Volume(fuse.Shape()) : -1.0;
 }
 
 inline int CountFaces(const TopoDS_Shape& shape)
