@@ -124,8 +124,8 @@ ModelData_Model MakeAssembly()
         const TopoDS_Shape body = BRepBuilderAPI_Copy(plate).Shape();
         const ModelData_Part part = (k % 10 == 0) ? test::MakePart("plate+pin", body, BRepBuilderAPI_Copy(pin).Shape())
                                                    : test::MakePart("plate", body);
-        root.AddInstance(part, ModelData_Transformation(ModelData_Vector(15.0 * (k % 10), 15.0 * (k / 10 % 10),
-                                                                         15.0 * (k / 100))));
+        const int row = k / 10 % 10, layer = k / 100;
+        root.AddInstance(part, ModelData_Transformation(ModelData_Vector(15.0 * (k % 10), 15.0 * row, 15.0 * layer)));
     }
     ModelData_Model model;
     model.AddRoot(root);
