@@ -1,6 +1,6 @@
 // Exact B-rep projection with hidden lines removed: our generator against OCCT's
 // HLRBRep_Algo (Update, Hide and the extraction of the visible sharp and smooth
-// edges) on the same shapes and view: plates with 100, 400 and 900 drilled holes and
+// edges and outlines of curved faces) against ours with silhouettes, on the same shapes and view: plates with 100, 400 and 900 drilled holes and
 // the B-rep models of the sample corpus (among them the unsewn IGES hammer and the
 // thin-walled sink), and a wireframe grid of crossing lines and arcs without faces,
 // seen along an isometric direction.
@@ -53,7 +53,8 @@ OcctRun RunOcct(const TopoDS_Shape& shape)
     OcctRun run;
     run.Milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     const test::OcctLengths lengths = test::MeasureHiddenLines(lines);
-    run.Length = lengths.Visible;
+    // Sharp, smooth and outline curves: ours draws the silhouettes too.
+    run.Length = lengths.Visible + lengths.VisibleOutlines;
     run.Edges = lengths.VisibleEdges;
     return run;
 }
@@ -140,7 +141,8 @@ void BM_Occt(benchmark::State& state, const std::string& name, const std::functi
     }
     const test::OcctLengths lengths = test::MeasureHiddenLines(lines);
     state.counters["curves"] = lengths.VisibleEdges;
-    state.counters["length"] = lengths.Visible;
+    state.counters["length"] = lengths.Visible + lengths.VisibleOutlines;
+    state.counters["outlines"] = lengths.VisibleOutlines;
 }
 
 void Register(const std::string& name, const std::function<TopoDS_Shape()>& make)

@@ -1,6 +1,8 @@
 // Rebuild of a part without its invisible faces.
 #include "ModelSimplifierImpl_InvisibleFaceFilter.hxx"
 
+#include "ModelSimplifierImpl_PassMeshesThrough.hxx"
+
 #include "ModelSimplifierImpl_MakeShellsFromFaces.hxx"
 #include "ModelSimplifierImpl_SubshapeAttributes.hxx"
 
@@ -21,10 +23,6 @@ namespace vorna {
 namespace internal {
 
 namespace {
-
-// The poly representation levels a part may carry.
-constexpr ModelData_RepresentationMask THE_POLY_LEVELS[] = {ModelData_RM_FineLOD, ModelData_RM_MediumLOD,
-                                                            ModelData_RM_CoarseLOD};
 
 } // namespace
 
@@ -68,12 +66,7 @@ ModelData_Part ModelSimplifierImpl_InvisibleFaceFilter::Process(const ModelData_
     const ModelData_BRepRepresentation brep = source.BRepRepresentation();
     if (brep.IsNull()) {
         // A mesh-only part has no faces to remove: its meshes pass through.
-        for (ModelData_RepresentationMask level : THE_POLY_LEVELS) {
-            const ModelData_PolyRepresentation poly = source.PolyRepresentation(level);
-            if (!poly.IsNull()) {
-                result.AddRepresentation(poly, level);
-            }
-        }
+        PassMeshesThrough(source, result);
         return result;
     }
     const bool hasAttributes = brep.HasSubshapes();

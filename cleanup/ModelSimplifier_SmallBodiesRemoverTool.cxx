@@ -3,6 +3,7 @@
 // model is rebuilt with a part processor that keeps exactly those occurrences.
 #include <ModelSimplifier/ModelSimplifier_SmallBodiesRemoverTool.hxx>
 
+#include "ModelSimplifierImpl_PassMeshesThrough.hxx"
 #include "AdvancedGeomImpl_PartProcessor.hxx"
 #include "ModelSimplifierImpl_CollectingVisitor.hxx"
 #include "ModelSimplifierImpl_RebuildModel.hxx"
@@ -26,10 +27,6 @@ namespace {
 using internal::ModelSimplifierImpl_SmallBodiesKeepSet;
 using internal::ModelSimplifierImpl_SmallBodiesKey;
 using internal::ModelSimplifierImpl_SmallBodiesRemoverTool;
-
-// The poly representation levels a part may carry.
-constexpr ModelData_RepresentationMask THE_POLY_LEVELS[] = {ModelData_RM_FineLOD, ModelData_RM_MediumLOD,
-                                                            ModelData_RM_CoarseLOD};
 
 // Wireframe and acorn bodies have no volume: they never hide another body.
 bool HasNoVolume(const ModelData_Body& body)
@@ -129,12 +126,7 @@ public:
         const ModelData_BRepRepresentation brep = source.BRepRepresentation();
         if (brep.IsNull()) {
             // Not a B-rep part: its meshes pass through unchanged.
-            for (ModelData_RepresentationMask level : THE_POLY_LEVELS) {
-                const ModelData_PolyRepresentation poly = source.PolyRepresentation(level);
-                if (!poly.IsNull()) {
-                    result.AddRepresentation(poly, level);
-                }
-            }
+            internal::PassMeshesThrough(source, result);
             return result;
         }
         const bool hasAttributes = brep.HasSubshapes();

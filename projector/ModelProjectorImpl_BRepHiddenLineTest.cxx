@@ -255,12 +255,10 @@ void ModelProjectorImpl_BRepHiddenLineTest::TestPiecesAgainstFace(const FaceBox&
             continue; // the ray passes beside the face, or meets it only behind the sample
         }
         double tolerance = std::max(floor, curve->Tolerance() * toleranceFactor);
-        if (myCurves.Kind(j) == ModelProjectorImpl_BRepCurveSet::EdgeKind) {
-            // An edge lies on its own faces: a hit there at about zero is no cover.
-            const std::vector<TopoDS_Face>& faces = myCurves.EdgeCurve(j)->Faces();
-            if (std::any_of(faces.begin(), faces.end(), [&face](const TopoDS_Face& f) { return f.IsSame(face); })) {
-                tolerance *= THE_OWN_FACE_FACTOR;
-            }
+        if (IsOnOwnFace(j, face)) {
+            // An edge lies on its own faces, a silhouette on its face: a hit there at
+            // about zero is no cover.
+            tolerance *= THE_OWN_FACE_FACTOR;
         }
         const double threshold = scale * std::min(cap, tolerance);
         try {
@@ -289,6 +287,21 @@ void ModelProjectorImpl_BRepHiddenLineTest::TestPiecesAgainstFace(const FaceBox&
     }
 }
 
+bool ModelProjectorImpl_BRepHiddenLineTest::IsOnOwnFace(std::size_t j, const TopoDS_Face& face) const
+{
+    switch (myCurves.Kind(j)) {
+    case ModelProjectorImpl_BRepCurveSet::OutlineKind:
+        return static_cast<const ModelProjectorImpl_Outline*>(myCurves.Curve(j))->Face().IsSame(face);
+    case ModelProjectorImpl_BRepCurveSet::EdgeKind: {
+        const std::vector<TopoDS_Face>& faces = myCurves.EdgeCurve(j)->Faces();
+        return std::any_of(faces.begin(), faces.end(), [&face](const TopoDS_Face& f) { return f.IsSame(face); });
+    }
+    case ModelProjectorImpl_BRepCurveSet::SectionEdgeKind:
+        break;
+    }
+    return false;
+}
+
 bool ModelProjectorImpl_BRepHiddenLineTest::IsHiddenAt(std::size_t j, double t, RayCache& cache) const
 {
     const ModelProjectorImpl_Curve* curve = myCurves.Curve(j);
@@ -310,11 +323,8 @@ bool ModelProjectorImpl_BRepHiddenLineTest::IsHiddenAt(std::size_t j, double t, 
         }
         double tolerance =
             std::max(THE_MINIMAL_TOLERANCE * myLengthScale, curve->Tolerance() * std::min(1.0, myLengthScale));
-        if (myCurves.Kind(j) == ModelProjectorImpl_BRepCurveSet::EdgeKind) {
-            const std::vector<TopoDS_Face>& faces = myCurves.EdgeCurve(j)->Faces();
-            if (std::any_of(faces.begin(), faces.end(), [&record](const TopoDS_Face& f) { return f.IsSame(record.Face); })) {
-                tolerance *= THE_OWN_FACE_FACTOR;
-            }
+        if (IsOnOwnFace(j, record.Face)) {
+            tolerance *= THE_OWN_FACE_FACTOR;
         }
         const double threshold = scale * std::min(THE_LARGEST_THRESHOLD * myLengthScale, tolerance);
         try {

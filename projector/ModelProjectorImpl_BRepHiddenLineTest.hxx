@@ -110,6 +110,8 @@ private:
         std::vector<std::unique_ptr<ModelProjectorImpl_BRepFaceRayIntersector>> Intersectors;
         std::size_t LastHider = static_cast<std::size_t>(-1);
     };
+    // Curve j lies on `face`: an edge piece on one of its faces, an outline on its own face.
+    bool IsOnOwnFace(std::size_t j, const TopoDS_Face& face) const;
     // Whether a face hides the point of piece j at 2D parameter t.
     bool IsHiddenAt(std::size_t j, double t, RayCache& cache) const;
 

@@ -3,6 +3,9 @@
 #include "ModelProjectorImpl_BRepPrecisionScale.hxx"
 #include "ModelProjectorImpl_CurveProjection2d.hxx"
 #include "ModelProjectorImpl_CurveSplitter.hxx"
+#include "ModelProjectorImpl_OutlineDriver.hxx"
+#include "ModelProjectorImpl_SectionEdges.hxx"
+#include "ModelProjectorImpl_SmoothEdges.hxx"
 #include "AdvancedGeomImpl_Assert.hxx"
 #include "AdvancedGeomImpl_ParallelFor.hxx"
 #include "ModelProjectorImpl_ProjectedModel.hxx"
@@ -371,23 +374,26 @@ void ModelProjectorImpl_BRepProjectionGenerator::BuildSectionEdges(const Section
 
 void ModelProjectorImpl_BRepProjectionGenerator::CollectSmoothEdges()
 {
-    // Smooth-edge classification is not part of this build: no edge is discarded.
+    mySmoothEdges = ModelProjectorImpl_CollectSmoothEdges(myIncidenceMap, myShape);
 }
 
 void ModelProjectorImpl_BRepProjectionGenerator::CollectSectionEdges()
 {
-    // Implicit intersections are not computed in this build: no section edges.
+    // One fuse of all faces at load; a failed fuse gives no section edges.
+    mySectionMap = ModelProjectorImpl_CollectSectionEdges(myShape, myParameters.AllowConcurrency());
 }
 
 void ModelProjectorImpl_BRepProjectionGenerator::TraceFaceOutlines()
 {
-    // Silhouettes of curved faces are not traced in this build: no outlines, and no
-    // edge is cut where a silhouette would meet it.
+    // The silhouettes of the curved faces, and where they meet the faces' edges (the
+    // edges are cut there, so that each piece is judged on its own).
+    ModelProjectorImpl_OutlineDriver::TraceShape(myShape, myPlane, myParameters.AllowConcurrency(), myCurves.Outlines(),
+                                                 mySplitParameters);
 }
 
 void ModelProjectorImpl_BRepProjectionGenerator::MarkEdgeOnEdges()
 {
-    // Edge-on marking matters only to the smooth-edge filter, which has no edges yet.
+    ModelProjectorImpl_MarkEdgeOnEdges(myPlane, myIncidenceMap, mySplitCurves.Edges());
 }
 
 void ModelProjectorImpl_BRepProjectionGenerator::AddPiercingParameters()

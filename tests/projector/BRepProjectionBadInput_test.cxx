@@ -137,9 +137,14 @@ TEST(BRepProjectionBadInput, AKernelFailureOnOneCurvePairCostsOnlyThatPair)
                 const double expected = test::RayCastVisibility(scene, gp_Dir(0, 0, 1), 50).VisibleLength;
                 for (const bool concurrency : {false, true}) {
                     std::shared_ptr<ModelProjectorImpl_ProjectedModel> result;
-                    ASSERT_NO_THROW(result = test::Project(test::MakeShapeModel(scene), gp_Dir(0, 0, 1), concurrency))
-                        << radius;
-                    EXPECT_NEAR(test::VisibleLength(*result), expected, 0.01 * expected) << radius;
+                    const auto generator = test::LoadGenerator(test::MakeShapeModel(scene), concurrency);
+                    ASSERT_NO_THROW(generator->Perform(test::ViewPlane(gp_Dir(0, 0, 1)))) << radius;
+                    result = generator->Result();
+                    // The lying cylinder's rulings are drawn beside the edges.
+                    const test::OutlineJudgement outlines =
+                        test::JudgeOutlinesByRayCast(*generator, generator->Shape(), gp_Dir(0, 0, 1));
+                    EXPECT_LT(outlines.DrawnHidden, 0.01 * expected) << radius;
+                    EXPECT_NEAR(test::VisibleLength(*result), expected + outlines.Drawn, 0.01 * expected) << radius;
                 }
             }
         }

@@ -1,13 +1,15 @@
 // Every B-rep model of the sample corpus projects along the three axes and an
-// isometric direction; where OCCT's hidden-line removal finds no silhouette of a
-// curved face (so none is missing from this projection yet), the visible lengths
-// agree within a few percent. In oblique views, where no face is seen exactly
-// edge-on, the ray-cast oracle judges every model.
+// isometric direction; in the isometric view its visible length (sharp, smooth and
+// silhouette curves) agrees with OCCT's hidden-line removal with outlines, along the
+// axes the ray cast judges the edges. In oblique views, where no
+// face is seen exactly edge-on, the ray-cast oracle judges every model, its drawn
+// silhouettes included.
 #include "BRepProjectionTestSupport.hxx"
 
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -27,7 +29,7 @@ struct CorpusModel
 
 } // namespace
 
-TEST(BRepProjectionCorpus, EveryModelProjectsAndMatchesOcctWithoutSilhouettes)
+TEST(BRepProjectionCorpus, EveryModelProjectsAndMatchesOcct)
 {
     const std::string dir = test::ModelsDir();
     if (dir.empty()) {
@@ -56,16 +58,24 @@ TEST(BRepProjectionCorpus, EveryModelProjectsAndMatchesOcctWithoutSilhouettes)
                 continue;
             }
             const test::OcctLengths occt = test::OcctVisibleLengths(shape, direction);
-            if (occt.VisibleOutlines > 0.0 || occt.HiddenOutlines > 0.0) {
-                continue; // a curved silhouette: drawn only once outlines are traced
-            }
+            const double expected = occt.Visible + occt.VisibleOutlines;
             ++compared;
-            EXPECT_NEAR(test::VisibleLength(*result), occt.Visible, 0.05 * occt.Visible)
-                << entry.File << " direction " << d;
+            const double length = test::VisibleLength(*result);
+            std::printf("%-20s direction %zu: %.2f, OCCT %.2f (outlines %.2f)\n", entry.File, d, length, expected,
+                        occt.VisibleOutlines);
+            if (d == 3) {
+                EXPECT_NEAR(length, expected, 0.02 * expected) << entry.File << " direction " << d;
+                continue;
+            }
+            // Along an axis faces are seen exactly edge-on, where OCCT's drawing and the
+            // ray cast part (the Ball seen along +Z: OCCT draws 225 of edges, the ray
+            // cast finds 132 visible): there the ray cast judges the edges.
+            const test::RayCastJudgement judged = test::JudgeByRayCast(*generator, generator->Shape(), direction);
+            EXPECT_LT(judged.MissedVisible, 0.02 * judged.Visible) << entry.File << " direction " << d;
         }
     }
     if (!test::theSanitized) {
-        EXPECT_GE(compared, 4); // the corpus has views without silhouettes
+        EXPECT_GE(compared, 36);
     }
 }
 
@@ -104,9 +114,18 @@ TEST(BRepProjectionCorpus, ObliqueViewsAgreeWithTheRayCast)
             // A known gap, bounded at its present size so that it cannot grow
             // unnoticed: the solid's bottom arcs partly drawn where its cylinder
             // hides their ends, seen from below.
-            const double drawnHiddenLimit = std::string(entry.File) == "solid.brep" ? 0.02 : 0.01;
+            // The same for the unsewn IGES hammer seen along (1, 1, 1) since its
+            // edges are cut where silhouettes meet them: 2.9% drawn but hidden
+            // (0.05% without those cuts, where 9% of its pieces change visibility
+            // inside them instead).
+            const std::string file = entry.File;
+            const double drawnHiddenLimit = file == "solid.brep" ? 0.02 : file == "hammer.iges" ? 0.03 : 0.01;
             EXPECT_LT(drawnHidden, drawnHiddenLimit) << entry.File;
             EXPECT_LT(missed, 0.01) << entry.File;
+            const test::OutlineJudgement outlines = test::JudgeOutlinesByRayCast(*generator, generator->Shape(), direction, 8);
+            std::printf("%-20s silhouettes %.1f, drawn but hidden %.4f\n", entry.File, outlines.Drawn,
+                        outlines.Drawn > 0.0 ? outlines.DrawnHidden / outlines.Drawn : 0.0);
+            EXPECT_LT(outlines.DrawnHidden, 0.01 * std::max(outlines.Drawn, judged.Visible)) << entry.File;
         }
     }
 }

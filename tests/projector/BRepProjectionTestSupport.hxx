@@ -237,6 +237,62 @@ inline RayCastJudgement JudgeByRayCast(const internal::ModelProjectorImpl_BRepPr
     return judgement;
 }
 
+// The drawn silhouettes (outline pieces) of a performed generator judged by the
+// ray-cast oracle: each piece is cut into equal steps of its 2D curve, each judged
+// at its middle, the 3D point taken on the face through the piece's (u, v) curve.
+// The silhouette lies on its face, grazing it: Drawn counts the visible pieces'
+// length, DrawnHidden what of it the oracle finds hidden.
+struct OutlineJudgement
+{
+    double Drawn = 0.0;
+    double DrawnHidden = 0.0;
+};
+
+inline OutlineJudgement JudgeOutlinesByRayCast(const internal::ModelProjectorImpl_BRepProjectionGenerator& generator,
+                                               const TopoDS_Shape& shape, const gp_Dir& direction, int steps = 32)
+{
+    const RayCastSampler sampler(shape, direction);
+    OutlineJudgement judgement;
+    Bnd_Box whole;
+    BRepBndLib::Add(shape, whole);
+    const double offset = whole.IsVoid() ? 0.0 : 1e-4 * std::sqrt(whole.SquareExtent());
+    const internal::ModelProjectorImpl_BRepCurveSet& split = generator.SplitCurves();
+    for (std::size_t i = 0; i < split.Size(); ++i) {
+        if (split.Kind(i) != internal::ModelProjectorImpl_BRepCurveSet::OutlineKind || split.Curve(i)->IsHidden()) {
+            continue;
+        }
+        const auto* outline = static_cast<const internal::ModelProjectorImpl_Outline*>(split.Curve(i));
+        const Handle(Geom2d_Curve)& curve = outline->Curve2d();
+        const Handle(Geom_Surface) surface = BRep_Tool::Surface(outline->Face());
+        const double a = curve->FirstParameter(), b = curve->LastParameter();
+        for (int k = 0; k < steps; ++k) {
+            const double t0 = a + (b - a) * k / steps, t1 = a + (b - a) * (k + 1) / steps;
+            const double length = curve->Value(t0).Distance(curve->Value(t1));
+            const gp_Pnt2d uv = outline->UVCurve()->Value(0.5 * (t0 + t1));
+            judgement.Drawn += length;
+            // Moved off its face along the outward normal (perpendicular to the view
+            // at a silhouette) by a small fraction of the shape's size: the ray then
+            // passes beside the face it grazes, and meets it only where the face
+            // truly folds back in front of it.
+            gp_Pnt point;
+            gp_Vec du, dv;
+            surface->D1(uv.X(), uv.Y(), point, du, dv);
+            gp_Vec normal = du.Crossed(dv);
+            if (normal.Magnitude() > 1e-300) {
+                normal.Normalize();
+                if (outline->Face().Orientation() == TopAbs_REVERSED) {
+                    normal.Reverse();
+                }
+                point.Translate(normal * offset);
+            }
+            if (sampler.IsHidden(point)) {
+                judgement.DrawnHidden += length;
+            }
+        }
+    }
+    return judgement;
+}
+
 } // namespace test
 } // namespace vorna
 

@@ -210,37 +210,42 @@ TEST(BRepProjection, PlacedOccurrencesGroupByTheirOwnBody)
 
 TEST(BRepProjection, SeamsAreNotDrawnAndEdgeOnCirclesShowTheirNearHalf)
 {
-    // A cylinder seen from the side, its seam (at x = radius) facing the viewer. Without
-    // silhouettes, the drawing is the near halves of the two circles, each a segment of
-    // length 2; no vertical line runs down the middle.
+    // A cylinder seen from the side, its seam (at x = radius) facing the viewer: the
+    // near halves of the two circles, each a segment of length 2, and the two
+    // silhouette rulings at the sides; no vertical line runs down the middle.
     const TopoDS_Shape cylinder = BRepPrimAPI_MakeCylinder(1.0, 2.0).Shape();
     const gp_Dir direction(-1, 0, 0);
     const auto result = test::Project(test::MakeShapeModel(cylinder), direction);
-    EXPECT_NEAR(test::VisibleLength(*result), 4.0, 1e-6);
-    EXPECT_NEAR(test::VisibleLength(*result), test::RayCastVisibility(cylinder, direction).VisibleLength, 0.02);
+    EXPECT_NEAR(test::VisibleLength(*result), 8.0, 1e-6);
+    EXPECT_NEAR(test::VisibleLength(*result), test::RayCastVisibility(cylinder, direction).VisibleLength + 4.0, 0.02);
     const ModelData_Plane& plane = result->Plane();
-    const gp_Dir2d vertical = gp_Vec2d(InPlane(plane, gp_Pnt(1, 0, 0)), InPlane(plane, gp_Pnt(1, 0, 2)));
+    const gp_Pnt2d seam = InPlane(plane, gp_Pnt(1, 0, 0));
+    const gp_Dir2d vertical = gp_Vec2d(seam, InPlane(plane, gp_Pnt(1, 0, 2)));
     for (const ModelData_Curve2d& curve : result->Curves()) {
         const gp_Vec2d chord(curve.StartPoint().ToOCC(), curve.EndPoint().ToOCC());
-        EXPECT_LT(std::abs(chord.Dot(gp_Vec2d(vertical))), 1e-9);
+        if (std::abs(chord.Dot(gp_Vec2d(vertical))) > 1e-9) {
+            // A ruling: at a side, one radius away from the seam.
+            const gp_Vec2d across(seam, curve.StartPoint().ToOCC());
+            EXPECT_NEAR(std::abs(across.Crossed(gp_Vec2d(vertical))), 1.0, 1e-6);
+        }
     }
 }
 
 TEST(BRepProjection, ClosedFacesWithoutDrawnEdgesStillHide)
 {
     // A sphere has no edge to draw (a seam and two degenerated poles without a 3D
-    // curve, which OCCT's ray-face intersector cannot take as boundary tolerances), yet
-    // it hides the small square below it; the cone beside it, with its degenerated
-    // apex, shows its base circle.
+    // curve, which OCCT's ray-face intersector cannot take as boundary tolerances), only
+    // its silhouette, yet it hides the small square below it; the cone beside it, with
+    // its degenerated apex, shows its base circle.
     const TopoDS_Shape square = BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 2), gp_Dir(0, 0, 1)), -0.5, 0.5, -0.5, 0.5);
     const TopoDS_Shape scene = Compound({BRepPrimAPI_MakeSphere(gp_Pnt(0, 0, 4), 1.5).Shape(), square,
                                          BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(5, 0, 0), gp_Dir(0, 0, 1)), 1.0, 0.0, 2.0).Shape()});
     for (const gp_Dir& direction : {gp_Dir(0, 0, -1), gp_Dir(0.1, 0.05, -1)}) {
         std::shared_ptr<ModelProjectorImpl_ProjectedModel> result;
         ASSERT_NO_THROW(result = test::Project(test::MakeShapeModel(scene), direction));
-        const double rays = test::RayCastVisibility(scene, direction).VisibleLength;
+        const double rays = test::RayCastVisibility(scene, direction).VisibleLength + 2.0 * M_PI * 1.5;
         EXPECT_NEAR(test::VisibleLength(*result), rays, 5e-3 * rays);
-        EXPECT_NEAR(test::VisibleLength(*result), 2.0 * 3.14159265358979 * 1.0, 0.05); // the cone's base only
+        EXPECT_NEAR(test::VisibleLength(*result), 2.0 * M_PI * (1.0 + 1.5), 0.05); // the cone's base, the ball's outline
     }
 }
 
@@ -353,9 +358,8 @@ TEST(BRepProjection, WireframesAreDrawnWholeWithoutCutsOrTests)
 TEST(BRepProjection, EdgesRunningOutFromUnderACurvedFaceKeepTheirVisibleParts)
 {
     // A long bar seen from above with a ball hovering over the middle of its front top
-    // edge: no drawn curve crosses that edge where the ball's outline does (the ball's
-    // only edge is a seam, which is not drawn), so the edge is one piece whose middle
-    // the ball hides. Only the stretch under the ball is hidden.
+    // edge: the ball's outline crosses that edge in the drawing; only the stretch
+    // under the ball is hidden, and the outline (its whole circle) is drawn.
     const TopoDS_Shape bar = test::MakeBox(0, 0, 0, 32, 4, 1);
     const TopoDS_Shape ball = BRepPrimAPI_MakeSphere(gp_Pnt(16, 0, 3), 1.0).Shape();
     const TopoDS_Shape scene = Compound({bar, ball});
@@ -367,6 +371,9 @@ TEST(BRepProjection, EdgesRunningOutFromUnderACurvedFaceKeepTheirVisibleParts)
         EXPECT_NEAR(judged.Visible, 2 * 32 + 2 * 4 - 2.0, 0.2);
         EXPECT_LT(judged.MissedVisible + judged.Silhouette, 0.01 * judged.Visible);
         EXPECT_LT(judged.DrawnHidden, 0.01 * judged.Visible);
-        EXPECT_NEAR(test::VisibleLength(*generator->Result()), judged.Visible, 0.01 * judged.Visible);
+        const test::OutlineJudgement outlines = test::JudgeOutlinesByRayCast(*generator, generator->Shape(), direction);
+        EXPECT_NEAR(outlines.Drawn, 2.0 * M_PI, 0.01); // chords of the steps
+        EXPECT_LT(outlines.DrawnHidden, 0.01 * outlines.Drawn);
+        EXPECT_NEAR(test::VisibleLength(*generator->Result()), judged.Visible + outlines.Drawn, 0.01 * judged.Visible);
     }
 }

@@ -1,0 +1,206 @@
+// The preset simplification pipeline at each level (feature size 1) on the sample models
+// and on a generated assembly of 10^3 parts. Each run times the pipeline's tools one by
+// one, as Perform runs them, and reports as counters the milliseconds of each tool
+// (t1_SmallBodies ... t6_SmallBodies, or t7 with the splitter switched on by
+// VORNA_BENCH_SPLITTER=1) and the bodies, B-rep faces and triangles before and after,
+// summed over the part occurrences.
+#include <ModelSimplifier/ModelSimplifier_SimplifierBuilder.hxx>
+
+#include "ModelSimplifierImpl_Simplifier.hxx"
+#include "VornaMeshFixtures.hxx"
+#include "VornaTestFixtures.hxx"
+
+#include <Base/Base_Settings.hxx>
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
+#include <IGESControl_Reader.hxx>
+#include <STEPControl_Reader.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+using namespace vorna;
+
+namespace {
+
+struct Counts
+{
+    double Bodies = 0, Faces = 0, Triangles = 0;
+};
+
+Counts CountModel(const ModelData_Model& model)
+{
+    struct Counter : ModelData_Model::VoidElementVisitor
+    {
+        Counts Result;
+        void Visit(const ModelData_Part& part) override
+        {
+            const ModelData_BRepRepresentation brep = part.BRepRepresentation();
+            if (!brep.IsNull()) {
+                for (const ModelData_Body& body : brep.Get()) {
+                    TopTools_IndexedMapOfShape faces;
+                    TopExp::MapShapes(body.ToOCC(), TopAbs_FACE, faces);
+                    Result.Bodies += 1;
+                    Result.Faces += faces.Extent();
+                }
+            }
+            const ModelData_PolyRepresentation poly = part.PolyRepresentation(ModelData_RM_Any);
+            if (!poly.IsNull()) {
+                for (const ModelData_PolyVertexSet& shape : poly.Get()) {
+                    const ModelData_IndexedTriangleSet set = ModelData_IndexedTriangleSet::Cast(shape);
+                    if (!set.IsNull()) {
+                        Result.Triangles += static_cast<double>(set.NumberOfFaces());
+                    }
+                }
+            }
+        }
+    } counter;
+    model.Accept(counter);
+    return counter.Result;
+}
+
+ModelData_Model ReadModel(const std::string& path)
+{
+    const std::string ext = path.substr(path.find_last_of('.') + 1);
+    ModelData_Part part{Base_UTF16String(path.substr(path.find_last_of('/') + 1))};
+    if (ext == "stl") {
+        ModelData_PolyRepresentation poly;
+        poly.Add(test::ReadStl(path));
+        part.AddRepresentation(poly);
+    } else {
+        TopoDS_Shape shape;
+        if (ext == "brep") {
+            BRep_Builder builder;
+            BRepTools::Read(shape, path.c_str(), builder);
+        } else if (ext == "step") {
+            STEPControl_Reader reader;
+            reader.ReadFile(path.c_str());
+            reader.TransferRoots();
+            shape = reader.OneShape();
+        } else {
+            IGESControl_Reader reader;
+            reader.ReadFile(path.c_str());
+            reader.TransferRoots();
+            shape = reader.OneShape();
+        }
+        ModelData_BRepRepresentation rep;
+        TopExp_Explorer solids(shape, TopAbs_SOLID);
+        if (!solids.More()) {
+            rep.Add(ModelData_Shape(shape));
+        }
+        for (; solids.More(); solids.Next()) {
+            rep.Add(ModelData_Shape(solids.Current()));
+        }
+        part.AddRepresentation(rep);
+    }
+    ModelData_Model model;
+    model.AddRoot(part);
+    return model;
+}
+
+// 10 x 10 x 10 distinct parts (copies of one plate with a small through hole, every tenth
+// with a small cube hidden inside), each instanced once on a grid of pitch 15.
+ModelData_Model MakeAssembly()
+{
+    const TopoDS_Shape plate = BRepAlgoAPI_Cut(test::MakeBox(0, 0, 0, 10, 10, 4),
+        BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(5, 5, -1), gp_Dir(0, 0, 1)), 0.3, 6).Shape()).Shape();
+    const TopoDS_Shape pin = test::MakeCube(1, 1, 1, 0.5);
+    ModelData_Assembly root(Base_UTF16String("grid"));
+    for (int k = 0; k < 1000; ++k) {
+        const TopoDS_Shape body = BRepBuilderAPI_Copy(plate).Shape();
+        const ModelData_Part part = (k % 10 == 0) ? test::MakePart("plate+pin", body, BRepBuilderAPI_Copy(pin).Shape())
+                                                   : test::MakePart("plate", body);
+        root.AddInstance(part, ModelData_Transformation(ModelData_Vector(15.0 * (k % 10), 15.0 * (k / 10 % 10),
+                                                                         15.0 * (k / 100))));
+    }
+    ModelData_Model model;
+    model.AddRoot(root);
+    return model;
+}
+
+std::string ToolName(const ModelSimplifier_SimplifierTool& tool)
+{
+    const std::string name = typeid(tool).name();
+    for (const char* known : {"SmallBodies", "MeshSimplifier", "SolidSplitter", "HoleRemover", "InternalFaces"}) {
+        if (name.find(known) != std::string::npos) {
+            return known;
+        }
+    }
+    return "Tool";
+}
+
+void RunPipeline(benchmark::State& state, const ModelData_Model& model, int level)
+{
+    ModelSimplifier_SimplifierBuilder builder;
+    builder.SetLevel(static_cast<ModelSimplifier_SimplifierBuilder::SimplificationLevel>(level));
+    const ModelSimplifier_Simplifier pipeline = builder.CreatePipeline();
+    const auto& tools = internal::ModelSimplifierImpl_Simplifier::ToolsOf(pipeline);
+    std::vector<double> ms(tools.size(), 0.0);
+    ModelData_Model result = model;
+    for (auto _ : state) {
+        result = model;
+        for (std::size_t i = 0; i < tools.size(); ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            result = tools[i]->Perform(result);
+            ms[i] += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        }
+    }
+    const double runs = static_cast<double>(state.iterations());
+    for (std::size_t i = 0; i < tools.size(); ++i) {
+        state.counters["t" + std::to_string(i + 1) + "_" + ToolName(*tools[i])] = ms[i] / runs;
+    }
+    const Counts before = CountModel(model);
+    const Counts after = CountModel(result);
+    state.counters["bodies_before"] = before.Bodies;
+    state.counters["bodies_after"] = after.Bodies;
+    state.counters["faces_before"] = before.Faces;
+    state.counters["faces_after"] = after.Faces;
+    state.counters["tris_before"] = before.Triangles;
+    state.counters["tris_after"] = after.Triangles;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const char* splitter = std::getenv("VORNA_BENCH_SPLITTER");
+    if (splitter && std::string(splitter) == "1") {
+        Base_Settings::Default().SetBoolValue(Base_Settings::PipelineIncludesSolidSplitter, true);
+    }
+    std::vector<std::pair<std::string, ModelData_Model>> models;
+    const std::string dir = test::ModelsDir();
+    if (!dir.empty()) {
+        for (const char* name : {"Ball.brep", "CrankArm.brep", "MODERN_Chair_1.brep", "MODERN_Sink_1.brep",
+                                 "MODERN_Table_1.brep", "Pump_Nut.brep", "Pump_TopCover.brep", "bottle.brep",
+                                 "fuse.brep", "hammer.brep", "solid.brep", "hammer.iges", "screw.step",
+                                 "propeller.stl", "shape.stl"}) {
+            models.emplace_back(name, ReadModel(dir + "/" + name));
+        }
+    }
+    models.emplace_back("assembly1000", MakeAssembly());
+    for (const auto& entry : models) {
+        for (int level : {0, 1, 2}) {
+            const ModelData_Model model = entry.second;
+            benchmark::RegisterBenchmark(("BM_Pipeline/" + entry.first + "/level" + std::to_string(level)).c_str(),
+                                         [model, level](benchmark::State& state) { RunPipeline(state, model, level); })
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1);
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

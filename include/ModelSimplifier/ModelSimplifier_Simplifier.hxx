@@ -1,0 +1,45 @@
+// A simplification pipeline: model-level tools run one after the other.
+#ifndef VORNA_MODELSIMPLIFIER_SIMPLIFIER_HXX
+#define VORNA_MODELSIMPLIFIER_SIMPLIFIER_HXX
+
+#include <ModelSimplifier/ModelSimplifier_SimplifierTool.hxx>
+
+#include <ModelData/ModelData_Model.hxx>
+
+#include <memory>
+
+namespace vorna {
+
+namespace internal {
+class ModelSimplifierImpl_Simplifier;
+}
+
+// Runs its tools in the order they were added, each on the previous tool's result. The
+// same tool object may be added several times; it then runs at each of its places. A
+// handle: copies share the tool list, and a tool that the caller also holds can still be
+// tuned after it was added (the pipeline sees the change). The tools run on the caller's
+// thread; one pipeline must not run two Perform calls at once.
+class ModelSimplifier_Simplifier
+{
+public:
+    VORNA_DEFINE_ALLOCATION_OPERATORS
+
+    // An empty tool list.
+    ModelSimplifier_Simplifier();
+
+    // Appends the tool and returns this pipeline, so calls can be chained. An empty
+    // handle throws std::invalid_argument and leaves the list unchanged.
+    ModelSimplifier_Simplifier& AddTool(const std::shared_ptr<ModelSimplifier_SimplifierTool>& tool);
+
+    // The last tool's result. An empty pipeline returns the very model it was given
+    // (a handle to it, not a copy). An exception of a tool propagates at once.
+    ModelData_Model Perform(const ModelData_Model& model) const;
+
+private:
+    friend class internal::ModelSimplifierImpl_Simplifier;
+    std::shared_ptr<internal::ModelSimplifierImpl_Simplifier> myImpl;
+};
+
+} // namespace vorna
+
+#endif

@@ -1,0 +1,505 @@
+// Hole removal on OCCT-built fixtures: drilled, blind, counterbored and windowed plates
+// and cubes, voids, holes crossed by a bar, radial holes in a cylinder; attributes,
+// bodies the tool must pass through, and the input model left unchanged.
+#include <ModelSimplifier/ModelSimplifier_HoleRemoverTool.hxx>
+
+#include "InternalFacesTestSupport.hxx"
+#include "VornaMeshFixtures.hxx"
+
+#include <ModelData/ModelData_ShapeKinds.hxx>
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeHalfSpace.hxx>
+#include <gp_Pln.hxx>
+#include <limits>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRep_Tool.hxx>
+#include <GProp_GProps.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopExp.hxx>
+#include <TopoDS_Iterator.hxx>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace vorna;
+using namespace vorna::test;
+
+namespace {
+
+constexpr double THE_PI = 3.14159265358979323846;
+
+TopoDS_Shape Cylinder(const gp_Pnt& base, const gp_Dir& axis, double radius, double height)
+{
+    return BRepPrimAPI_MakeCylinder(gp_Ax2(base, axis), radius, height).Shape();
+}
+
+TopoDS_Shape Cut(const TopoDS_Shape& a, const TopoDS_Shape& b)
+{
+    BRepAlgoAPI_Cut cut(a, b);
+    EXPECT_TRUE(cut.IsDone());
+    return cut.Shape();
+}
+
+// The first solid of a Boolean result (OCCT wraps it in a compound).
+TopoDS_Shape FirstSolid(const TopoDS_Shape& shape)
+{
+    TopExp_Explorer solids(shape, TopAbs_SOLID);
+    return solids.More() ? solids.Current() : shape;
+}
+
+double SignedVolume(const TopoDS_Shape& shape)
+{
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(shape, props);
+    return props.Mass();
+}
+
+std::size_t Count(const TopoDS_Shape& shape, TopAbs_ShapeEnum kind)
+{
+    TopTools_IndexedMapOfShape map;
+    TopExp::MapShapes(shape, kind, map);
+    return static_cast<std::size_t>(map.Extent());
+}
+
+std::size_t InnerWireCount(const TopoDS_Shape& shape)
+{
+    std::size_t n = 0;
+    for (const TopoDS_Face& face : Faces(shape)) {
+        const TopoDS_Wire outer = BRepTools::OuterWire(face);
+        for (TopoDS_Iterator it(face); it.More(); it.Next()) {
+            n += it.Value().IsSame(outer) ? 0 : 1;
+        }
+    }
+    return n;
+}
+
+// What the tool must never change in the input: each face's wires and triangulation,
+// each edge's curve representations (pcurves) and tolerance, each vertex's tolerance.
+struct InputSnapshot
+{
+    std::vector<int> WiresPerFace;
+    std::vector<const Poly_Triangulation*> Triangulations;
+    std::vector<int> CurvesPerEdge;
+    std::vector<double> Tolerances;
+
+    static InputSnapshot Take(const TopoDS_Shape& shape)
+    {
+        InputSnapshot s;
+        for (const TopoDS_Face& face : Faces(shape)) {
+            int wires = 0;
+            for (TopoDS_Iterator it(face); it.More(); it.Next()) {
+                ++wires;
+            }
+            s.WiresPerFace.push_back(wires);
+            TopLoc_Location location;
+            s.Triangulations.push_back(BRep_Tool::Triangulation(face, location).get());
+            s.Tolerances.push_back(BRep_Tool::Tolerance(face));
+        }
+        for (TopExp_Explorer edges(shape, TopAbs_EDGE); edges.More(); edges.Next()) {
+            const Handle(BRep_TEdge) edge = Handle(BRep_TEdge)::DownCast(edges.Current().TShape());
+            s.CurvesPerEdge.push_back(edge->Curves().Extent());
+            s.Tolerances.push_back(BRep_Tool::Tolerance(TopoDS::Edge(edges.Current())));
+        }
+        for (TopExp_Explorer vertices(shape, TopAbs_VERTEX); vertices.More(); vertices.Next()) {
+            s.Tolerances.push_back(BRep_Tool::Tolerance(TopoDS::Vertex(vertices.Current())));
+        }
+        return s;
+    }
+
+    void ExpectSame(const InputSnapshot& other) const
+    {
+        EXPECT_EQ(WiresPerFace, other.WiresPerFace) << "the input's faces lost or gained wires";
+        EXPECT_EQ(Triangulations, other.Triangulations) << "the input's triangulations changed";
+        EXPECT_EQ(CurvesPerEdge, other.CurvesPerEdge) << "curves or pcurves were written into the input's edges";
+        EXPECT_EQ(Tolerances, other.Tolerances) << "the input's tolerances changed";
+    }
+};
+
+struct RunResult
+{
+    ModelData_Model Model;
+    ModelData_BRepRepresentation Rep;
+    std::vector<ModelData_Body> Bodies;
+};
+
+// Runs the tool on a one-part model holding `shape` (faces named "f<i>" when `named`),
+// and checks the input is unchanged.
+RunResult RunTool(const TopoDS_Shape& shape, const std::function<void(ModelSimplifier_HoleRemoverTool&)>& setup = {},
+              bool named = false)
+{
+    ModelData_Part part = MakePart("p", shape);
+    if (named) {
+        ModelData_BRepRepresentation rep = part.BRepRepresentation();
+        int i = 0;
+        for (const TopoDS_Face& face : Faces(shape)) {
+            rep.SetName(ModelData_Face(face), Base_UTF16String("f" + std::to_string(i++)));
+        }
+    }
+    ModelData_Model model;
+    model.AddRoot(part);
+    const InputSnapshot before = InputSnapshot::Take(shape);
+    ModelSimplifier_HoleRemoverTool tool;
+    if (setup) {
+        setup(tool);
+    }
+    RunResult result;
+    result.Model = tool.Perform(model);
+    InputSnapshot::Take(shape).ExpectSame(before);
+    const std::vector<Occurrence> occurrences = Occurrences(result.Model);
+    EXPECT_EQ(occurrences.size(), 1u);
+    if (!occurrences.empty()) {
+        result.Rep = occurrences.front().Part.BRepRepresentation();
+        result.Bodies = vorna::test::Bodies(occurrences.front().Part);
+    }
+    return result;
+}
+
+// One closed, valid solid of the expected volume.
+void ExpectClosedSolid(const RunResult& result, double volume)
+{
+    ASSERT_EQ(result.Bodies.size(), 1u);
+    const TopoDS_Shape& shape = result.Bodies.front().ToOCC();
+    ASSERT_EQ(shape.ShapeType(), TopAbs_SOLID);
+    EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
+    for (TopExp_Explorer shells(shape, TopAbs_SHELL); shells.More(); shells.Next()) {
+        EXPECT_TRUE(BRep_Tool::IsClosed(shells.Current()));
+    }
+    EXPECT_NEAR(SignedVolume(shape), volume, 1e-6 * std::abs(volume));
+}
+
+TopoDS_Shape DrilledPlate()
+{
+    return FirstSolid(Cut(MakeBox(0, 0, 0, 100, 100, 2), Cylinder(gp_Pnt(50, 50, -1), gp_Dir(0, 0, 1), 0.5, 4)));
+}
+
+} // namespace
+
+TEST(HoleRemoverTool, ParametersAndDefaults)
+{
+    ModelSimplifier_HoleRemoverTool tool;
+    EXPECT_DOUBLE_EQ(tool.ExtentThreshold(), 0.02);
+    EXPECT_DOUBLE_EQ(tool.VolumeThreshold(), 0.005);
+    EXPECT_DOUBLE_EQ(tool.DiagonalThreshold(), 0.05);
+    EXPECT_TRUE(tool.PerformInterferenceCheck());
+    tool.SetExtentThreshold(0.1);
+    tool.SetVolumeThreshold(0.2);
+    tool.SetDiagonalThreshold(0.3);
+    tool.SetPerformInterferenceCheck(false);
+    EXPECT_DOUBLE_EQ(tool.ExtentThreshold(), 0.1);
+    EXPECT_DOUBLE_EQ(tool.VolumeThreshold(), 0.2);
+    EXPECT_DOUBLE_EQ(tool.DiagonalThreshold(), 0.3);
+    EXPECT_FALSE(tool.PerformInterferenceCheck());
+    EXPECT_THROW(tool.Perform(ModelData_Model(nullptr)), std::invalid_argument);
+}
+
+// A through hole's wall spans the plate's thickness: an extent test on "some axis"
+// would keep it; the tool tests every axis.
+TEST(HoleRemoverTool, ThroughHoleInPlateIsFilledAndAttributesKept)
+{
+    const TopoDS_Shape plate = DrilledPlate();
+    
+    for (bool check : {true, false}) {
+        const RunResult result = RunTool(plate, [check](ModelSimplifier_HoleRemoverTool& t) {
+            t.SetPerformInterferenceCheck(check);
+        }, /*named*/ true);
+        ExpectClosedSolid(result, 20000.0);
+        ASSERT_EQ(result.Bodies.size(), 1u);
+        const TopoDS_Shape& shape = result.Bodies.front().ToOCC();
+        EXPECT_EQ(FaceCount(shape), 6u);
+        EXPECT_EQ(InnerWireCount(shape), 0u);
+        // Every face of the result is a source face or an edited copy of one; each has
+        // its source's name.
+        std::vector<std::string> names;
+        for (const TopoDS_Face& face : Faces(shape)) {
+            names.push_back(result.Rep.Name(ModelData_Face(face)).ToUtf8());
+        }
+        for (const std::string& name : names) {
+            EXPECT_EQ(name.front(), 'f') << "a face lost its name";
+        }
+    }
+}
+
+TEST(HoleRemoverTool, BlindHoleInCubeIsFilled)
+{
+    const TopoDS_Shape cube =
+        FirstSolid(Cut(MakeCube(0, 0, 0, 100), Cylinder(gp_Pnt(50, 50, 99), gp_Dir(0, 0, 1), 0.5, 2)));
+    const RunResult result = RunTool(cube);
+    ExpectClosedSolid(result, 1e6);
+    EXPECT_EQ(FaceCount(result.Bodies.front().ToOCC()), 6u);
+}
+
+// Both sides of a large window are kept: the shell comes back as it is, with the check
+// on and off (off used to leave an open shell and an inside-out solid).
+TEST(HoleRemoverTool, LargeWindowIsKeptWithCheckOnAndOff)
+{
+    const TopoDS_Shape plate = FirstSolid(Cut(MakeBox(0, 0, 0, 100, 100, 2), MakeBox(20, 20, -1, 60, 60, 4)));
+    const double volume = SignedVolume(plate);
+    for (bool check : {true, false}) {
+        const RunResult result = RunTool(plate, [check](ModelSimplifier_HoleRemoverTool& t) {
+            t.SetPerformInterferenceCheck(check);
+        });
+        ExpectClosedSolid(result, volume);
+        ASSERT_EQ(result.Bodies.size(), 1u);
+        TopExp_Explorer shells(result.Bodies.front().ToOCC(), TopAbs_SHELL);
+        TopExp_Explorer sourceShells(plate, TopAbs_SHELL);
+        EXPECT_TRUE(shells.Current().IsEqual(sourceShells.Current())) << "the shell should come back as it is";
+    }
+}
+
+// The window's two kept sides stay one region with the check off too, so a small hole
+// beside it is still filled (not refused because the rebuild came apart).
+TEST(HoleRemoverTool, WindowAndSmallHoleWithCheckOnAndOff)
+{
+    TopoDS_Shape plate = Cut(MakeBox(0, 0, 0, 100, 100, 2), MakeBox(20, 20, -1, 60, 60, 4));
+    plate = FirstSolid(Cut(plate, Cylinder(gp_Pnt(90, 90, -1), gp_Dir(0, 0, 1), 0.5, 4)));
+    for (bool check : {true, false}) {
+        SCOPED_TRACE(check ? "check on" : "check off");
+        const RunResult result = RunTool(plate, [check](ModelSimplifier_HoleRemoverTool& t) {
+            t.SetPerformInterferenceCheck(check);
+        });
+        ExpectClosedSolid(result, 20000.0 - 60.0 * 60.0 * 2.0);
+        ASSERT_EQ(result.Bodies.size(), 1u);
+        EXPECT_EQ(InnerWireCount(result.Bodies.front().ToOCC()), 2u) << "the window's two loops only";
+    }
+}
+
+// A counterbored hole: the bore's wall must not come back as an inverted solid.
+TEST(HoleRemoverTool, CounterboredHoleGivesOneSolid)
+{
+    TopoDS_Shape cube = Cut(MakeCube(0, 0, 0, 100), Cylinder(gp_Pnt(50, 50, -1), gp_Dir(0, 0, 1), 0.5, 102));
+    cube = Cut(cube, Cylinder(gp_Pnt(50, 50, 99.5), gp_Dir(0, 0, 1), 0.75, 1));
+    cube = FirstSolid(Cut(cube, Cylinder(gp_Pnt(50, 50, -0.5), gp_Dir(0, 0, 1), 0.75, 1)));
+    for (double extent : {0.02, 0.5}) {
+        // A larger extent threshold keeps nothing more; a tiny one (some-axis-like
+        // behaviour on the bore) keeps the bore's wall, which must merge away.
+        const RunResult result = RunTool(cube, [extent](ModelSimplifier_HoleRemoverTool& t) {
+            t.SetExtentThreshold(extent);
+        });
+        ExpectClosedSolid(result, 1e6);
+    }
+    const RunResult keptBore = RunTool(cube, [](ModelSimplifier_HoleRemoverTool& t) {
+        t.SetDiagonalThreshold(0.5); // the bore's diagonal (about 99) is kept, the counterbores are not
+    });
+    ExpectClosedSolid(keptBore, 1e6);
+    EXPECT_EQ(Count(keptBore.Bodies.front().ToOCC(), TopAbs_SHELL), 1u) << "no second (inverted) shell";
+}
+
+TEST(HoleRemoverTool, InternalVoidStaysInTheSameSolid)
+{
+    const TopoDS_Shape cube = FirstSolid(Cut(MakeCube(0, 0, 0, 100), BRepPrimAPI_MakeSphere(gp_Pnt(50, 50, 50), 5).Shape()));
+    const RunResult result = RunTool(cube);
+    ExpectClosedSolid(result, 1e6 - 4.0 / 3.0 * THE_PI * 125.0);
+    EXPECT_EQ(Count(result.Bodies.front().ToOCC(), TopAbs_SHELL), 2u);
+}
+
+// A bar passes through a hole without touching it: the caps would cut the bar's edges.
+TEST(HoleRemoverTool, HoleCrossedByBarIsKeptWithCheckOn)
+{
+    TopoDS_Shape plate = Cut(MakeBox(-200, -200, 0, 400, 400, 2), Cylinder(gp_Pnt(0, 0, -1), gp_Dir(0, 0, 1), 3, 4));
+    // An arch: a bar through the hole, over to x = 20 and down onto the plate.
+    TopoDS_Shape arch = BRepAlgoAPI_Fuse(MakeBox(-0.5, -0.5, -5, 1, 1, 15), MakeBox(-0.5, -0.5, 9, 21, 1, 1)).Shape();
+    arch = BRepAlgoAPI_Fuse(arch, MakeBox(19.5, -0.5, 1, 1, 1, 9)).Shape();
+    const TopoDS_Shape body = FirstSolid(BRepAlgoAPI_Fuse(plate, arch).Shape());
+    ASSERT_EQ(Count(body, TopAbs_SHELL), 1u);
+    const double volume = SignedVolume(body);
+
+    const RunResult checked = RunTool(body);
+    ExpectClosedSolid(checked, volume);
+    EXPECT_EQ(FaceCount(checked.Bodies.front().ToOCC()), FaceCount(body)) << "the hole should stay";
+
+    const RunResult unchecked = RunTool(body, [](ModelSimplifier_HoleRemoverTool& t) {
+        t.SetPerformInterferenceCheck(false);
+    });
+    ASSERT_EQ(unchecked.Bodies.size(), 1u);
+    EXPECT_LT(FaceCount(unchecked.Bodies.front().ToOCC()), FaceCount(body)) << "the caps should be placed";
+}
+
+// A radial blind hole in a cylinder's side is an inner loop of the side face at 90
+// degrees from the seam; across the seam it is not an inner loop and is kept.
+TEST(HoleRemoverTool, RadialHoleInCylinderAwayFromAndAcrossTheSeam)
+{
+    const TopoDS_Shape cylinder = Cylinder(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1), 20, 40);
+    const double full = SignedVolume(cylinder);
+    struct Case
+    {
+        const char* Name;
+        gp_Dir Direction;
+        bool Removed;
+    };
+    for (const Case& c : {Case{"at 90 degrees", gp_Dir(0, 1, 0), true}, Case{"at the seam", gp_Dir(1, 0, 0), false}}) {
+        SCOPED_TRACE(c.Name);
+        const gp_Pnt start(c.Direction.X() * 21.0, c.Direction.Y() * 21.0, 20.0);
+        const TopoDS_Shape drilled =
+            FirstSolid(Cut(cylinder, Cylinder(start, c.Direction.Reversed(), 0.3, 2.0)));
+        const double drilledVolume = SignedVolume(drilled);
+        const RunResult result = RunTool(drilled);
+        ExpectClosedSolid(result, c.Removed ? full : drilledVolume);
+    }
+}
+
+// A hole through an edge leaves a notch in each of the two faces: both faces get a new
+// outer loop with the missing stretch of the edge, named like their source faces.
+TEST(HoleRemoverTool, HoleThroughAnEdgeIsClosedByNotchPatches)
+{
+    struct Case
+    {
+        const char* Name;
+        TopoDS_Shape Tool;
+    };
+    // The edge x = 100, z = 100 along y.
+    const gp_Dir diagonal(1.0 / std::sqrt(2.0), 0, 1.0 / std::sqrt(2.0));
+    const Case cases[] = {
+        {"a sphere centred on the edge", BRepPrimAPI_MakeSphere(gp_Pnt(100, 50, 100), 0.5).Shape()},
+        {"a blind drill at 45 degrees into the edge",
+         Cylinder(gp_Pnt(100, 50, 100).Translated(gp_Vec(diagonal) * 2.0), diagonal.Reversed(), 0.5, 2.5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TopoDS_Shape cube = FirstSolid(Cut(MakeCube(0, 0, 0, 100), c.Tool));
+        const RunResult result = RunTool(cube, {}, /*named*/ true);
+        ExpectClosedSolid(result, 1e6);
+        ASSERT_EQ(result.Bodies.size(), 1u);
+        const TopoDS_Shape& shape = result.Bodies.front().ToOCC();
+        EXPECT_EQ(Count(shape, TopAbs_FACE), 6u);
+        EXPECT_EQ(Count(shape, TopAbs_EDGE), 14u);
+        EXPECT_EQ(Count(shape, TopAbs_VERTEX), 10u);
+        for (const TopoDS_Face& face : Faces(shape)) {
+            EXPECT_EQ(BRepAdaptor_Surface(face).GetType(), GeomAbs_Plane);
+            const std::string name = result.Rep.Name(ModelData_Face(face)).ToUtf8();
+            EXPECT_FALSE(name.empty()) << "a repaired face lost its name";
+        }
+    }
+}
+
+// A mesh-only part has no holes to fill: it comes back with the very same meshes (the
+// preset pipeline relies on this to decimate STL models after the B-rep tools).
+TEST(HoleRemoverTool, MeshOnlyPartsPassThrough)
+{
+    ModelData_Part part;
+    part.SetName(Base_UTF16String("mesh"));
+    ModelData_PolyRepresentation poly;
+    poly.Add(MakeGrid(2, 1.0));
+    part.AddRepresentation(poly, ModelData_RM_FineLOD);
+    ModelData_Model model;
+    model.AddRoot(part);
+
+    ModelSimplifier_HoleRemoverTool tool;
+    const std::vector<Occurrence> occurrences = Occurrences(tool.Perform(model));
+    ASSERT_EQ(occurrences.size(), 1u);
+    EXPECT_TRUE(occurrences.front().Part.BRepRepresentation().IsNull());
+    EXPECT_TRUE(occurrences.front().Part.PolyRepresentation(ModelData_RM_FineLOD) == poly);
+}
+
+TEST(HoleRemoverTool, PolyDroppedRefusedAndTypedBodiesPassThrough)
+{
+    // A part with a B-rep and a poly representation: the poly is dropped.
+    ModelData_Part part = MakePart("p", DrilledPlate());
+    ModelData_PolyRepresentation poly;
+    poly.Add(MakeGrid(2, 1.0));
+    part.AddRepresentation(poly, ModelData_RM_FineLOD);
+    // A wireframe body and an acorn body.
+    const TopoDS_Shape wire = BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0), gp_Pnt(1, 1, 0)).Shape();
+    ModelData_BRepRepresentation rep = part.BRepRepresentation();
+    rep.Add(ModelData_Shape(wire));
+    BRep_Builder builder;
+    TopoDS_Compound acorn;
+    builder.MakeCompound(acorn);
+    builder.Add(acorn, BRepBuilderAPI_MakeVertex(gp_Pnt(5, 5, 5)).Shape());
+    rep.Add(ModelData_Shape(acorn));
+    ModelData_Model model;
+    model.AddRoot(part);
+
+    ModelSimplifier_HoleRemoverTool tool;
+    const ModelData_Model result = tool.Perform(model);
+    const std::vector<Occurrence> occurrences = Occurrences(result);
+    ASSERT_EQ(occurrences.size(), 1u);
+    EXPECT_TRUE(occurrences.front().Part.PolyRepresentation(ModelData_RM_FineLOD).IsNull());
+    const std::vector<ModelData_Body> bodies = vorna::test::Bodies(occurrences.front().Part);
+    ASSERT_EQ(bodies.size(), 3u);
+    EXPECT_EQ(InnerWireCount(bodies[0].ToOCC()), 0u);
+    EXPECT_TRUE(bodies[1].ToOCC().IsEqual(wire));
+    EXPECT_TRUE(bodies[2].ToOCC().IsEqual(acorn));
+
+    // A refused body comes back as the same shape with its attributes.
+    class RefuseAll : public ModelSimplifier_ShapePredicate
+    {
+    public:
+        bool CanSimplifyShape(const ModelData_Shape&) const override { return false; }
+        bool CanSplitShape(const ModelData_Shape&) const override { return false; }
+    };
+    const TopoDS_Shape plate = DrilledPlate();
+    ModelData_Part refusedPart = MakePart("r", plate);
+    const TopoDS_Face someFace = Faces(plate).front();
+    refusedPart.BRepRepresentation().SetName(ModelData_Face(someFace), Base_UTF16String("kept"));
+    ModelData_Model refusedModel;
+    refusedModel.AddRoot(refusedPart);
+    tool.SetShapePredicate(std::make_shared<RefuseAll>());
+    const std::vector<Occurrence> refused = Occurrences(tool.Perform(refusedModel));
+    ASSERT_EQ(refused.size(), 1u);
+    const std::vector<ModelData_Body> refusedBodies = vorna::test::Bodies(refused.front().Part);
+    ASSERT_EQ(refusedBodies.size(), 1u);
+    EXPECT_TRUE(refusedBodies.front().ToOCC().IsEqual(plate));
+    EXPECT_EQ(refused.front().Part.BRepRepresentation().Name(ModelData_Face(someFace)).ToUtf8(), "kept");
+}
+
+// At 1e12 scale the drilled plate loses its hole as at unit scale. At 1e-9 the plate is
+// thinner than OCCT's default tolerances, and OCCT rejects even the input: a rebuild
+// that does not pass the checks is not returned, the body comes back as it was.
+TEST(HoleRemoverTool, ScaledModels)
+{
+    for (double scale : {1e-9, 1e-3, 1e12}) {
+        SCOPED_TRACE(scale);
+        gp_Trsf trsf;
+        trsf.SetScale(gp_Pnt(0, 0, 0), scale);
+        const TopoDS_Shape plate = BRepBuilderAPI_Transform(DrilledPlate(), trsf, true).Shape();
+        const RunResult result = RunTool(plate);
+        ASSERT_EQ(result.Bodies.size(), 1u);
+        if (!BRepCheck_Analyzer(plate).IsValid()) {
+            EXPECT_TRUE(result.Bodies.front().ToOCC().IsEqual(plate));
+            continue;
+        }
+        ExpectClosedSolid(result, 20000.0 * scale * scale * scale);
+        EXPECT_EQ(InnerWireCount(result.Bodies.front().ToOCC()), 0u);
+    }
+}
+
+// Pre-meshed input: the input keeps its triangulations, the edited faces have none.
+TEST(HoleRemoverTool, MeshedInputKeepsItsTriangulations)
+{
+    const TopoDS_Shape plate = DrilledPlate();
+    BRepMesh_IncrementalMesh(plate, 1.0);
+    const RunResult result = RunTool(plate);
+    ExpectClosedSolid(result, 20000.0);
+}
+
+// Unbounded and non-finite bodies: a half-space, and a drilled plate placed by a
+// location with a non-finite translation. Each comes back as it was.
+TEST(HoleRemoverTool, UnboundedAndNonFiniteBodiesComeBackUnchanged)
+{
+    const TopoDS_Face plane = BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1))).Face();
+    const TopoDS_Shape halfSpace = BRepPrimAPI_MakeHalfSpace(plane, gp_Pnt(0, 0, -1)).Solid();
+    gp_Trsf shift;
+    shift.SetTranslation(gp_Vec(std::numeric_limits<double>::quiet_NaN(), 0, 0));
+    const TopoDS_Shape placed = DrilledPlate().Moved(TopLoc_Location(shift));
+    for (const TopoDS_Shape& shape : {halfSpace, placed}) {
+        const RunResult result = RunTool(shape);
+        ASSERT_EQ(result.Bodies.size(), 1u);
+        EXPECT_TRUE(result.Bodies.front().ToOCC().IsEqual(shape));
+    }
+}

@@ -1,0 +1,180 @@
+// The exact projection with silhouettes, smooth and section edges: visible lengths of
+// primitive fixtures, edges cut where they pass behind a silhouette (judged by the
+// ray-cast oracle), and the same drawing with concurrency on and off.
+#include "BRepProjectionTestSupport.hxx"
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRep_Builder.hxx>
+#include <TopoDS_Compound.hxx>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+using namespace vorna;
+using namespace vorna::internal;
+
+namespace {
+
+TopoDS_Shape DrilledBox()
+{
+    const TopoDS_Shape box = BRepPrimAPI_MakeBox(100, 60, 40).Shape();
+    return BRepAlgoAPI_Cut(box, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(50, 30, -1), gp_Dir(0, 0, 1)), 10.0, 42.0).Shape())
+        .Shape();
+}
+
+TopoDS_Shape FilletedBox()
+{
+    const TopoDS_Shape box = BRepPrimAPI_MakeBox(100, 60, 40).Shape();
+    BRepFilletAPI_MakeFillet fillet(box);
+    for (TopExp_Explorer edges(box, TopAbs_EDGE); edges.More(); edges.Next()) {
+        fillet.Add(5.0, TopoDS::Edge(edges.Current()));
+    }
+    return fillet.Shape();
+}
+
+TopoDS_Shape Compound(const std::vector<TopoDS_Shape>& shapes)
+{
+    BRep_Builder builder;
+    TopoDS_Compound compound;
+    builder.MakeCompound(compound);
+    for (const TopoDS_Shape& shape : shapes) {
+        builder.Add(compound, shape);
+    }
+    return compound;
+}
+
+double Project(const TopoDS_Shape& shape, const gp_Dir& direction, bool discardSmooth = false, bool sections = false,
+               bool concurrency = true)
+{
+    ModelProjector_ProjectorParameters parameters;
+    parameters.SetDiscardSmoothEdges(discardSmooth);
+    parameters.SetProcessImplicitIntersections(sections);
+    const auto generator = test::LoadGenerator(test::MakeShapeModel(shape), concurrency, parameters);
+    generator->Perform(test::ViewPlane(direction));
+    return test::VisibleLength(*generator->Result());
+}
+
+const gp_Dir THE_ISO(1, 1, 1);
+
+} // namespace
+
+TEST(BRepProjectionSilhouettes, VisibleLengthsOfPrimitiveFixtures)
+{
+    struct Case
+    {
+        const char* Name;
+        std::function<TopoDS_Shape()> Shape;
+        gp_Dir Direction;
+        bool DiscardSmooth;
+        double Expected;
+        double Tolerance;
+    };
+    const auto cylinder = [] { return BRepPrimAPI_MakeCylinder(20.0, 50.0).Shape(); };
+    const std::vector<Case> cases = {
+        {"cylinder along its axis", cylinder, gp_Dir(0, 0, 1), false, 125.664, 1e-3},
+        {"cylinder, seam behind", cylinder, gp_Dir(1, 0, 0), false, 180.0, 1e-3},
+        {"cylinder, seam facing", cylinder, gp_Dir(-1, 0, 0), false, 180.0, 1e-3},
+        {"cylinder iso", cylinder, THE_ISO, false, 232.99, 0.01},
+        {"cylinder R 1000", [] { return BRepPrimAPI_MakeCylinder(1000.0, 100.0).Shape(); }, gp_Dir(1, 0, 0), false, 4200.0,
+         0.01},
+        {"cylinder H 50000", [] { return BRepPrimAPI_MakeCylinder(50.0, 50000.0).Shape(); }, gp_Dir(1, 0, 0), false,
+         100200.0, 0.1},
+        {"sphere +Z", [] { return BRepPrimAPI_MakeSphere(10.0).Shape(); }, gp_Dir(0, 0, 1), false, 62.832, 1e-3},
+        {"sphere iso", [] { return BRepPrimAPI_MakeSphere(10.0).Shape(); }, THE_ISO, false, 62.832, 1e-3},
+        {"drilled box +Z", DrilledBox, gp_Dir(0, 0, 1), false, 382.832, 1e-3},
+        {"drilled box iso", DrilledBox, THE_ISO, false, 540.345, 0.01},
+        // OCCT's hidden-line removal gives 662.83: it draws the corner spheres'
+        // silhouette arcs beside the edges they lie on; here they are drawn once.
+        {"filleted box +Z", FilletedBox, gp_Dir(0, 0, 1), false, 631.416, 0.01},
+        {"filleted box iso", FilletedBox, THE_ISO, false, 939.91, 0.01},
+        {"filleted box +Z, smooth discarded", FilletedBox, gp_Dir(0, 0, 1), true, 311.4, 0.1},
+        {"filleted box iso, smooth discarded", FilletedBox, THE_ISO, true, 309.0, 0.1},
+    };
+    for (const Case& c : cases) {
+        const TopoDS_Shape shape = c.Shape();
+        const double serial = Project(shape, c.Direction, c.DiscardSmooth, false, false);
+        EXPECT_NEAR(serial, c.Expected, c.Tolerance) << c.Name;
+        EXPECT_EQ(Project(shape, c.Direction, c.DiscardSmooth, false, true), serial) << c.Name;
+    }
+}
+
+TEST(BRepProjectionSilhouettes, SectionEdgesOfInterpenetratingBoxes)
+{
+    const TopoDS_Shape pair = Compound({BRepPrimAPI_MakeBox(20, 20, 20).Shape(),
+                                        BRepPrimAPI_MakeBox(gp_Pnt(10, 10, 10), 20, 20, 20).Shape()});
+    const gp_Dir direction(-1, 1, -1);
+    EXPECT_NEAR(Project(pair, direction, false, true), 253.114, 0.01);
+    EXPECT_NEAR(Project(pair, direction, false, false), 236.784, 0.01);
+}
+
+namespace {
+
+// Two rings with balls between them, on a shaft.
+TopoDS_Shape Bearing()
+{
+    const auto ring = [](double outer, double inner, double z, double height) {
+        const TopoDS_Shape disc = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, z), gp_Dir(0, 0, 1)), outer, height).Shape();
+        const TopoDS_Shape hole =
+            BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, z - 1), gp_Dir(0, 0, 1)), inner, height + 2).Shape();
+        return BRepAlgoAPI_Cut(disc, hole).Shape();
+    };
+    std::vector<TopoDS_Shape> parts = {ring(40, 32, 0, 10), ring(22, 15, 0, 10),
+                                       BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -30), gp_Dir(0, 0, 1)), 15, 70).Shape()};
+    for (int k = 0; k < 8; ++k) {
+        const double a = 2 * M_PI * k / 8;
+        parts.push_back(BRepPrimAPI_MakeSphere(gp_Pnt(27 * std::cos(a), 27 * std::sin(a), 5), 4.5).Shape());
+    }
+    return Compound(parts);
+}
+
+// A link rod: a bar with a round eye at each end, each eye drilled.
+TopoDS_Shape LinkRod()
+{
+    TopoDS_Shape rod = BRepPrimAPI_MakeBox(gp_Pnt(0, -6, 0), 100, 12, 8).Shape();
+    for (const double x : {0.0, 100.0}) {
+        rod = BRepAlgoAPI_Fuse(rod, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, 0, 0), gp_Dir(0, 0, 1)), 14, 8).Shape()).Shape();
+    }
+    for (const double x : {0.0, 100.0}) {
+        rod = BRepAlgoAPI_Cut(rod, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, 0, -1), gp_Dir(0, 0, 1)), 7, 10).Shape()).Shape();
+    }
+    return rod;
+}
+
+} // namespace
+
+// Edges that pass behind a curved face's silhouette are cut there, so each piece is
+// judged on its own; the ray cast decides what is visible.
+TEST(BRepProjectionSilhouettes, ObliqueViewsAgreeWithTheRayCast)
+{
+    struct Case
+    {
+        const char* Name;
+        TopoDS_Shape Shape;
+        gp_Dir Direction;
+    };
+    const std::vector<Case> cases = {
+        {"bearing", Bearing(), gp_Dir(0.3, -0.5, -0.8)},
+        {"bearing from the side", Bearing(), gp_Dir(1, 0.2, -0.15)},
+        {"link rod", LinkRod(), gp_Dir(0.2, -0.6, -0.75)},
+        {"link rod low", LinkRod(), gp_Dir(0.1, 1, -0.25)},
+    };
+    for (const Case& c : cases) {
+        for (const bool concurrency : {false, true}) {
+            const auto generator = test::LoadGenerator(test::MakeShapeModel(c.Shape), concurrency);
+            generator->Perform(test::ViewPlane(c.Direction));
+            const test::RayCastJudgement judged = test::JudgeByRayCast(*generator, generator->Shape(), c.Direction, 128);
+            EXPECT_LT(judged.DrawnHidden + judged.Silhouette, 0.01 * judged.Visible) << c.Name;
+            EXPECT_LT(judged.MissedVisible, 0.01 * judged.Visible) << c.Name;
+            const test::OutlineJudgement outlines = test::JudgeOutlinesByRayCast(*generator, generator->Shape(), c.Direction);
+            EXPECT_GT(outlines.Drawn, 0.0) << c.Name;
+            EXPECT_LT(outlines.DrawnHidden, 0.01 * outlines.Drawn) << c.Name;
+        }
+    }
+}
