@@ -49,15 +49,6 @@ bool AlgoSplitter_HoleSewerDispatcher::PassesGate(AlgoSplitter_Hole& hole)
     return false;
 }
 
-void AlgoSplitter_HoleSewerDispatcher::Unsupported(AlgoSplitter_Hole& hole)
-{
-    if (!PassesGate(hole)) {
-        return;
-    }
-    hole.Status = 0;
-    myResult = hole.Piece;
-}
-
 void AlgoSplitter_HoleSewerDispatcher::VisitBoxHole(AlgoSplitter_BoxHole& hole)
 {
     if (PassesGate(hole)) {
