@@ -29,6 +29,14 @@ double InPeriod(double angle, double from)
     return angle - period * std::floor((angle - from) / period);
 }
 
+// The index of cell (row, column) in the row-major grid; Row() and Column() clamp to
+// the grid, so neither is negative. Widened before multiplying.
+std::size_t CellIndex(int row, int column, int columns)
+{
+    VORNA_ASSERT(row >= 0 && column >= 0 && column < columns);
+    return static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(column);
+}
+
 gp_Pnt2d OnCircle(const gp_Pnt2d& center, double radius, double angle)
 {
     return gp_Pnt2d(center.X() + radius * std::cos(angle), center.Y() + radius * std::sin(angle));
@@ -142,13 +150,13 @@ void ModelProjectorImpl_BRepPlanarFaceClassifier::BuildGrid()
     myRows = side;
     myCellU = std::max((myUMax - myUMin) / myColumns, 1e-300);
     myCellV = std::max((myVMax - myVMin) / myRows, 1e-300);
-    myCells.assign(static_cast<std::size_t>(myColumns * myRows), std::vector<int>());
+    myCells.assign(static_cast<std::size_t>(myColumns) * static_cast<std::size_t>(myRows), std::vector<int>());
     for (std::size_t i = 0; i < myPieces.size(); ++i) {
         double u0, v0, u1, v1;
         boxes[i].Get(u0, v0, u1, v1);
         for (int r = Row(v0); r <= Row(v1); ++r) {
             for (int c = Column(u0); c <= Column(u1); ++c) {
-                myCells[static_cast<std::size_t>(r * myColumns + c)].push_back(static_cast<int>(i));
+                myCells[CellIndex(r, c, myColumns)].push_back(static_cast<int>(i));
             }
         }
     }
@@ -207,7 +215,7 @@ bool ModelProjectorImpl_BRepPlanarFaceClassifier::IsInsideOrOn(const gp_Pnt2d& u
     // On the boundary: the pieces of the cells within the tolerance of the point.
     for (int r = Row(uv.Y() - myTolerance); r <= Row(uv.Y() + myTolerance); ++r) {
         for (int c = Column(uv.X() - myTolerance); c <= Column(uv.X() + myTolerance); ++c) {
-            for (const int i : myCells[static_cast<std::size_t>(r * myColumns + c)]) {
+            for (const int i : myCells[CellIndex(r, c, myColumns)]) {
                 if (Distance(myPieces[static_cast<std::size_t>(i)], uv) <= myTolerance) {
                     return true;
                 }
@@ -219,7 +227,7 @@ bool ModelProjectorImpl_BRepPlanarFaceClassifier::IsInsideOrOn(const gp_Pnt2d& u
     const int row = Row(uv.Y());
     int crossings = 0;
     for (int c = Column(uv.X()); c < myColumns; ++c) {
-        for (const int i : myCells[static_cast<std::size_t>(row * myColumns + c)]) {
+        for (const int i : myCells[CellIndex(row, c, myColumns)]) {
             double u = 0.0;
             if (Crossing(myPieces[static_cast<std::size_t>(i)], uv.Y(), u) && u > uv.X() && Column(u) == c) {
                 ++crossings;

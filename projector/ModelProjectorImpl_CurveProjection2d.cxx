@@ -118,7 +118,10 @@ bool RestrictBSpline2d(const Handle(Geom2d_Curve)& curve, double length, double 
     }
     ShapeCustom_BSplineRestriction restriction;
     restriction.SetMaxDegree(2 * bspline->Degree());
-    restriction.SetMaxNbSegments(static_cast<int>(static_cast<double>(knots / 10) * (0.25 * length + 1.0)));
+    // The segment budget grows with whole tens of knots (the count is at least
+    // THE_RESTRICTION_KNOTS here, so this is at least 20), scaled up for longer curves.
+    const int tensOfKnots = knots / 10;
+    restriction.SetMaxNbSegments(static_cast<int>(static_cast<double>(tensOfKnots) * (0.25 * length + 1.0)));
     // Keep rational curves rational unless degree or segments force an approximation.
     restriction.SetConvRational(Standard_False);
     Handle(Geom2d_Curve) restricted;

@@ -12,7 +12,7 @@ class ModelProjectorImpl_Edge : public ModelProjectorImpl_EdgeCurve
 public:
     ModelProjectorImpl_Edge() = default;
     ModelProjectorImpl_Edge(const ModelProjectorImpl_Edge&) = default;
-    ModelProjectorImpl_Edge(ModelProjectorImpl_Edge&& other)
+    ModelProjectorImpl_Edge(ModelProjectorImpl_Edge&& other) noexcept
         : ModelProjectorImpl_EdgeCurve(std::move(other)), myIsEdgeOn(other.myIsEdgeOn) {}
 
     // Set when one of the edge's two faces is seen exactly from the side along the

@@ -17,7 +17,7 @@ class ModelProjectorImpl_EdgeCurve : public ModelProjectorImpl_Curve
 public:
     ModelProjectorImpl_EdgeCurve() = default;
     ModelProjectorImpl_EdgeCurve(const ModelProjectorImpl_EdgeCurve&) = default;
-    ModelProjectorImpl_EdgeCurve(ModelProjectorImpl_EdgeCurve&& other)
+    ModelProjectorImpl_EdgeCurve(ModelProjectorImpl_EdgeCurve&& other) noexcept
         : ModelProjectorImpl_Curve(other), myFaces(std::move(other.myFaces)), myEdge(std::move(other.myEdge)) {}
 
     // The faces that hold the curve: a model edge's faces in the incidence map

@@ -13,7 +13,7 @@ class ModelProjectorImpl_SectionEdge : public ModelProjectorImpl_EdgeCurve
 public:
     ModelProjectorImpl_SectionEdge() = default;
     ModelProjectorImpl_SectionEdge(const ModelProjectorImpl_SectionEdge&) = default;
-    ModelProjectorImpl_SectionEdge(ModelProjectorImpl_SectionEdge&& other)
+    ModelProjectorImpl_SectionEdge(ModelProjectorImpl_SectionEdge&& other) noexcept
         : ModelProjectorImpl_EdgeCurve(std::move(other)) {}
 
     DEFINE_STANDARD_RTTI_INLINE(ModelProjectorImpl_SectionEdge, ModelProjectorImpl_EdgeCurve)

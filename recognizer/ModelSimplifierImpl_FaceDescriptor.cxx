@@ -68,7 +68,7 @@ Handle(Geom_Surface) RecognizeFaceSurface(const TopoDS_Face& face)
 {
     double umin = 0.0, umax = 0.0, vmin = 0.0, vmax = 0.0;
     BRepTools::UVBounds(face, umin, umax, vmin, vmax);
-    const Handle(Geom_Surface) basis = FaceBasisSurface(face);
+    Handle(Geom_Surface) basis = FaceBasisSurface(face);
     if (basis.IsNull()) {
         return basis;
     }

@@ -92,7 +92,7 @@ TopoDS_Edge ReplaceEdgeByChord(const TopoDS_Edge& edge, TopoDS_Shape& piece, Alg
     if (!maker.IsDone()) {
         return edge;
     }
-    const TopoDS_Edge chord = maker.Edge();
+    TopoDS_Edge chord = maker.Edge();
     TopoDS_Face ruled;
     try {
         ruled = BRepFill::Face(TopoDS::Edge(edge.Reversed()), TopoDS::Edge(chord.Reversed()));
@@ -344,6 +344,7 @@ TopoDS_Shape PatchMultiPlanarHole(AlgoSplitter_MultiPlanarHole& hole)
         const bool single = runs.size() == 1;
         if (!single) {
             std::vector<gp_Pln> runPlanes;
+            runPlanes.reserve(runs.size());
             for (const AlgoSplitter_PlanarRun& run : runs) {
                 runPlanes.push_back(run.Plane);
             }

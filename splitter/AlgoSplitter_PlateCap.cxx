@@ -116,6 +116,7 @@ TopoDS_Shape FillBSplineHole(AlgoSplitter_BSplineBoundedHole& hole, double maxRe
     }
     BRepLib::SameParameter(trial, tol, true);
     std::vector<double> tolerances;
+    tolerances.reserve(trialEdges.size());
     for (const TopoDS_Edge& edge : trialEdges) {
         tolerances.push_back(std::max(tol, BRep_Tool::Tolerance(edge)));
     }

@@ -65,7 +65,7 @@ Handle(Geom_Curve) EdgeLineOrCurve(const TopoDS_Edge& edge, const AlgoSplitter_S
                                    double& start)
 {
     double first = 0.0, last = 0.0;
-    const Handle(Geom_Curve) curve = EdgeBasisCurve(edge, first, last);
+    Handle(Geom_Curve) curve = EdgeBasisCurve(edge, first, last);
     start = first;
     if (curve.IsNull() || !straight.Contains(edge)) {
         return curve;
@@ -189,7 +189,7 @@ void TrimChainEndsOnChord(std::vector<TopoDS_Edge>& run, TopoDS_Vertex& v0, Topo
 std::pair<TopoDS_Wire, TopoDS_Edge> CloseRunWire(std::vector<TopoDS_Edge>& run, bool single,
                                                  const AlgoSplitter_StraightEdgeSet& straight)
 {
-    const std::pair<TopoDS_Wire, TopoDS_Edge> none;
+    std::pair<TopoDS_Wire, TopoDS_Edge> none;
     if (run.empty()) {
         return none;
     }
