@@ -20,6 +20,8 @@
 #include <VornaBRepOracles.hxx>
 #include <VornaTestFixtures.hxx>
 
+#include <VornaHelpers_Reading.hxx>
+
 #include <GCPnts_AbscissaPoint.hxx>
 #include <Geom2dAdaptor_Curve.hxx>
 
@@ -35,8 +37,8 @@ using namespace vorna;
 
 namespace {
 
-const gp_Dir theDirection(1, 1, 1);
-constexpr int theThreads = 8;
+const gp_Dir THE_DIRECTION(1, 1, 1);
+constexpr int THE_THREADS = 8;
 
 struct OcctRun
 {
@@ -49,7 +51,7 @@ struct OcctRun
 OcctRun RunOcct(const TopoDS_Shape& shape)
 {
     const auto start = std::chrono::steady_clock::now();
-    const test::OcctHiddenLines lines = test::OcctHiddenLineRemoval(shape, theDirection);
+    const test::OcctHiddenLines lines = test::OcctHiddenLineRemoval(shape, THE_DIRECTION);
     OcctRun run;
     run.Milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     const test::OcctLengths lengths = test::MeasureHiddenLines(lines);
@@ -67,7 +69,7 @@ std::shared_ptr<internal::ModelProjectorImpl_ProjectedModel> RunOurs(const Model
     generator.SetParameters(parameters);
     generator.LoadModel(model);
     generator.Perform(ModelData_Plane(ModelData_Point(0, 0, 0),
-                                      ModelData_Direction(theDirection.X(), theDirection.Y(), theDirection.Z())));
+                                      ModelData_Direction(THE_DIRECTION.X(), THE_DIRECTION.Y(), THE_DIRECTION.Z())));
     return generator.Result();
 }
 
@@ -117,7 +119,7 @@ void BM_Exact(benchmark::State& state, const std::string& name, const std::funct
     const OcctRun& occt = OcctFor(subject);
     std::unique_ptr<tbb::global_control> threads;
     if (concurrency) {
-        threads = std::make_unique<tbb::global_control>(tbb::global_control::max_allowed_parallelism, theThreads);
+        threads = std::make_unique<tbb::global_control>(tbb::global_control::max_allowed_parallelism, THE_THREADS);
     }
     std::shared_ptr<internal::ModelProjectorImpl_ProjectedModel> result;
     for (auto _ : state) {
@@ -136,7 +138,7 @@ void BM_Occt(benchmark::State& state, const std::string& name, const std::functi
     Subject& subject = SubjectFor(name, make);
     test::OcctHiddenLines lines;
     for (auto _ : state) {
-        lines = test::OcctHiddenLineRemoval(subject.Shape, theDirection);
+        lines = test::OcctHiddenLineRemoval(subject.Shape, THE_DIRECTION);
         benchmark::DoNotOptimize(lines);
     }
     const test::OcctLengths lengths = test::MeasureHiddenLines(lines);
@@ -173,7 +175,7 @@ int main(int argc, char** argv)
         const std::string path = dir + "/" + file;
         if (std::FILE* probe = std::fopen(path.c_str(), "r")) {
             std::fclose(probe);
-            Register(file, [path] { return test::ReadBRepFile(path); });
+            Register(file, [path] { return helpers::ReadShapeFile(path); });
         }
     }
     benchmark::Initialize(&argc, argv);

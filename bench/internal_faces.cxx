@@ -62,7 +62,8 @@ ModelData_Model MakeGrid(int occurrences)
     const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(cells))));
     for (int k = 0; k < cells; ++k) {
         const double x = 15.0 * (k % side);
-        const double y = 15.0 * (k / side);
+        const int row = k / side;
+        const double y = 15.0 * row;
         root.AddInstance(block, ModelData_Transformation(ModelData_Vector(x, y, 0)));
         if (k % 2 == 0) {
             root.AddInstance(buried, ModelData_Transformation(ModelData_Vector(x + 4, y + 4, 4)));

@@ -9,6 +9,10 @@
 // and relative to the input's box diagonal.
 #include "VornaMeshFixtures.hxx"
 
+#include <VornaHelpers_Measures.hxx>
+#include <VornaHelpers_Meshing.hxx>
+#include <VornaHelpers_Reading.hxx>
+
 #include <ModelSimplifier/ModelSimplifier_MeshSimplifier.hxx>
 
 #include <BRepAlgoAPI_Splitter.hxx>
@@ -125,7 +129,7 @@ ModelData_IndexedTriangleSet Compacted(const std::vector<ModelData_Point>& point
         }
         indices.push_back(it.first->second);
     }
-    return test::MakeTriangleSet(used, indices);
+    return helpers::MakeTriangleSet(used, indices);
 }
 #endif
 
@@ -148,7 +152,7 @@ void Measure(benchmark::State& state, const MeshCase& mesh, const std::function<
         peak = std::max(peak, theHeapPeak.load() - base);
         state.ResumeTiming();
     }
-    const double hausdorff = test::SampledHausdorff(mesh.Welded, output);
+    const double hausdorff = helpers::SampledHausdorff(mesh.Welded, output);
     state.counters["faces_in"] = static_cast<double>(mesh.Welded.NumberOfFaces());
     state.counters["faces_out"] = static_cast<double>(output.NumberOfFaces());
     state.counters["input_MB"] = SetMegabytes(mesh.Welded);
@@ -232,7 +236,7 @@ void BM_CGAL(benchmark::State& state, const MeshCase* mesh)
                     faces.push_back(index[v]);
                 }
             }
-            return test::MakeTriangleSet(points, faces);
+            return helpers::MakeTriangleSet(points, faces);
         });
     state.counters["faces_skipped"] = static_cast<double>(skipped);
 }
@@ -272,8 +276,8 @@ MeshCase SphereCase(const std::string& name, double faces, int cuts)
     }
     // BRepMesh gives about 1e5 triangles at deflection 1e-3, inversely to the deflection.
     const double deflection = 1e-3 * 1e5 / faces;
-    BRepMesh_IncrementalMesh(sphere, deflection, Standard_False, 0.5, Standard_True);
-    return MakeCase(name, test::MeshShape(sphere, deflection));
+    const BRepMesh_IncrementalMesh mesher(sphere, deflection, Standard_False, 0.5, Standard_True);
+    return MakeCase(name, helpers::MeshShape(sphere, deflection));
 }
 
 std::vector<MeshCase> MakeCases()
@@ -290,12 +294,12 @@ std::vector<MeshCase> MakeCases()
     if (BRepTools::Read(part, (dir + "/CrankArm.brep").c_str(), builder)) {
         Bnd_Box box;
         BRepBndLib::Add(part, box);
-        cases.push_back(MakeCase("crank_arm", test::MeshShape(part, 2e-4 * std::sqrt(box.SquareExtent()), 0.1)));
+        cases.push_back(MakeCase("crank_arm", helpers::MeshShape(part, 2e-4 * std::sqrt(box.SquareExtent()), 0.1)));
     } else {
         std::cerr << "CrankArm.brep not found in " << dir << ": the CAD part case is left out\n";
     }
     try {
-        cases.push_back(MakeCase("propeller_stl", test::ReadStl(dir + "/propeller.stl")));
+        cases.push_back(MakeCase("propeller_stl", helpers::ReadStlFile(dir + "/propeller.stl")));
     } catch (const std::exception& e) {
         std::cerr << e.what() << ": the STL case is left out\n";
     }

@@ -20,6 +20,9 @@
 #include <VornaPolyProjectionOracles.hxx>
 #include <VornaTestFixtures.hxx>
 
+#include <VornaHelpers_Meshing.hxx>
+#include <VornaHelpers_Reading.hxx>
+
 #include <BRep_Builder.hxx>
 #include <TopoDS_Face.hxx>
 
@@ -69,7 +72,7 @@ Subject FromBRep(const std::string& name, const TopoDS_Shape& shape)
     Bnd_Box box;
     BRepBndLib::Add(shape, box);
     subject.Size = std::sqrt(box.SquareExtent());
-    subject.Model = MeshModel(name, test::MeshShape(shape, 2e-3 * subject.Size, 0.3));
+    subject.Model = MeshModel(name, helpers::MeshShape(shape, 2e-3 * subject.Size, 0.3));
     return subject;
 }
 
@@ -190,7 +193,7 @@ int main(int argc, char** argv)
                              "hammer.brep", "hammer.iges", "screw.step", "solid.brep"}) {
         const std::string path = dir + "/" + file;
         if (Exists(path)) {
-            Register(file, [path, file] { return FromBRep(file, test::ReadBRepFile(path)); });
+            Register(file, [path, file] { return FromBRep(file, helpers::ReadShapeFile(path)); });
         }
     }
     for (const char* file : {"propeller.stl", "shape.stl"}) {

@@ -10,6 +10,8 @@
 #include "VornaMeshFixtures.hxx"
 #include "VornaTestFixtures.hxx"
 
+#include <VornaHelpers_Reading.hxx>
+
 #include <Base/Base_Settings.hxx>
 
 #include <BRepAlgoAPI_Cut.hxx>
@@ -77,7 +79,7 @@ ModelData_Model ReadModel(const std::string& path)
     ModelData_Part part{Base_UTF16String(path.substr(path.find_last_of('/') + 1))};
     if (ext == "stl") {
         ModelData_PolyRepresentation poly;
-        poly.Add(test::ReadStl(path));
+        poly.Add(helpers::ReadStlFile(path));
         part.AddRepresentation(poly);
     } else {
         TopoDS_Shape shape;
@@ -122,8 +124,8 @@ ModelData_Model MakeAssembly()
         const TopoDS_Shape body = BRepBuilderAPI_Copy(plate).Shape();
         const ModelData_Part part = (k % 10 == 0) ? test::MakePart("plate+pin", body, BRepBuilderAPI_Copy(pin).Shape())
                                                    : test::MakePart("plate", body);
-        root.AddInstance(part, ModelData_Transformation(ModelData_Vector(15.0 * (k % 10), 15.0 * (k / 10 % 10),
-                                                                         15.0 * (k / 100))));
+        const int row = k / 10 % 10, layer = k / 100;
+        root.AddInstance(part, ModelData_Transformation(ModelData_Vector(15.0 * (k % 10), 15.0 * row, 15.0 * layer)));
     }
     ModelData_Model model;
     model.AddRoot(root);

@@ -1,20 +1,15 @@
 #include "ExampleCommon.hxx"
 
+#include <VornaHelpers_Reading.hxx>
+
 #include <ModelData/ModelData_ShapeKinds.hxx>
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
-#include <BRepTools.hxx>
-#include <BRep_Builder.hxx>
-#include <IGESControl_Reader.hxx>
-#include <RWStl.hxx>
-#include <STEPControl_Reader.hxx>
 #include <TopExp_Explorer.hxx>
-#include <TopoDS.hxx>
 #include <gp_Ax2.hxx>
 
-#include <algorithm>
 #include <set>
 #include <stdexcept>
 
@@ -78,71 +73,12 @@ ModelData_Model MakeSampleModel()
     return model;
 }
 
-namespace {
-
-std::string Extension(const std::string& path)
-{
-    const auto dot = path.find_last_of('.');
-    std::string ext = dot == std::string::npos ? "" : path.substr(dot + 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext;
-}
-
-TopoDS_Shape ReadShape(const std::string& path, const std::string& ext)
-{
-    TopoDS_Shape shape;
-    if (ext == "brep" || ext == "brp") {
-        BRep_Builder builder;
-        if (!BRepTools::Read(shape, path.c_str(), builder)) {
-            throw std::runtime_error("cannot read BREP file " + path);
-        }
-    } else if (ext == "step" || ext == "stp") {
-        STEPControl_Reader reader;
-        if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) {
-            throw std::runtime_error("cannot read STEP file " + path);
-        }
-        reader.TransferRoots();
-        shape = reader.OneShape();
-    } else if (ext == "iges" || ext == "igs") {
-        IGESControl_Reader reader;
-        if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) {
-            throw std::runtime_error("cannot read IGES file " + path);
-        }
-        reader.TransferRoots();
-        shape = reader.OneShape();
-    } else {
-        throw std::runtime_error("unknown file kind: " + path);
-    }
-    if (shape.IsNull()) {
-        throw std::runtime_error("no geometry in " + path);
-    }
-    return shape;
-}
-
-} // namespace
-
 ModelData_Model LoadModel(const std::string& path)
 {
-    const std::string ext = Extension(path);
-    ModelData_Model model{Base_UTF16String(path)};
-    ModelData_Part part(Base_UTF16String(path.substr(path.find_last_of('/') + 1)));
-    if (ext == "stl") {
+    if (helpers::FileExtension(path) == "stl") {
         throw std::runtime_error("STL files are read by the mesh commands");
     }
-    const TopoDS_Shape shape = ReadShape(path, ext);
-    ModelData_BRepRepresentation rep;
-    // Each top-level solid (or the whole shape when there is none) becomes a body.
-    bool any = false;
-    for (TopExp_Explorer ex(shape, TopAbs_SOLID); ex.More(); ex.Next()) {
-        rep.Add(ModelData_Shape(ex.Current()));
-        any = true;
-    }
-    if (!any) {
-        rep.Add(ModelData_Shape(shape));
-    }
-    part.AddRepresentation(rep);
-    model.AddRoot(part);
-    return model;
+    return helpers::ReadModelFile(path);
 }
 
 ModelData_Model ModelFromArgs(const std::vector<std::string>& args)

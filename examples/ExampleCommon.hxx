@@ -29,7 +29,7 @@ struct CommandRegistrar
 };
 
 #define EXAMPLE_REGISTER_COMMAND(name, summary, usage, function)                                 \
-    static ::example::CommandRegistrar theRegistrar_##function(name, ::example::Command{summary, usage, function})
+    static const ::example::CommandRegistrar THE_REGISTRAR_##function(name, ::example::Command{summary, usage, function})
 
 // The built-in sample: a root assembly with a bracket part (two bodies, a named
 // and coloured face) instanced three times, a sub-assembly holding a bolt part

@@ -3,7 +3,9 @@
 // deviation (sampled symmetric Hausdorff distance) of each mesh.
 #include "ExampleCommon.hxx"
 
-#include "VornaMeshFixtures.hxx"
+#include <VornaHelpers_Measures.hxx>
+#include <VornaHelpers_Meshing.hxx>
+#include <VornaHelpers_Reading.hxx>
 
 #include <ModelSimplifier/ModelSimplifier_MeshSimplifier.hxx>
 
@@ -13,6 +15,7 @@
 #include <TopoDS_Compound.hxx>
 
 #include <chrono>
+#include <cmath>
 #include <iomanip>
 #include <iostream>
 #include <set>
@@ -59,7 +62,7 @@ void MeshParts(const ModelData_Model& model)
         Bnd_Box box;
         BRepBndLib::Add(all, box);
         ModelData_PolyRepresentation poly;
-        poly.Add(test::MeshShape(all, 1e-3 * std::sqrt(box.SquareExtent()), 0.2));
+        poly.Add(helpers::MeshShape(all, 1e-3 * std::sqrt(box.SquareExtent()), 0.2));
         part.AddRepresentation(poly);
     }
 }
@@ -70,19 +73,12 @@ ModelData_Model ReadModel(const std::vector<std::string>& args)
         if (arg.rfind("--", 0) == 0) {
             continue;
         }
-        const std::string ext = arg.size() > 4 ? arg.substr(arg.size() - 4) : "";
-        if (ext == ".stl" || ext == ".STL") {
-            ModelData_Model model{Base_UTF16String(arg)};
-            ModelData_Part part(Base_UTF16String(arg.substr(arg.find_last_of('/') + 1)));
-            ModelData_PolyRepresentation poly;
-            poly.Add(test::ReadStl(arg));
-            part.AddRepresentation(poly);
-            model.AddRoot(part);
-            return model;
+        if (helpers::FileExtension(arg) == "stl") {
+            return helpers::ReadModelFile(arg);
         }
         break;
     }
-    const ModelData_Model model = example::ModelFromArgs(args);
+    ModelData_Model model = example::ModelFromArgs(args);
     MeshParts(model);
     return model;
 }
@@ -137,7 +133,7 @@ int RunDecimate(const std::vector<std::string>& args)
             facesAfter += output[k].NumberOfFaces();
             std::cout << "part \"" << before[i].Name().ToUtf8() << "\" mesh " << k << ": " << input[k].NumberOfFaces()
                       << " -> " << output[k].NumberOfFaces() << " triangles, deviation "
-                      << test::SampledHausdorff(input[k], output[k]) << "\n";
+                      << helpers::SampledHausdorff(input[k], output[k]) << "\n";
         }
     }
     std::cout << "triangles before " << facesBefore << ", after " << facesAfter << " ("

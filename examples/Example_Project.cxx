@@ -4,7 +4,8 @@
 // mesh) and the mesh projection draws them.
 #include "ExampleCommon.hxx"
 
-#include "VornaMeshFixtures.hxx"
+#include <VornaHelpers_Meshing.hxx>
+#include <VornaHelpers_Reading.hxx>
 
 #include <ModelProjector/ModelProjector_Projector.hxx>
 
@@ -35,16 +36,10 @@ ModelData_Model MeshModelFromArgs(const std::vector<std::string>& args)
     for (const std::string& arg : args) {
         const std::string ext = arg.size() > 4 ? arg.substr(arg.size() - 4) : "";
         if (arg.rfind("--", 0) != 0 && (ext == ".stl" || ext == ".STL")) {
-            ModelData_Model model{Base_UTF16String(arg)};
-            ModelData_Part part(Base_UTF16String(arg.substr(arg.find_last_of('/') + 1)));
-            ModelData_PolyRepresentation poly;
-            poly.Add(test::ReadStl(arg));
-            part.AddRepresentation(poly);
-            model.AddRoot(part);
-            return model;
+            return helpers::ReadModelFile(arg);
         }
     }
-    const ModelData_Model model = example::ModelFromArgs(args);
+    ModelData_Model model = example::ModelFromArgs(args);
     struct Mesher : ModelData_Model::VoidElementVisitor
     {
         std::set<const void*> Seen;
@@ -64,7 +59,7 @@ ModelData_Model MeshModelFromArgs(const std::vector<std::string>& args)
             Bnd_Box box;
             BRepBndLib::Add(all, box);
             ModelData_PolyRepresentation poly;
-            poly.Add(test::MeshShape(all, 1e-3 * std::sqrt(box.SquareExtent()), 0.3));
+            poly.Add(helpers::MeshShape(all, 1e-3 * std::sqrt(box.SquareExtent()), 0.3));
             ModelData_Part target = part;
             target.AddRepresentation(poly);
         }

@@ -78,7 +78,7 @@ private:
         }
         return text;
     }
-    void Line(const std::string& text) const { std::cout << std::string(2 * myDepth, ' ') << text << "\n"; }
+    void Line(const std::string& text) const { std::cout << std::string(2 * static_cast<std::size_t>(myDepth), ' ') << text << "\n"; }
 
     int myDepth = 0;
 };

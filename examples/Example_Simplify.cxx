@@ -4,7 +4,7 @@
 #include "ExampleCommon.hxx"
 
 #include "ModelSimplifierImpl_Simplifier.hxx"
-#include "VornaMeshFixtures.hxx"
+#include <VornaHelpers_Reading.hxx>
 
 #include <ModelSimplifier/ModelSimplifier_SimplifierBuilder.hxx>
 
@@ -97,7 +97,7 @@ ModelData_Model ReadModel(const std::vector<std::string>& args)
             ModelData_Model model{Base_UTF16String(arg)};
             ModelData_Part part(Base_UTF16String(arg.substr(arg.find_last_of('/') + 1)));
             ModelData_PolyRepresentation poly;
-            poly.Add(test::ReadStl(arg));
+            poly.Add(helpers::ReadStlFile(arg));
             part.AddRepresentation(poly);
             model.AddRoot(part);
             return model;
@@ -145,7 +145,7 @@ bool WriteStl(const ModelData_Model& model, const std::string& path)
         }
         for (const ModelData_Body& body : brep.Get()) {
             const TopoDS_Shape shape = body.ToOCC().Moved(TopLoc_Location(occurrence.Placement));
-            BRepMesh_IncrementalMesh(shape, 0.1, /*relative*/ true);
+            const BRepMesh_IncrementalMesh mesher(shape, 0.1, /*relative*/ true);
             for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
                 const TopoDS_Face& face = TopoDS::Face(it.Current());
                 TopLoc_Location location;
@@ -190,7 +190,7 @@ bool WriteBRep(const ModelData_Model& model, const std::string& path)
 // The tool's class name without its package prefix, for the timing lines.
 std::string ToolName(const ModelSimplifier_SimplifierTool& tool)
 {
-    const std::string name = typeid(tool).name();
+    std::string name = typeid(tool).name();
     for (const char* known : {"SmallBodiesRemoverTool", "MeshSimplifierTool", "SolidSplitterTool", "HoleRemoverTool",
                               "InternalFacesRemoverTool"}) {
         if (name.find(known) != std::string::npos) {

@@ -49,15 +49,6 @@ bool AlgoSplitter_HoleSewerDispatcher::PassesGate(AlgoSplitter_Hole& hole)
     return false;
 }
 
-void AlgoSplitter_HoleSewerDispatcher::Unsupported(AlgoSplitter_Hole& hole)
-{
-    if (!PassesGate(hole)) {
-        return;
-    }
-    hole.Status = 0;
-    myResult = hole.Piece;
-}
-
 void AlgoSplitter_HoleSewerDispatcher::VisitBoxHole(AlgoSplitter_BoxHole& hole)
 {
     if (PassesGate(hole)) {
@@ -101,10 +92,9 @@ void AlgoSplitter_HoleSewerDispatcher::VisitBSplineBoundedHole(AlgoSplitter_BSpl
 }
 void AlgoSplitter_HoleSewerDispatcher::VisitMultiPlanarHole(AlgoSplitter_MultiPlanarHole& hole)
 {
-    // The multi-planar caps (PatchMultiPlanarHole) are built and close their openings, but
-    // the grouping that accepts them lost a tenth of a sample crank arm's volume: until
-    // that is understood these holes report failure and their cuts are not made.
-    Unsupported(hole);
+    if (PassesGate(hole)) {
+        myResult = PatchMultiPlanarHole(hole);
+    }
 }
 
 void AlgoSplitter_HoleSewerDispatcher::VisitPlanarHole(AlgoSplitter_PlanarHole& hole)

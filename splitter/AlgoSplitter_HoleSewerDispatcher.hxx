@@ -40,8 +40,6 @@ private:
     // it fails, the result is cleared and the hole's Status set to 0, so that nothing of
     // an earlier visit is taken for this hole's result.
     bool PassesGate(AlgoSplitter_Hole& hole);
-    // A primitive or patch kind that is not built yet: the piece, with Status 0.
-    void Unsupported(AlgoSplitter_Hole& hole);
 
     TopoDS_Shape myResult;
     Bnd_Box myBodyBox;

@@ -6,6 +6,9 @@
 VORNA_APT_PACKAGES=(
   # toolchain
   cmake g++ make ccache
+  # clang for the fuzzers (libFuzzer and the sanitizer runtimes), the formatter and
+  # clang-tidy (scripts/fuzz, scripts/format, scripts/tidy)
+  clang clang-format clang-tidy libclang-rt-14-dev
   # Open CASCADE toolkits, oneTBB, Boost
   libocct-foundation-dev
   libocct-modeling-data-dev

@@ -483,7 +483,7 @@ TEST(HoleRemoverTool, ScaledModels)
 TEST(HoleRemoverTool, MeshedInputKeepsItsTriangulations)
 {
     const TopoDS_Shape plate = DrilledPlate();
-    BRepMesh_IncrementalMesh(plate, 1.0);
+    const BRepMesh_IncrementalMesh mesher(plate, 1.0);
     const RunResult result = RunTool(plate);
     ExpectClosedSolid(result, 20000.0);
 }

@@ -156,7 +156,7 @@ TEST(InternalFacesSampling, ThinningKeepsTheSpacing)
 TEST(InternalFacesSampling, RaysOfAClosedAndOfAnOpenFace)
 {
     const TopoDS_Shape box = MakeCube(0, 0, 0, 1);
-    BRepMesh_IncrementalMesh(box, 0.1);
+    const BRepMesh_IncrementalMesh mesher(box, 0.1);
     for (bool closed : {true, false}) {
         for (const TopoDS_Face& face : Faces(box)) {
             ModelSimplifierImpl_FaceRecord record;
@@ -324,7 +324,7 @@ TEST(InternalFacesRegrouping, StopEdgesAndConnections)
 {
     const TopoDS_Shape box = MakeCube(0, 0, 0, 1);
     TopExp_Explorer shellIt(box, TopAbs_SHELL);
-    const TopoDS_Shape shell = shellIt.Current();
+    const TopoDS_Shape& shell = shellIt.Current();
     const AlgoTopo_EdgeFaceIncidenceMap incidence(shell);
 
     EXPECT_EQ(MakeShellsFromFaces(shell, incidence, nullptr).size(), 1u);

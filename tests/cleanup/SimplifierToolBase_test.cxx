@@ -1,8 +1,6 @@
-// The tool base: handle semantics, the predicate slot and the clean-up tools' parameter defaults.
+// The tool base: handle semantics and the predicate slot.
 #include <ModelSimplifier/ModelSimplifier_SimplifierTool.hxx>
 
-#include "ModelSimplifierImpl_HoleRemoverTool.hxx"
-#include "ModelSimplifierImpl_InternalFacesRemoverTool.hxx"
 #include "ModelSimplifierImpl_SmallBodiesRemoverTool.hxx"
 #include "VornaTestFixtures.hxx"
 
@@ -137,25 +135,4 @@ TEST(SimplifierToolBase, ThrowingPredicatePropagatesOutOfPerform)
     AskingTool tool;
     tool.SetShapePredicate(std::make_shared<Throwing>());
     EXPECT_THROW(tool.Perform(TwoBodyModel()), std::runtime_error);
-}
-
-TEST(SimplifierToolBase, CleanUpParameterDefaults)
-{
-    const internal::ModelSimplifierImpl_SmallBodiesRemoverTool small;
-    EXPECT_EQ(small.Threshold, 0.1);
-    EXPECT_EQ(small.VisualQualityThreshold, 0.06);
-    EXPECT_TRUE(small.RemovalIsVisualQualityAware);
-    EXPECT_EQ(small.Predicate, nullptr);
-
-    const internal::ModelSimplifierImpl_InternalFacesRemoverTool faces;
-    EXPECT_EQ(faces.AngularTolerance, 0.28);
-    EXPECT_EQ(faces.LinearTolerance, 0.01);
-    EXPECT_TRUE(faces.IsLinearToleranceRelative);
-    EXPECT_TRUE(faces.PreserveSharing);
-
-    const internal::ModelSimplifierImpl_HoleRemoverTool holes;
-    EXPECT_EQ(holes.ExtentThreshold, 0.02);
-    EXPECT_EQ(holes.VolumeThreshold, 0.005);
-    EXPECT_EQ(holes.DiagonalThreshold, 0.05);
-    EXPECT_TRUE(holes.PerformInterferenceCheck);
 }

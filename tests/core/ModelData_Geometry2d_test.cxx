@@ -55,7 +55,7 @@ TEST(ModelDataCurve2d, FactorySharesTheCurveAndRejectsNull)
     EXPECT_EQ(curve.EndPoint(), ModelData_Point2d(4, 6));
     EXPECT_DOUBLE_EQ(curve.LastParameter() - curve.FirstParameter(), 5.0);
 
-    const ModelData_Curve2d copy = curve;
+    const ModelData_Curve2d copy = curve; // NOLINT(performance-unnecessary-copy-initialization): a copy is tested
     EXPECT_EQ(copy, curve);
     EXPECT_NE(ModelData_Factory::Create(new Geom2d_Line(gp_Pnt2d(1, 2), gp_Dir2d(0, 1))), curve);
 

@@ -116,7 +116,7 @@ TEST(ModelDataBRepRepresentation, RecordsAreKeyedByTopologyAndLocationNotOrienta
     EXPECT_TRUE(rep.HasSubshapes());
 
     TopExp_Explorer ex(cube, TopAbs_FACE);
-    const TopoDS_Shape face = ex.Current();
+    const TopoDS_Shape& face = ex.Current();
     rep.SetName(face, "face");
     rep.AddPMIData(face, ModelData_PMIData("Note", "a"));
     rep.AddPMIData(face.Reversed(), ModelData_PMIData("Note", "b"));

@@ -107,7 +107,7 @@ struct AssemblyFixture
 // Everything an observer of a model can read, object identities included.
 void Describe(const ModelData_SceneGraphElement& e, std::ostream& out, int depth)
 {
-    out << std::string(depth * 2, ' ') << e.ImplHandle().get() << ' ' << e.Name() << " app=" << e.Appearance().ImplHandle().get()
+    out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << e.ImplHandle().get() << ' ' << e.Name() << " app=" << e.Appearance().ImplHandle().get()
         << " props=" << e.Properties().ImplHandle().get() << " layers=";
     for (const ModelData_Layer& layer : e.Layers()) {
         out << layer.ImplHandle().get() << ':' << layer.Name() << ',';
@@ -156,6 +156,7 @@ std::vector<std::string> InstanceNames(const ModelData_Assembly& assembly)
 std::vector<std::string> LayerNames(const std::vector<ModelData_Layer>& layers)
 {
     std::vector<std::string> names;
+    names.reserve(layers.size());
     for (const ModelData_Layer& layer : layers) {
         names.push_back(layer.Name().ToUtf8());
     }

@@ -24,7 +24,7 @@ std::vector<std::string> StlFiles(const std::string& dir)
             std::string lower = name;
             std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
             if (lower.size() > 4 && lower.compare(lower.size() - 4, 4, ".stl") == 0) {
-                files.push_back(dir + "/" + name);
+                files.push_back(dir + '/' + name); // NOLINT(performance-inefficient-string-concatenation)
             }
         }
         closedir(d);

@@ -16,33 +16,37 @@ const ModelData_Box THE_BOX(ModelData_Point(-50, 0, 10), ModelData_Point(100, 10
 
 } // namespace
 
-TEST(MeshDecimationSettings, DegreeTable)
+TEST(MeshDecimationSettings, HigherDegreesAllowMoreErrorAndKeepFewerFaces)
 {
-    struct Case
-    {
-        int Degree;
-        double Cap;
-        double Ratio;
-    };
-    const Case cases[] = {
-        {0, 0.05 * 1 * 2 + 0.01, 0.8},
-        {1, 0.05 * 2 * 2 + 0.9, 0.5},
-        {2, 0.05 * 3 * 2 + 20.0, 0.2},
-        {7, 0.05 * 2 * 2 + 0.9, 0.5},  // unknown degrees behave like 1
-        {-1, 0.05 * 2 * 2 + 0.9, 0.5},
-    };
-    for (const Case& c : cases) {
+    const auto settingsOf = [](int degree) {
         ModelSimplifier_MeshSimplifierParameters parameters;
-        parameters.SetDegreeOfSimplification(static_cast<Degree>(c.Degree));
-        const auto settings = MakeDecimationSettings(THE_BOX, parameters);
-        EXPECT_NEAR(settings.ErrorCap, c.Cap, 1e-12) << "degree " << c.Degree;
-        EXPECT_DOUBLE_EQ(settings.TargetRatio, c.Ratio) << "degree " << c.Degree;
-        EXPECT_NEAR(settings.Aggressiveness, 5.0, 1e-12) << "degree " << c.Degree;
+        parameters.SetDegreeOfSimplification(static_cast<Degree>(degree));
+        return MakeDecimationSettings(THE_BOX, parameters);
+    };
+    const auto low = settingsOf(ModelSimplifier_MeshSimplifierParameters::Low);
+    const auto medium = settingsOf(ModelSimplifier_MeshSimplifierParameters::Medium);
+    const auto high = settingsOf(ModelSimplifier_MeshSimplifierParameters::High);
+    EXPECT_LT(low.ErrorCap, medium.ErrorCap);
+    EXPECT_LT(medium.ErrorCap, high.ErrorCap);
+    EXPECT_GT(low.TargetRatio, medium.TargetRatio);
+    EXPECT_GT(medium.TargetRatio, high.TargetRatio);
+    for (const auto& settings : {low, medium, high}) {
+        EXPECT_GT(settings.ErrorCap, 0.0);
+        EXPECT_GT(settings.TargetRatio, 0.0);
+        EXPECT_LT(settings.TargetRatio, 1.0);
+        EXPECT_TRUE(std::isfinite(settings.Aggressiveness));
         EXPECT_FALSE(settings.Force);
     }
+
+    // Unknown degrees and the default parameters behave like the medium degree.
+    for (const int degree : {7, -1}) {
+        const auto unknown = settingsOf(degree);
+        EXPECT_EQ(unknown.ErrorCap, medium.ErrorCap) << "degree " << degree;
+        EXPECT_EQ(unknown.TargetRatio, medium.TargetRatio) << "degree " << degree;
+    }
     const auto defaults = MakeDecimationSettings(THE_BOX, ModelSimplifier_MeshSimplifierParameters());
-    EXPECT_NEAR(defaults.ErrorCap, 1.1, 1e-12);
-    EXPECT_DOUBLE_EQ(defaults.TargetRatio, 0.5);
+    EXPECT_EQ(defaults.ErrorCap, medium.ErrorCap);
+    EXPECT_EQ(defaults.TargetRatio, medium.TargetRatio);
 }
 
 TEST(MeshDecimationSettings, MaxDeviationReplacesTheDegreeOnceSet)

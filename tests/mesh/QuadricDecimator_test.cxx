@@ -80,7 +80,7 @@ ModelData_IndexedTriangleSet GridWithBorderSliver(double at = 0.5)
     const int p = i, q = i + 1, d = i + n + 2;
     const int m = static_cast<int>(points.size());
     points.emplace_back(10.0 * (i + at) / n, 0.0, 0.0);
-    const std::size_t face = 2 * i; // the face (p, q, d)
+    const std::size_t face = 2 * static_cast<std::size_t>(i); // the face (p, q, d)
     indices[3 * face + 1] = m;
     indices.insert(indices.end(), {m, q, d, p, q, m});
     return test::MakeTriangleSet(points, indices);
@@ -141,8 +141,9 @@ TEST(QuadricDecimator, ClosedSphereStaysClosedAndClose)
     welded.Merge();
     ASSERT_TRUE(test::IsClosedAndOriented(welded));
     ASSERT_GT(welded.NumberOfFaces(), 10000u);
-    const std::vector<ModelData_Point> input = sphere.Coordinates();
-    const std::vector<int> inputFaces = sphere.CoordinateIndices();
+    // Copies, to see afterwards that the input is left untouched.
+    const std::vector<ModelData_Point> input = sphere.Coordinates(); // NOLINT(performance-unnecessary-copy-initialization)
+    const std::vector<int> inputFaces = sphere.CoordinateIndices();  // NOLINT(performance-unnecessary-copy-initialization)
 
     const ModelData_IndexedTriangleSet result = DecimateSet(sphere);
     const double ratio = static_cast<double>(result.NumberOfFaces()) / welded.NumberOfFaces();

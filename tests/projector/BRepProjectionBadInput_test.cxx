@@ -24,8 +24,8 @@ using namespace vorna::internal;
 
 namespace {
 
-constexpr double theNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double theInfinity = std::numeric_limits<double>::infinity();
+constexpr double THE_NAN = std::numeric_limits<double>::quiet_NaN();
+constexpr double THE_INFINITY = std::numeric_limits<double>::infinity();
 
 TopoDS_Shape Compound(std::initializer_list<TopoDS_Shape> shapes)
 {
@@ -52,14 +52,14 @@ TopoDS_Shape BoxWithLocation(const gp_Trsf& trsf)
 TEST(BRepProjectionBadInput, NonFiniteLocationsInsideTheShapeAreRefusedAtLoad)
 {
     gp_Trsf translation;
-    translation.SetTranslation(gp_Vec(theNaN, 0, 0));
+    translation.SetTranslation(gp_Vec(THE_NAN, 0, 0));
     gp_Trsf infinite;
-    infinite.SetTranslation(gp_Vec(0, theInfinity, 0));
+    infinite.SetTranslation(gp_Vec(0, THE_INFINITY, 0));
     gp_Trsf rotation;
-    rotation.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), theNaN);
+    rotation.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), THE_NAN);
     gp_Trsf scale;
     scale.SetValues(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0);
-    scale.SetScaleFactor(theNaN);
+    scale.SetScaleFactor(THE_NAN);
     for (const bool concurrency : {false, true}) {
         for (const gp_Trsf& trsf : {translation, infinite, rotation, scale}) {
             auto generator = std::make_shared<ModelProjectorImpl_BRepProjectionGenerator>();
@@ -85,16 +85,16 @@ TEST(BRepProjectionBadInput, NonFinitePlanesAreRefusedAtPerform)
     // The core refuses non-finite planes where they are made; a plane handle can still
     // be changed afterwards.
     const auto changed = [](const std::function<void(Geom_Plane&)>& change) {
-        const ModelData_Plane plane = test::ViewPlane(gp_Dir(1, 2, 3));
+        ModelData_Plane plane = test::ViewPlane(gp_Dir(1, 2, 3));
         Handle(Geom_Plane) handle = plane;
         change(*handle);
         return plane;
     };
     const ModelData_Plane bad[] = {
-        changed([](Geom_Plane& p) { p.SetLocation(gp_Pnt(theNaN, 0, 0)); }),
-        changed([](Geom_Plane& p) { p.SetLocation(gp_Pnt(0, 0, theInfinity)); }),
+        changed([](Geom_Plane& p) { p.SetLocation(gp_Pnt(THE_NAN, 0, 0)); }),
+        changed([](Geom_Plane& p) { p.SetLocation(gp_Pnt(0, 0, THE_INFINITY)); }),
         // gp_Dir refuses no NaN (its check is a comparison): a NaN normal.
-        changed([](Geom_Plane& p) { p.SetAxis(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(theNaN, 0, 1))); }),
+        changed([](Geom_Plane& p) { p.SetAxis(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(THE_NAN, 0, 1))); }),
     };
     for (const ModelData_Plane& plane : bad) {
         EXPECT_THROW(generator->Perform(plane), std::invalid_argument);

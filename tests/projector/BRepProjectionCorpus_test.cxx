@@ -45,7 +45,7 @@ TEST(BRepProjectionCorpus, EveryModelProjectsAndMatchesOcct)
         const TopoDS_Shape shape = test::ReadBRepFile(dir + "/" + entry.File);
         ASSERT_FALSE(shape.IsNull()) << entry.File;
         const auto generator = test::LoadGenerator(test::MakeShapeModel(shape));
-        const std::size_t count = test::theSanitized && entry.Slow ? 2 : directions.size();
+        const std::size_t count = test::THE_SANITIZED && entry.Slow ? 2 : directions.size();
         for (std::size_t d = 0; d < count; ++d) {
             const gp_Dir& direction = directions[d];
             std::shared_ptr<internal::ModelProjectorImpl_ProjectedModel> result;
@@ -74,7 +74,7 @@ TEST(BRepProjectionCorpus, EveryModelProjectsAndMatchesOcct)
             EXPECT_LT(judged.MissedVisible, 0.02 * judged.Visible) << entry.File << " direction " << d;
         }
     }
-    if (!test::theSanitized) {
+    if (!test::THE_SANITIZED) {
         EXPECT_GE(compared, 36);
     }
 }
@@ -94,7 +94,7 @@ TEST(BRepProjectionCorpus, ObliqueViewsAgreeWithTheRayCast)
                                   {"hammer.iges", true},         {"screw.step", false},    {"solid.brep", false}};
     const gp_Dir directions[] = {gp_Dir(1, 1, 1), gp_Dir(-0.3, 0.5, -0.8)};
     for (const CorpusModel& entry : models) {
-        if (test::theSanitized && entry.Slow) {
+        if (test::THE_SANITIZED && entry.Slow) {
             continue;
         }
         const TopoDS_Shape shape = test::ReadBRepFile(dir + "/" + entry.File);

@@ -45,7 +45,7 @@ using namespace vorna::internal;
 
 namespace {
 
-const double thePi = 3.14159265358979323846;
+const double THE_PI = 3.14159265358979323846;
 
 Handle(Geom2d_Curve) Segment2d(double x0, double y0, double x1, double y1)
 {
@@ -282,12 +282,12 @@ TEST(BRepCurveSplitter, CutsAtCrossingsInflectionsAndTurnsOnly)
     // (0, cos t, sin t), seen along y: its image traces sin t.
     const Handle(Geom_Curve) circle = new Geom_Circle(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(1, 0, 0), gp_Dir(0, 1, 0)), 1.0);
     const Handle(Geom_Plane) side = new Geom_Plane(gp_Pnt(0, 0, 0), gp_Dir(0, 1, 0));
-    ranges = SplitRanges({ProjectTrimmedCurveOnPlane2d(circle, side, 0.0, 2.0 * thePi)});
+    ranges = SplitRanges({ProjectTrimmedCurveOnPlane2d(circle, side, 0.0, 2.0 * THE_PI)});
     std::vector<double> cuts;
     for (const auto& range : ranges[0]) {
         cuts.push_back(range.second);
     }
-    for (const double turn : {0.5 * thePi, 1.5 * thePi}) {
+    for (const double turn : {0.5 * THE_PI, 1.5 * THE_PI}) {
         EXPECT_TRUE(std::any_of(cuts.begin(), cuts.end(), [turn](double c) { return std::abs(c - turn) < 1e-6; })) << turn;
     }
 

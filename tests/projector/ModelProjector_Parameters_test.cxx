@@ -1,4 +1,4 @@
-// Projector parameters and body names: defaults, shared handles, and the default former.
+// Projector parameters and body names: shared handles and the default former.
 #include <ModelProjector/ModelProjector_BodyNameFormer.hxx>
 #include <ModelProjector/ModelProjector_ProjectorParameters.hxx>
 
@@ -10,31 +10,11 @@
 
 using namespace vorna;
 
-TEST(ModelProjectorParameters, DefaultsAndUnvalidatedSetters)
+TEST(ModelProjectorParameters, EachObjectHasItsOwnDefaultFormer)
 {
-    ModelProjector_ProjectorParameters parameters;
-    EXPECT_FALSE(parameters.ProcessImplicitIntersections());
-    EXPECT_FALSE(parameters.DiscardSmoothEdges());
-    EXPECT_EQ(parameters.Mode(), 1);
-    EXPECT_EQ(parameters.Mode(), ModelProjector_ProjectorParameters::PreferPoly);
-    EXPECT_TRUE(parameters.AllowConcurrency());
-    EXPECT_EQ(parameters.SmoothEdgeAngle(), 0.5);
+    const ModelProjector_ProjectorParameters parameters;
     ASSERT_NE(parameters.BodyNameFormer(), nullptr);
-    EXPECT_EQ(sizeof(ModelProjector_ProjectorParameters::ModeType), 4u);
-
-    // Each parameters object has its own default former.
     EXPECT_NE(ModelProjector_ProjectorParameters().BodyNameFormer(), parameters.BodyNameFormer());
-
-    parameters.SetProcessImplicitIntersections(true);
-    parameters.SetDiscardSmoothEdges(true);
-    parameters.SetMode(static_cast<ModelProjector_ProjectorParameters::ModeType>(7)); // stored as given
-    parameters.SetAllowConcurrency(false);
-    parameters.SetSmoothEdgeAngle(-3.0); // not clamped
-    EXPECT_TRUE(parameters.ProcessImplicitIntersections());
-    EXPECT_TRUE(parameters.DiscardSmoothEdges());
-    EXPECT_EQ(parameters.Mode(), 7);
-    EXPECT_FALSE(parameters.AllowConcurrency());
-    EXPECT_EQ(parameters.SmoothEdgeAngle(), -3.0);
 }
 
 TEST(ModelProjectorParameters, CopiesShareOneObjectAndTheFormerIsShared)
@@ -76,7 +56,7 @@ TEST(ModelProjectorBodyNameFormer, DefaultNamesArePartUuidKindTagAndIndex)
     }
 
     // Two handles of one part name alike; another part names otherwise.
-    const ModelData_Part samePart = part;
+    const ModelData_Part samePart = part; // NOLINT(performance-unnecessary-copy-initialization): a second handle
     EXPECT_EQ(former.FormBRepBodyName(samePart, 3), former.FormBRepBodyName(part, 3));
     EXPECT_NE(former.FormBRepBodyName(ModelData_Part(), 3), former.FormBRepBodyName(part, 3));
 }

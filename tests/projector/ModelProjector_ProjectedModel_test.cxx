@@ -53,7 +53,7 @@ ModelData_DrawingView OnlyView(const ModelData_Drawing& drawing)
     EXPECT_EQ(drawing.NumberOfSheets(), 1u);
     const ModelData_DrawingSheet sheet = drawing.Sheets().at(0);
     EXPECT_EQ(sheet.NumberOfViews(), 1u);
-    const ModelData_DrawingView view = sheet.Views().at(0);
+    ModelData_DrawingView view = sheet.Views().at(0);
     EXPECT_EQ(view.Placement(), ModelData_Axis2Placement2d(ModelData_Point2d::Origin(), ModelData_Direction2d::XDir(), true));
     return view;
 }
@@ -63,7 +63,7 @@ ModelData_DrawingView OnlyView(const ModelData_Drawing& drawing)
 TEST(ModelProjectorProjectedModel, EmptyResultHasNoCurvesANullPlaneAndAnEmptyDrawing)
 {
     // The empty result of the framework, and a null pointer handed to the handle.
-    for (auto impl : {internal::CreateEmptyProjectedModel(), std::shared_ptr<ModelProjectorImpl_ProjectedModel>()}) {
+    for (const auto& impl : {internal::CreateEmptyProjectedModel(), std::shared_ptr<ModelProjectorImpl_ProjectedModel>()}) {
         const ModelProjector_ProjectedModel result(impl);
         EXPECT_TRUE(result.ProjectionPlane().IsNull());
         EXPECT_FALSE(ModelProjector_ProjectedModel::CurveIterator(result).HasNext());
@@ -126,7 +126,7 @@ TEST(ModelProjectorProjectedModel, IteratorKeepsATemporaryResultAliveAndCopiesSh
     ASSERT_TRUE(it.HasNext());
     EXPECT_EQ(it.Next(), curves[0]);
 
-    const ModelProjector_ProjectedModel::CurveIterator copy = it;
+    const ModelProjector_ProjectedModel::CurveIterator copy = it; // NOLINT(performance-unnecessary-copy-initialization)
     EXPECT_EQ(copy.Next(), curves[1]);
     EXPECT_EQ(it.Next(), curves[2]); // the copy advanced the original too
     EXPECT_FALSE(it.HasNext());

@@ -28,7 +28,7 @@ std::vector<std::string> ModelFiles(const std::string& dir)
             const std::string name = entry->d_name;
             const std::string ext = name.substr(name.find_last_of('.') + 1);
             if (ext == "brep" || ext == "step" || ext == "stp" || ext == "iges" || ext == "igs" || ext == "stl") {
-                files.push_back(dir + "/" + name);
+                files.push_back(dir + '/' + name); // NOLINT(performance-inefficient-string-concatenation)
             }
         }
         closedir(d);
@@ -114,7 +114,7 @@ TEST(PolyProjectionCorpus, StlMeshesAgreeWithTheRayCast)
             const double tolerance = 1e-7 * generator->ModelSize();
             const double ours = CoveredLength(segments, tolerance);
             // Long edges need finer sampling; the brute force costs edges x samples x triangles.
-            const int samples = mesh.NumberOfFaces() > 2000 ? (theSanitized ? 2 : 4) : 16;
+            const int samples = mesh.NumberOfFaces() > 2000 ? (THE_SANITIZED ? 2 : 4) : 16;
             const double oracle = CoveredLength(RayCastMeshVisibleSegments(mesh, direction, samples), tolerance);
             std::cout << file.substr(file.find_last_of('/') + 1) << ": ours " << ours << " ray cast " << oracle << "\n";
             EXPECT_NEAR(ours, oracle, 0.03 * oracle);

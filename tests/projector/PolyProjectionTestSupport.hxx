@@ -33,6 +33,7 @@ namespace test {
 inline ModelData_IndexedTriangleSet MakeCubeMesh(double s = 1.0, double x = 0.0, double y = 0.0, double z = 0.0)
 {
     std::vector<ModelData_Point> points;
+    points.reserve(8);
     for (int k = 0; k < 8; ++k) {
         points.emplace_back(x + s * (k & 1), y + s * ((k >> 1) & 1), z + s * ((k >> 2) & 1));
     }

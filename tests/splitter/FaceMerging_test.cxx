@@ -87,7 +87,7 @@ TEST(SplitterFaceMerging, CoplanarAndSameSurfaceFaces)
     const TopoDS_Shape fused = test::FirstSolid(BRepAlgoAPI_Fuse(test::Box(0, 0, 0, 10, 10, 10),
                                                                  test::Box(10, 0, 0, 10, 10, 10)).Shape());
     TopExp_Explorer shells(fused, TopAbs_SHELL);
-    const TopoDS_Shape shell = shells.Current();
+    const TopoDS_Shape& shell = shells.Current();
     ASSERT_EQ(test::CountFaces(shell), 10);
     const double area = Area(shell);
     const TopoDS_Shape merged = MergeCoplanarFaces(shell);

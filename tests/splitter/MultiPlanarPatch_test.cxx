@@ -79,15 +79,24 @@ TEST(SplitterMultiPlanar, BoxOverTheTopEdgeComesApartIntoBaseAndLPrism)
         EXPECT_NEAR(volumes[0], 6000.0, 1e-6) << mirror;
         EXPECT_NEAR(volumes[1], 1e6, 1e-3) << mirror;
 
-        // The split does not use these caps yet (see the sewer): the solid comes back whole.
+        // The split caps both openings: the base comes back as the 100^3 box (its top
+        // merged back into one face) and the L-prism as its own solid.
         AdvancedGeom_SolidSplitter splitter;
         std::vector<TopoDS_Shape> bodies;
         for (const ModelData_Body& body : splitter.Split(ModelData_Solid::Cast(ModelData_Shape(input)))) {
             bodies.push_back(body.ToOCC());
         }
-        ASSERT_EQ(bodies.size(), 1u) << mirror;
-        EXPECT_TRUE(IsClosedValidSolid(bodies[0])) << mirror;
-        EXPECT_NEAR(test::Volume(bodies[0]), 1e6 + 6000.0, 1e-3) << mirror;
+        ASSERT_EQ(bodies.size(), 2u) << mirror;
+        std::sort(bodies.begin(), bodies.end(), [](const TopoDS_Shape& a, const TopoDS_Shape& b) {
+            return test::Volume(a) < test::Volume(b);
+        });
+        for (const TopoDS_Shape& body : bodies) {
+            EXPECT_TRUE(IsClosedValidSolid(body)) << mirror;
+        }
+        EXPECT_NEAR(test::Volume(bodies[0]), 6000.0, 1e-6) << mirror;
+        EXPECT_NEAR(test::Volume(bodies[1]), 1e6, 1e-3) << mirror;
+        EXPECT_EQ(test::CountFaces(bodies[1]), 6) << mirror;
+        EXPECT_NEAR(test::FusedVolume(bodies), 1e6 + 6000.0, 1e-3) << mirror;
     }
 }
 

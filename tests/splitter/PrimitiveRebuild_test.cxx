@@ -114,6 +114,7 @@ double PreciseVolume(const TopoDS_Shape& shape)
 std::vector<double> SortedVolumes(const std::vector<TopoDS_Shape>& bodies)
 {
     std::vector<double> v;
+    v.reserve(bodies.size());
     for (const TopoDS_Shape& b : bodies) {
         v.push_back(PreciseVolume(b));
     }

@@ -213,7 +213,7 @@ TEST(SolidSplitterTool, SharedPartsBodiesAndAttributes)
     const TopoDS_Shape cube = test::Box(0, 0, 0, 10, 10, 10);
     const TopoDS_Shape plate = test::PlateWithHole();
     TopExp_Explorer shellOf(test::Box(20, 0, 0, 5, 5, 5), TopAbs_SHELL);
-    const TopoDS_Shape sheet = shellOf.Current();
+    const TopoDS_Shape& sheet = shellOf.Current();
     ModelData_Part part = PartOf("blocks", {cube, sheet, plate});
     ModelData_BRepRepresentation rep = part.BRepRepresentation();
     TopExp_Explorer cubeFace(cube, TopAbs_FACE);

@@ -63,6 +63,9 @@ TEST(SplitterCorpus, BodiesAreValidAndKeepTheVolume)
             for (const ModelData_Body& body : bodies) {
                 if (!body.ToOCC().IsSame(it.Current())) {
                     EXPECT_TRUE(BRepCheck_Analyzer(body.ToOCC()).IsValid()) << name << " solid " << solid;
+                    for (TopExp_Explorer shell(body.ToOCC(), TopAbs_SHELL); shell.More(); shell.Next()) {
+                        EXPECT_TRUE(BRep_Tool::IsClosed(shell.Current())) << name << " solid " << solid;
+                    }
                 }
                 shapes.push_back(body.ToOCC());
             }

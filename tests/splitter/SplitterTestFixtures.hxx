@@ -4,12 +4,14 @@
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRep_Builder.hxx>
+#include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -107,6 +109,11 @@ inline double Volume(const TopoDS_Shape& shape)
 
 // The volume of the union of the shapes: rebuilt primitives are widened by 0.001 and
 // overlap their neighbours by that much, so bodies are compared with the input fused.
+// Bodies split from one solid touch along the faces of their cut (a cap on one side, the
+// rebuilt primitive's own face, equal within tolerance, on the other): the exact fuse
+// can lose such a body (it dropped both hub halves of the sample crank arm, 3733 of
+// 38684, with only a warning), so the fuse runs with a fuzzy value of 1e-7 of the
+// bodies' size, well below every tolerance the comparison allows. A failed fuse gives -1.
 inline double FusedVolume(const std::vector<TopoDS_Shape>& shapes)
 {
     if (shapes.empty()) {
@@ -118,14 +125,18 @@ inline double FusedVolume(const std::vector<TopoDS_Shape>& shapes)
     TopTools_ListOfShape arguments;
     TopTools_ListOfShape tools;
     arguments.Append(shapes.front());
+    Bnd_Box box;
+    BRepBndLib::Add(shapes.front(), box);
     for (std::size_t i = 1; i < shapes.size(); ++i) {
         tools.Append(shapes[i]);
+        BRepBndLib::Add(shapes[i], box);
     }
     BRepAlgoAPI_Fuse fuse;
     fuse.SetArguments(arguments);
     fuse.SetTools(tools);
+    fuse.SetFuzzyValue(box.IsVoid() ? 0.0 : 1e-7 * std::sqrt(box.SquareExtent()));
     fuse.Build();
-    return fuse.IsDone() ? Volume(fuse.Shape()) : -1.0;
+    return fuse.IsDone() && !fuse.HasErrors() ? Volume(fuse.Shape()) : -1.0;
 }
 
 inline int CountFaces(const TopoDS_Shape& shape)

@@ -37,9 +37,9 @@ namespace vorna {
 namespace test {
 
 #ifdef VORNA_TEST_SANITIZED
-constexpr bool theSanitized = true;
+constexpr bool THE_SANITIZED = true;
 #else
-constexpr bool theSanitized = false;
+constexpr bool THE_SANITIZED = false;
 #endif
 
 // OCCT's STEP and IGES readers keep static data that the leak checker reports at

@@ -63,7 +63,7 @@ inline TopoDS_Shape MakeDrilledPlate(int side)
 inline std::string ModelsDir()
 {
 #ifdef VORNA_MODELS_DIR
-    const std::string dir = VORNA_MODELS_DIR;
+    std::string dir = VORNA_MODELS_DIR;
     FILE* probe = std::fopen((dir + "/README.md").c_str(), "r");
     if (probe) {
         std::fclose(probe);

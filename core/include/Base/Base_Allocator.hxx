@@ -28,10 +28,11 @@ public:
 
     T* allocate(std::size_t n)
     {
-        if (n > std::numeric_limits<std::size_t>::max() / sizeof(T)) {
+        // T may itself be a pointer (a container of pointers): sizeof(T) is meant.
+        if (n > std::numeric_limits<std::size_t>::max() / sizeof(T)) { // NOLINT(bugprone-sizeof-expression)
             throw std::bad_alloc();
         }
-        return static_cast<T*>(vorna_malloc(n * sizeof(T)));
+        return static_cast<T*>(vorna_malloc(n * sizeof(T))); // NOLINT(bugprone-sizeof-expression)
     }
     void deallocate(T* p, std::size_t) noexcept { vorna_free(p); }
 

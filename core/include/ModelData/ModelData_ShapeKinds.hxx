@@ -28,7 +28,7 @@ namespace internal {
         ModelData_##Name() = default;                                                        \
         ModelData_##Name(const OccType& shape) : ModelData_Shape(shape) {}                   \
         const OccType& ToOCC() const { return Downcast(myShape); }                           \
-        static bool CompareType(const ModelData_Shape& s) { return s.Type() == Kind; }       \
+        static bool CompareType(const ModelData_Shape& s) { return s.Type() == (Kind); }     \
         static ModelData_##Name Cast(const ModelData_Shape& s)                               \
         {                                                                                    \
             if (!CompareType(s)) {                                                           \

@@ -213,7 +213,7 @@ bool AlgoRecognition_Surface::Perform()
 
     // Samples.
     std::vector<Sample> samples;
-    samples.reserve(THE_GRID * THE_GRID);
+    samples.reserve(static_cast<std::size_t>(THE_GRID) * THE_GRID);
     gp_XYZ boxMin(1e300, 1e300, 1e300), boxMax(-1e300, -1e300, -1e300);
     std::size_t normals = 0;
     for (int i = 0; i < THE_GRID; ++i) {

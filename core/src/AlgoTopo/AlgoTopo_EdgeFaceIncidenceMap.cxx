@@ -37,9 +37,9 @@ const TopoDS_Edge& AlgoTopo_EdgeFaceIncidenceMap::Edge(int index) const
 
 const TopTools_ListOfShape& AlgoTopo_EdgeFaceIncidenceMap::Faces(const TopoDS_Edge& edge) const
 {
-    static const TopTools_ListOfShape theEmpty;
+    static const TopTools_ListOfShape THE_EMPTY;
     const TopTools_ListOfShape* list = myMap.Seek(edge);
-    return list ? *list : theEmpty;
+    return list ? *list : THE_EMPTY;
 }
 
 TopoDS_Face AlgoTopo_EdgeFaceIncidenceMap::FindSecondIncidentFace(const TopoDS_Edge& edge, const TopoDS_Face& face) const

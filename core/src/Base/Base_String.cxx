@@ -4,7 +4,7 @@ namespace vorna {
 
 namespace {
 
-constexpr char32_t theReplacement = 0xFFFD;
+constexpr char32_t THE_REPLACEMENT = 0xFFFD;
 
 // Decodes UTF-8; malformed sequences become U+FFFD, one per offending byte.
 std::u16string Utf8ToUtf16(const std::string& in)
@@ -15,7 +15,7 @@ std::u16string Utf8ToUtf16(const std::string& in)
     const std::size_t n = in.size();
     while (i < n) {
         const unsigned char c = static_cast<unsigned char>(in[i]);
-        char32_t cp = theReplacement;
+        char32_t cp = THE_REPLACEMENT;
         std::size_t len = 1;
         if (c < 0x80) {
             cp = c;
@@ -95,7 +95,7 @@ std::string Base_UTF16String::ToUtf8() const
             AppendUtf8(out, cp);
             ++i;
         } else if (u >= 0xD800 && u <= 0xDFFF) {
-            AppendUtf8(out, theReplacement);
+            AppendUtf8(out, THE_REPLACEMENT);
         } else {
             AppendUtf8(out, u);
         }

@@ -340,7 +340,7 @@ void ModelData_AcceptElement(const ModelData_SceneGraphElement& element, ModelDa
         const ModelData_Assembly assembly = ModelData_Assembly::Cast(element);
         if (visitor.VisitEnter(assembly)) {
             // A copy of the list, so that a visitor adding instances does not invalidate the walk.
-            const std::vector<ModelData_Instance> instances = assembly.Instances();
+            const std::vector<ModelData_Instance> instances = assembly.Instances(); // NOLINT(performance-unnecessary-copy-initialization)
             for (const auto& instance : instances) {
                 ModelData_AcceptElement(instance, visitor);
             }
