@@ -3,10 +3,10 @@
 // have directors, so managed subclasses can override Perform, CanSimplifyShape and
 // CanSplitShape and be used wherever the module expects the native class.
 //
-// Binding a new public class: the %shared_ptr, director and C# rename lines below list
-// every tool already; add the header's #include to the %{ %} block, its %include where
-// the "Next, as they land" comments near the end say, %ignore what is not bound, and a
-// null-checked reference type for each new by-reference argument class.
+// Binding a new public class: add the header's #include to the %{ %} block and its
+// %include near the end (director classes in the order of the Java upcall table), the
+// %shared_ptr, director and C# rename lines for a new tool, %ignore what is not bound,
+// and a null-checked reference type for each new by-reference argument class.
 %module(directors="1") VornaAdvGeom
 
 #if defined(SWIGJAVA)
@@ -50,11 +50,14 @@
 #include <Standard_Failure.hxx>
 #include <new>
 #include <stdexcept>
+#include <ModelSimplifier/ModelSimplifier_HoleRemoverTool.hxx>
 #include <ModelSimplifier/ModelSimplifier_InternalFacesRemoverTool.hxx>
 #include <ModelSimplifier/ModelSimplifier_MeshSimplifier.hxx>
 #include <ModelSimplifier/ModelSimplifier_MeshSimplifierParameters.hxx>
 #include <ModelSimplifier/ModelSimplifier_MeshSimplifierTool.hxx>
 #include <ModelSimplifier/ModelSimplifier_ShapePredicate.hxx>
+#include <ModelSimplifier/ModelSimplifier_Simplifier.hxx>
+#include <ModelSimplifier/ModelSimplifier_SimplifierBuilder.hxx>
 #include <ModelSimplifier/ModelSimplifier_SimplifierTool.hxx>
 #include <ModelSimplifier/ModelSimplifier_SmallBodiesRemoverTool.hxx>
 #include <ModelProjector/ModelProjector_BodyNameFormer.hxx>
@@ -315,10 +318,11 @@ VORNA_NULL_CHECKED_REF(const vorna::ModelData_Plane& plane, "vorna::ModelData_Pl
     "$typemap(jstype, vorna::ModelSimplifier_ShapePredicate).getCPtr($javainput)"
 #endif
 
-// The pipeline and its builder (bound when their headers are included below): the
-// pipeline keeps every managed tool given to AddTool reachable, and a pipeline made by
-// the builder keeps the builder's managed predicate reachable. AddTool(null) is refused
-// as a null argument instead of reaching the pipeline as an empty tool.
+// The pipeline and its builder: the pipeline keeps every managed tool given to AddTool
+// reachable, and a pipeline made by the builder keeps the builder's managed predicate
+// reachable. AddTool(null) is refused as a null argument instead of reaching the
+// pipeline as an empty tool. AddTool returns the very proxy it was called on, so a
+// chained call records its tool on the pipeline's proxy, not on a temporary one.
 #if defined(SWIGCSHARP)
 %typemap(cscode) vorna::ModelSimplifier_Simplifier %{
   internal System.Collections.Generic.List<object> swigToolRefs = new System.Collections.Generic.List<object>();
@@ -333,9 +337,16 @@ VORNA_NULL_CHECKED_REF(const vorna::ModelData_Plane& plane, "vorna::ModelData_Pl
         return $null;
     }
 %}
+%typemap(csout, excode=SWIGEXCODE) vorna::ModelSimplifier_Simplifier& AddTool {
+    $imcall;$excode
+    return this;
+  }
 %typemap(cscode) vorna::ModelSimplifier_SimplifierBuilder %{
   internal object swigPredicateRef;
 %}
+%typemap(csin, pre="    swigPredicateRef = $csinput;")
+    std::shared_ptr< vorna::ModelSimplifier_ShapePredicate > predicate
+    "$typemap(cstype, vorna::ModelSimplifier_ShapePredicate).getCPtr($csinput)"
 %typemap(csout, excode=SWIGEXCODE) vorna::ModelSimplifier_Simplifier CreatePipeline {
     ModelSimplifier_Simplifier pipeline = new ModelSimplifier_Simplifier($imcall, true);$excode
     pipeline.swigToolRefs.Add(swigPredicateRef);
@@ -355,9 +366,16 @@ VORNA_NULL_CHECKED_REF(const vorna::ModelData_Plane& plane, "vorna::ModelData_Pl
         return $null;
     }
 %}
+%typemap(javaout) vorna::ModelSimplifier_Simplifier& AddTool {
+    $jnicall;
+    return this;
+  }
 %typemap(javacode) vorna::ModelSimplifier_SimplifierBuilder %{
   Object swigPredicateRef;
 %}
+%typemap(javain, pre="    swigPredicateRef = $javainput;")
+    std::shared_ptr< vorna::ModelSimplifier_ShapePredicate > predicate
+    "$typemap(jstype, vorna::ModelSimplifier_ShapePredicate).getCPtr($javainput)"
 %typemap(javaout) vorna::ModelSimplifier_Simplifier CreatePipeline {
     ModelSimplifier_Simplifier pipeline = new ModelSimplifier_Simplifier($jnicall, true);
     pipeline.swigToolRefs.add(swigPredicateRef);
@@ -372,8 +390,7 @@ class ModelSimplifier_ShapePredicate;
 // The order of the director classes gives the order of the Java upcall methods:
 // tool base, hole removal, internal faces, mesh simplifier tool, predicate, small bodies.
 %include "ModelSimplifier/ModelSimplifier_SimplifierTool.hxx"
-// Next, as they land (each also needs its #include in the %{ %} block above):
-//   %include "ModelSimplifier/ModelSimplifier_HoleRemoverTool.hxx"   (here, before internal faces)
+%include "ModelSimplifier/ModelSimplifier_HoleRemoverTool.hxx"
 %include "ModelSimplifier/ModelSimplifier_InternalFacesRemoverTool.hxx"
 %include "ModelSimplifier/ModelSimplifier_MeshSimplifierParameters.hxx"
 %include "ModelSimplifier/ModelSimplifier_MeshSimplifier.hxx"
@@ -386,8 +403,8 @@ class ModelSimplifier_ShapePredicate;
 %include "ModelSimplifier/ModelSimplifier_MeshSimplifierTool.hxx"
 %include "ModelSimplifier/ModelSimplifier_ShapePredicate.hxx"
 %include "ModelSimplifier/ModelSimplifier_SmallBodiesRemoverTool.hxx"
-//   %include "ModelSimplifier/ModelSimplifier_Simplifier.hxx"
-//   %include "ModelSimplifier/ModelSimplifier_SimplifierBuilder.hxx"
+%include "ModelSimplifier/ModelSimplifier_Simplifier.hxx"
+%include "ModelSimplifier/ModelSimplifier_SimplifierBuilder.hxx"
 
 %include "ModelProjector/ModelProjector_BodyNameFormer.hxx"
 %include "ModelProjector/ModelProjector_ProjectorParameters.hxx"

@@ -1,9 +1,9 @@
-// Reads a BREP file, removes its small bodies, projects it onto a plane and prints what
-// changed. Usage: mono VornaExample.exe <file.brep>
+// Reads a BREP file, runs the builder's preset simplification pipeline on it, projects the
+// result onto a plane and prints what changed. Usage: mono VornaExample.exe <file.brep>
 using System;
 using vorna;
 
-// Counts the bodies the tool asks about; answering true lets it remove every small body.
+// Counts the shapes the pipeline's tools ask about; answering true lets them change every one.
 class CountingPredicate : ModelSimplifier_ShapePredicate_csharp
 {
     public int Asked;
@@ -24,11 +24,12 @@ static class VornaExample
             ModelCounts before = VornaCore.CountModel(model);
 
             var predicate = new CountingPredicate();
-            var tool = new ModelSimplifier_SmallBodiesRemoverTool_csharp();
-            tool.SetShapePredicate(predicate);
-            ModelData_Model simplified = tool.Perform(model);
+            var builder = new ModelSimplifier_SimplifierBuilder();
+            builder.SetShapePredicate(predicate);
+            ModelSimplifier_Simplifier pipeline = builder.CreatePipeline();
+            ModelData_Model simplified = pipeline.Perform(model);
             ModelCounts after = VornaCore.CountModel(simplified);
-            Console.WriteLine("small bodies: " + before.Bodies + " bodies, " + before.Faces + " faces -> "
+            Console.WriteLine("preset pipeline: " + before.Bodies + " bodies, " + before.Faces + " faces -> "
                               + after.Bodies + " bodies, " + after.Faces + " faces (" + predicate.Asked + " asked)");
 
             var projector = new ModelProjector_Projector();

@@ -1,9 +1,9 @@
-// Reads a BREP file, removes its small bodies, projects it onto a plane and prints what
-// changed. Usage: java -Djava.library.path=<lib> -cp VornaAdvGeom.jar:. VornaExample <file.brep>
+// Reads a BREP file, runs the builder's preset simplification pipeline on it, projects the
+// result onto a plane and prints what changed. Usage: java -Djava.library.path=<lib> -cp VornaAdvGeom.jar:. VornaExample <file.brep>
 import vorna.*;
 
 public class VornaExample {
-    // Counts the bodies the tool asks about; answering true lets it remove every small body.
+    // Counts the shapes the pipeline's tools ask about; answering true lets them change every one.
     static class CountingPredicate extends ModelSimplifier_ShapePredicate {
         int asked;
         @Override public boolean CanSimplifyShape(ModelData_Shape shape) { ++asked; return true; }
@@ -20,11 +20,12 @@ public class VornaExample {
             ModelCounts before = VornaCore.CountModel(model);
 
             CountingPredicate predicate = new CountingPredicate();
-            ModelSimplifier_SmallBodiesRemoverTool tool = new ModelSimplifier_SmallBodiesRemoverTool();
-            tool.SetShapePredicate(predicate);
-            ModelData_Model simplified = tool.Perform(model);
+            ModelSimplifier_SimplifierBuilder builder = new ModelSimplifier_SimplifierBuilder();
+            builder.SetShapePredicate(predicate);
+            ModelSimplifier_Simplifier pipeline = builder.CreatePipeline();
+            ModelData_Model simplified = pipeline.Perform(model);
             ModelCounts after = VornaCore.CountModel(simplified);
-            System.out.println("small bodies: " + before.getBodies() + " bodies, " + before.getFaces() + " faces -> "
+            System.out.println("preset pipeline: " + before.getBodies() + " bodies, " + before.getFaces() + " faces -> "
                                + after.getBodies() + " bodies, " + after.getFaces() + " faces (" + predicate.asked + " asked)");
 
             ModelProjector_Projector projector = new ModelProjector_Projector();

@@ -42,6 +42,32 @@ TEST(BindingsFixtures, NativeInternalFacesRemovesTheContactFaces)
     EXPECT_GT(run.Calls, 0);
 }
 
+TEST(BindingsFixtures, NativeHoleRemovalFillsTheSmallHoleAndAsksOnce)
+{
+    // The 40-deep bore spans the box along z, so the default thresholds keep it.
+    const ModelData_Model box = bindings_test::MakeBoxWithHole();
+    const bindings_test::NativeRun deep = bindings_test::NativeHoleRemoval(box, true);
+    EXPECT_EQ(deep.Faces, 7);
+    EXPECT_EQ(deep.Calls, 1);
+    const ModelData_Model plate = bindings_test::MakePlateWithHole();
+    EXPECT_EQ(bindings_test::FaceCount(plate), 7);
+    const bindings_test::NativeRun filled = bindings_test::NativeHoleRemoval(plate, true);
+    EXPECT_EQ(filled.Faces, 6);
+    EXPECT_EQ(filled.Calls, 1);
+    const bindings_test::NativeRun kept = bindings_test::NativeHoleRemoval(plate, false);
+    EXPECT_EQ(kept.Faces, 7);
+    EXPECT_EQ(kept.Calls, 1);
+    EXPECT_EQ(bindings_test::FaceCount(plate), 7);
+}
+
+TEST(BindingsFixtures, NativePresetPipelineFillsTheHoleAndAsksItsPredicate)
+{
+    const bindings_test::NativeRun run = bindings_test::NativePresetPipeline(bindings_test::MakePlateWithHole());
+    EXPECT_EQ(run.Faces, 6);
+    EXPECT_EQ(run.Bodies, 1);
+    EXPECT_GT(run.Calls, 0);
+}
+
 TEST(BindingsFixtures, NativeProjectionTextIsStable)
 {
     const ModelData_Plane plane(gp_Pln(gp_Pnt(0, 0, 0), gp_Dir(1, 2, 3)));

@@ -1,12 +1,16 @@
 #!/bin/sh
 # Compares the entry points exported by the C# and Java native libraries of the module
 # (nm -D --defined-only) with the documented tables in entry_points/: every listed name
-# must be exported, and nothing else that looks like an entry point may be.
-# Usage: check_entry_points.sh <libVornaAdvGeomCSharp.so> <libVornaAdvGeomJava.so> <tables folder>
+# must be exported, and nothing else that looks like an entry point may be. With the
+# generated Java wrapper as a fourth argument, also checks that its module init looks up
+# the Java upcall methods in the order of entry_points/java-upcalls.txt (the order gives
+# each upcall's method index).
+# Usage: check_entry_points.sh <libVornaAdvGeomCSharp.so> <libVornaAdvGeomJava.so> <tables folder> [<Java wrapper .cxx>]
 set -eu
 csharp_lib=$1
 java_lib=$2
 tables=$3
+java_wrapper=${4:-}
 status=0
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -28,8 +32,18 @@ compare() {
 
 compare "$csharp_lib" '^(CSharp_vorna_|SWIGRegister|VornaAdvGeom_csharp_)' "$tables/csharp.txt" "C#"
 compare "$java_lib" '^Java_vorna_VornaAdvGeomJNI_' "$tables/java.txt" "Java"
+checks=2
+if [ -n "$java_wrapper" ]; then
+    checks=3
+    grep -o '"SwigDirector_[A-Za-z_]*", "[^"]*"' "$java_wrapper" | tr -d '"' | sed 's/, / /' > "$tmp/upcalls"
+    grep -v '^#' "$tables/java-upcalls.txt" | sed '/^$/d' > "$tmp/upcalls-expected"
+    if ! diff -u "$tmp/upcalls-expected" "$tmp/upcalls"; then
+        echo "Java: upcall methods not in the table's order"; status=1
+    fi
+    echo "Java: $(wc -l < "$tmp/upcalls") upcall methods"
+fi
 if [ "$status" -eq 0 ]; then
-    echo "2 passed, 0 failed"
+    echo "$checks passed, 0 failed"
 else
     echo "0 passed, 1 failed"
 fi

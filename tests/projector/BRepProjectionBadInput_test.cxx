@@ -47,6 +47,22 @@ TopoDS_Shape BoxWithLocation(const gp_Trsf& trsf)
     return Compound({test::MakeBox(5, 0, 0, 1, 1, 1), box});
 }
 
+// The shape's model, plain or placed through a mirror (the scene-graph conversion copies
+// mirrored occurrences with their placement applied to the geometry).
+ModelData_Model ShapeModel(const TopoDS_Shape& shape, bool mirrored)
+{
+    if (!mirrored) {
+        return test::MakeShapeModel(shape);
+    }
+    gp_Trsf mirror;
+    mirror.SetMirror(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(1, 0, 0)));
+    ModelData_Assembly root("root");
+    root.AddInstance(test::MakePart("shape", shape), ModelData_Transformation(mirror), "mirrored");
+    ModelData_Model model;
+    model.AddRoot(root);
+    return model;
+}
+
 } // namespace
 
 TEST(BRepProjectionBadInput, NonFiniteLocationsInsideTheShapeAreRefusedAtLoad)
@@ -61,15 +77,18 @@ TEST(BRepProjectionBadInput, NonFiniteLocationsInsideTheShapeAreRefusedAtLoad)
     scale.SetValues(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0);
     scale.SetScaleFactor(THE_NAN);
     for (const bool concurrency : {false, true}) {
+        for (const bool mirrored : {false, true}) {
         for (const gp_Trsf& trsf : {translation, infinite, rotation, scale}) {
             auto generator = std::make_shared<ModelProjectorImpl_BRepProjectionGenerator>();
             ModelProjector_ProjectorParameters parameters;
             parameters.SetAllowConcurrency(concurrency);
             generator->SetParameters(parameters);
-            EXPECT_THROW(generator->LoadModel(test::MakeShapeModel(BoxWithLocation(trsf))), std::invalid_argument);
+            EXPECT_THROW(generator->LoadModel(ShapeModel(BoxWithLocation(trsf), mirrored)), std::invalid_argument)
+                << "mirrored " << mirrored;
             // Nothing of the refused model is kept: projecting draws nothing.
             generator->Perform(test::ViewPlane(gp_Dir(1, 2, 3)));
             EXPECT_TRUE(generator->Result()->Curves().empty());
+        }
         }
     }
 }

@@ -48,6 +48,24 @@ class RecordingInternalFaces : ModelSimplifier_InternalFacesRemoverTool_csharp
     }
 }
 
+// A hole remover whose override calls the native removal and renames the result.
+class RenamingHoleRemover : ModelSimplifier_HoleRemoverTool_csharp
+{
+    public int Calls;
+    public override ModelData_Model Perform(ModelData_Model model)
+    {
+        ++Calls;
+        return VornaFixtures.Renamed(base.Perform(model), "filled");
+    }
+}
+
+// A managed tool that passes the model on and counts its calls.
+class CountingTool : ModelSimplifier_SimplifierTool_csharp
+{
+    public int Calls;
+    public override ModelData_Model Perform(ModelData_Model model) { ++Calls; return model; }
+}
+
 class IdentityTool : ModelSimplifier_SimplifierTool_csharp
 {
     public override ModelData_Model Perform(ModelData_Model model) { return model; }
@@ -367,6 +385,145 @@ static class BindingsTests
         Equal(12, VornaFixtures.FaceCount(cubes), "input unchanged");
     }
 
+    static void HoleRemoval()
+    {
+        // The box's 40-deep bore spans it along z and is kept natively; the plate's is filled.
+        var deep = VornaFixtures.MakeBoxWithHole();
+        NativeRun nativeDeep = VornaFixtures.NativeHoleRemoval(deep, true);
+        var deepTool = new ModelSimplifier_HoleRemoverTool_csharp();
+        Equal(nativeDeep.Faces, VornaFixtures.FaceCount(deepTool.Perform(deep)), "box with hole: native face count from C#");
+        var deepPredicate = new CountingPredicate(true);
+        deepTool.SetShapePredicate(deepPredicate);
+        Equal(nativeDeep.Faces, VornaFixtures.FaceCount(deepTool.Perform(deep)), "box with hole and a predicate: native face count");
+        Equal(nativeDeep.Calls, deepPredicate.Calls, "box with hole: predicate calls as natively");
+
+        var box = VornaFixtures.MakePlateWithHole();
+        NativeRun native = VornaFixtures.NativeHoleRemoval(box, true);
+        Equal(7, VornaFixtures.FaceCount(box), "plate with hole: input faces");
+        Equal(6, native.Faces, "plate with hole: the hole is filled natively");
+        var tool = new ModelSimplifier_HoleRemoverTool_csharp();
+        Equal(native.Faces, VornaFixtures.FaceCount(tool.Perform(box)), "hole removal from C#");
+        var refusing = new CountingPredicate(false);
+        tool.SetShapePredicate(refusing);
+        Equal(7, VornaFixtures.FaceCount(tool.Perform(box)), "a refusing predicate keeps the hole");
+        Equal(1, refusing.Calls, "the refusing predicate is asked once");
+
+        // The shared-part assembly: the counting predicate is asked as natively.
+        var assembly = VornaFixtures.MakeSharedPartAssembly();
+        NativeRun nativeAssembly = VornaFixtures.NativeHoleRemoval(assembly, true);
+        var counting = new CountingPredicate(true);
+        tool.SetShapePredicate(counting);
+        var assemblyResult = tool.Perform(assembly);
+        Equal(nativeAssembly.Calls, counting.Calls, "shared part: hole removal predicate calls");
+        Equal(nativeAssembly.Faces, VornaFixtures.FaceCount(assemblyResult), "shared part: hole removal faces");
+
+        // A subclass calling the base and renaming, directly and from native code.
+        var renaming = new RenamingHoleRemover();
+        var direct = renaming.Perform(box);
+        Equal(native.Faces, VornaFixtures.FaceCount(direct), "subclass calling the base");
+        Equal("filled", VornaFixtures.ModelName(direct), "subclass renames the result");
+        var fromNative = VornaFixtures.RunTool(renaming, box);
+        Equal(native.Faces, VornaFixtures.FaceCount(fromNative), "subclass from native");
+        Equal("filled", VornaFixtures.ModelName(fromNative), "subclass from native renames");
+        Equal(2, renaming.Calls, "subclass override called once per run");
+        Equal("plate with hole", VornaFixtures.ModelName(box), "input keeps its name");
+
+        tool.SetExtentThreshold(0.03);
+        Equal(0.03, tool.ExtentThreshold(), "ExtentThreshold");
+        tool.SetVolumeThreshold(0.004);
+        Equal(0.004, tool.VolumeThreshold(), "VolumeThreshold");
+        tool.SetDiagonalThreshold(0.06);
+        Equal(0.06, tool.DiagonalThreshold(), "DiagonalThreshold");
+        Check(tool.PerformInterferenceCheck(), "PerformInterferenceCheck on by default");
+        tool.SetPerformInterferenceCheck(false);
+        Check(!tool.PerformInterferenceCheck(), "SetPerformInterferenceCheck(false)");
+        Throws<ArgumentNullException>(() => tool.Perform(null), "vorna::ModelData_Model const & is null", "hole removal Perform(null)");
+        Equal(7, VornaFixtures.FaceCount(box), "input unchanged");
+    }
+
+    // Neither the builder nor the predicate is referenced by the caller once it returns.
+    static ModelSimplifier_Simplifier PresetWithTemporaryPredicate(bool answer)
+    {
+        var builder = new ModelSimplifier_SimplifierBuilder();
+        builder.SetShapePredicate(new CountingPredicate(answer));
+        return builder.CreatePipeline();
+    }
+
+    // A chained pipeline whose tools other than `middle` are referenced by nobody else.
+    static ModelSimplifier_Simplifier ChainedPipeline(ModelSimplifier_SimplifierTool_csharp middle)
+    {
+        return new ModelSimplifier_Simplifier().AddTool(new ModelSimplifier_SmallBodiesRemoverTool_csharp())
+                                               .AddTool(middle)
+                                               .AddTool(new RenamingHoleRemover());
+    }
+
+    static void Pipeline()
+    {
+        var box = VornaFixtures.MakePlateWithHole();
+        NativeRun native = VornaFixtures.NativePresetPipeline(box);
+        Equal(6, native.Faces, "preset pipeline fills the hole natively");
+
+        var builder = new ModelSimplifier_SimplifierBuilder();
+        Equal(ModelSimplifier_SimplifierBuilder.SimplificationLevel.Level_Medium, builder.Level(), "default level");
+        Equal(ModelSimplifier_SimplifierBuilder.SimplifiedFeatureSize.FeatureSize_Small, builder.FeatureSize(), "default feature size");
+        builder.SetLevel(ModelSimplifier_SimplifierBuilder.SimplificationLevel.Level_High);
+        Equal(ModelSimplifier_SimplifierBuilder.SimplificationLevel.Level_High, builder.Level(), "SetLevel");
+        builder.SetFeatureSize(ModelSimplifier_SimplifierBuilder.SimplifiedFeatureSize.FeatureSize_Large);
+        Equal(ModelSimplifier_SimplifierBuilder.SimplifiedFeatureSize.FeatureSize_Large, builder.FeatureSize(), "SetFeatureSize");
+
+        // The preset pipeline with a managed predicate held by the caller: as native.
+        var counting = new CountingPredicate(true);
+        var held = new ModelSimplifier_SimplifierBuilder();
+        held.SetShapePredicate(counting);
+        var preset = held.CreatePipeline();
+        Collect();
+        var result = preset.Perform(box);
+        Equal(native.Faces, VornaFixtures.FaceCount(result), "preset pipeline from C#");
+        Equal(native.Bodies, VornaCore.CountModel(result).Bodies, "preset pipeline bodies");
+        Equal(native.Calls, counting.Calls, "preset pipeline: predicate calls as natively");
+
+        // The pipeline keeps the builder's predicate reachable across a GC.
+        var allowing = PresetWithTemporaryPredicate(true);
+        var refusing = PresetWithTemporaryPredicate(false);
+        Collect();
+        Equal(native.Faces, VornaFixtures.FaceCount(allowing.Perform(box)), "preset pipeline after a GC: as native");
+        Equal(7, VornaFixtures.FaceCount(refusing.Perform(box)), "preset pipeline after a GC: the refusing predicate keeps the hole");
+        var cleared = new ModelSimplifier_SimplifierBuilder();
+        cleared.SetShapePredicate(new CountingPredicate(false));
+        cleared.SetShapePredicate(null);
+        Equal(native.Faces, VornaFixtures.FaceCount(cleared.CreatePipeline().Perform(box)), "SetShapePredicate(null) clears it");
+
+        // A managed tool in the middle of a chained pipeline whose other tools are temporary.
+        var middle = new CountingTool();
+        var chained = ChainedPipeline(middle);
+        Collect();
+        var chainedResult = chained.Perform(box);
+        Equal(1, middle.Calls, "managed tool in the middle called once");
+        Equal(6, VornaFixtures.FaceCount(chainedResult), "the tool after the managed one runs");
+        Equal("filled", VornaFixtures.ModelName(chainedResult), "the managed last tool's result is returned");
+
+        Equal(7, VornaFixtures.FaceCount(new ModelSimplifier_Simplifier().Perform(box)), "empty pipeline returns its input");
+        Throws<ArgumentNullException>(() => new ModelSimplifier_Simplifier().AddTool(null),
+                                      "std::shared_ptr< vorna::ModelSimplifier_SimplifierTool > const & is null", "AddTool(null)");
+        var withNull = new ModelSimplifier_Simplifier().AddTool(new IdentityTool()).AddTool(new NullTool()).AddTool(new CountingTool());
+        Throws<ArgumentNullException>(() => withNull.Perform(box), "Unexpected null return for type vorna::ModelData_Model",
+                                      "managed tool returning null in a pipeline");
+        var withThrowing = new ModelSimplifier_Simplifier().AddTool(new ThrowingTool());
+        Throws<FormatException>(() => withThrowing.Perform(box), "tool failed", "exception of a managed tool in a pipeline keeps its type");
+        Throws<ArgumentNullException>(() => new ModelSimplifier_Simplifier().Perform(null), "vorna::ModelData_Model const & is null",
+                                      "pipeline Perform(null)");
+
+        // GC stress: pipelines with temporary predicates and tools, collected while others run.
+        for (int i = 0; i < 20; ++i) {
+            var p = (i % 2 == 0) ? PresetWithTemporaryPredicate(false) : ChainedPipeline(new CountingTool());
+            if (i % 5 == 0) {
+                Collect();
+            }
+            Equal(i % 2 == 0 ? 7 : 6, VornaFixtures.FaceCount(p.Perform(box)), "pipeline GC stress " + i);
+        }
+        Equal(7, VornaFixtures.FaceCount(box), "input unchanged");
+    }
+
     static void Section(string name, Action body)
     {
         try {
@@ -386,6 +543,8 @@ static class BindingsTests
         Section("projection", Projection);
         Section("mesh simplification", MeshSimplification);
         Section("internal faces", InternalFaces);
+        Section("hole removal", HoleRemoval);
+        Section("pipeline", Pipeline);
         Collect();
         Console.WriteLine(passed + " passed, " + failed + " failed");
         return failed == 0 ? 0 : 1;

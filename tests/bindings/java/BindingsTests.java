@@ -44,6 +44,21 @@ public class BindingsTests {
         }
     }
 
+    // A hole remover whose override calls the native removal and renames the result.
+    static class RenamingHoleRemover extends ModelSimplifier_HoleRemoverTool {
+        int calls;
+        @Override public ModelData_Model Perform(ModelData_Model model) {
+            ++calls;
+            return VornaFixtures.Renamed(super.Perform(model), "filled");
+        }
+    }
+
+    // A managed tool that passes the model on and counts its calls.
+    static class CountingTool extends ModelSimplifier_SimplifierTool {
+        int calls;
+        @Override public ModelData_Model Perform(ModelData_Model model) { ++calls; return model; }
+    }
+
     static class IdentityTool extends ModelSimplifier_SimplifierTool {
         @Override public ModelData_Model Perform(ModelData_Model model) { return model; }
     }
@@ -318,6 +333,142 @@ public class BindingsTests {
         equal(12, VornaFixtures.FaceCount(cubes), "input unchanged");
     }
 
+    static void holeRemoval() {
+        // The box's 40-deep bore spans it along z and is kept natively; the plate's is filled.
+        ModelData_Model deep = VornaFixtures.MakeBoxWithHole();
+        NativeRun nativeDeep = VornaFixtures.NativeHoleRemoval(deep, true);
+        ModelSimplifier_HoleRemoverTool deepTool = new ModelSimplifier_HoleRemoverTool();
+        equal(nativeDeep.getFaces(), VornaFixtures.FaceCount(deepTool.Perform(deep)), "box with hole: native face count from Java");
+        CountingPredicate deepPredicate = new CountingPredicate(true);
+        deepTool.SetShapePredicate(deepPredicate);
+        equal(nativeDeep.getFaces(), VornaFixtures.FaceCount(deepTool.Perform(deep)), "box with hole and a predicate: native face count");
+        equal(nativeDeep.getCalls(), deepPredicate.calls, "box with hole: predicate calls as natively");
+
+        ModelData_Model box = VornaFixtures.MakePlateWithHole();
+        NativeRun nativeRun = VornaFixtures.NativeHoleRemoval(box, true);
+        equal(7, VornaFixtures.FaceCount(box), "plate with hole: input faces");
+        equal(6, nativeRun.getFaces(), "plate with hole: the hole is filled natively");
+        ModelSimplifier_HoleRemoverTool tool = new ModelSimplifier_HoleRemoverTool();
+        equal(nativeRun.getFaces(), VornaFixtures.FaceCount(tool.Perform(box)), "hole removal from Java");
+        CountingPredicate refusing = new CountingPredicate(false);
+        tool.SetShapePredicate(refusing);
+        equal(7, VornaFixtures.FaceCount(tool.Perform(box)), "a refusing predicate keeps the hole");
+        equal(1, refusing.calls, "the refusing predicate is asked once");
+
+        // The shared-part assembly: the counting predicate is asked as natively.
+        ModelData_Model assembly = VornaFixtures.MakeSharedPartAssembly();
+        NativeRun nativeAssembly = VornaFixtures.NativeHoleRemoval(assembly, true);
+        CountingPredicate counting = new CountingPredicate(true);
+        tool.SetShapePredicate(counting);
+        ModelData_Model assemblyResult = tool.Perform(assembly);
+        equal(nativeAssembly.getCalls(), counting.calls, "shared part: hole removal predicate calls");
+        equal(nativeAssembly.getFaces(), VornaFixtures.FaceCount(assemblyResult), "shared part: hole removal faces");
+
+        // A subclass calling the base and renaming, directly and from native code.
+        RenamingHoleRemover renaming = new RenamingHoleRemover();
+        ModelData_Model direct = renaming.Perform(box);
+        equal(nativeRun.getFaces(), VornaFixtures.FaceCount(direct), "subclass calling the base");
+        equal("filled", VornaFixtures.ModelName(direct), "subclass renames the result");
+        ModelData_Model fromNative = VornaFixtures.RunTool(renaming, box);
+        equal(nativeRun.getFaces(), VornaFixtures.FaceCount(fromNative), "subclass from native");
+        equal("filled", VornaFixtures.ModelName(fromNative), "subclass from native renames");
+        equal(2, renaming.calls, "subclass override called once per run");
+        equal("plate with hole", VornaFixtures.ModelName(box), "input keeps its name");
+
+        tool.SetExtentThreshold(0.03);
+        equal(0.03, tool.ExtentThreshold(), "ExtentThreshold");
+        tool.SetVolumeThreshold(0.004);
+        equal(0.004, tool.VolumeThreshold(), "VolumeThreshold");
+        tool.SetDiagonalThreshold(0.06);
+        equal(0.06, tool.DiagonalThreshold(), "DiagonalThreshold");
+        check(tool.PerformInterferenceCheck(), "PerformInterferenceCheck on by default");
+        tool.SetPerformInterferenceCheck(false);
+        check(!tool.PerformInterferenceCheck(), "SetPerformInterferenceCheck(false)");
+        throwsExactly(NullPointerException.class, () -> tool.Perform(null), "vorna::ModelData_Model const & is null", "hole removal Perform(null)");
+        equal(7, VornaFixtures.FaceCount(box), "input unchanged");
+    }
+
+    // Neither the builder nor the predicate is referenced by the caller once it returns.
+    static ModelSimplifier_Simplifier presetWithTemporaryPredicate(boolean answer) {
+        ModelSimplifier_SimplifierBuilder builder = new ModelSimplifier_SimplifierBuilder();
+        builder.SetShapePredicate(new CountingPredicate(answer));
+        return builder.CreatePipeline();
+    }
+
+    // A chained pipeline whose tools other than `middle` are referenced by nobody else.
+    static ModelSimplifier_Simplifier chainedPipeline(ModelSimplifier_SimplifierTool middle) {
+        return new ModelSimplifier_Simplifier().AddTool(new ModelSimplifier_SmallBodiesRemoverTool())
+                                               .AddTool(middle)
+                                               .AddTool(new RenamingHoleRemover());
+    }
+
+    static void pipeline() {
+        ModelData_Model box = VornaFixtures.MakePlateWithHole();
+        NativeRun nativeRun = VornaFixtures.NativePresetPipeline(box);
+        equal(6, nativeRun.getFaces(), "preset pipeline fills the hole natively");
+
+        ModelSimplifier_SimplifierBuilder builder = new ModelSimplifier_SimplifierBuilder();
+        equal(ModelSimplifier_SimplifierBuilder.SimplificationLevel.Level_Medium, builder.Level(), "default level");
+        equal(ModelSimplifier_SimplifierBuilder.SimplifiedFeatureSize.FeatureSize_Small, builder.FeatureSize(), "default feature size");
+        builder.SetLevel(ModelSimplifier_SimplifierBuilder.SimplificationLevel.Level_High);
+        equal(ModelSimplifier_SimplifierBuilder.SimplificationLevel.Level_High, builder.Level(), "SetLevel");
+        builder.SetFeatureSize(ModelSimplifier_SimplifierBuilder.SimplifiedFeatureSize.FeatureSize_Large);
+        equal(ModelSimplifier_SimplifierBuilder.SimplifiedFeatureSize.FeatureSize_Large, builder.FeatureSize(), "SetFeatureSize");
+
+        // The preset pipeline with a managed predicate held by the caller: as native.
+        CountingPredicate counting = new CountingPredicate(true);
+        ModelSimplifier_SimplifierBuilder held = new ModelSimplifier_SimplifierBuilder();
+        held.SetShapePredicate(counting);
+        ModelSimplifier_Simplifier preset = held.CreatePipeline();
+        collect();
+        ModelData_Model result = preset.Perform(box);
+        equal(nativeRun.getFaces(), VornaFixtures.FaceCount(result), "preset pipeline from Java");
+        equal(nativeRun.getBodies(), VornaCore.CountModel(result).getBodies(), "preset pipeline bodies");
+        equal(nativeRun.getCalls(), counting.calls, "preset pipeline: predicate calls as natively");
+
+        // The pipeline keeps the builder's predicate reachable across a GC.
+        ModelSimplifier_Simplifier allowing = presetWithTemporaryPredicate(true);
+        ModelSimplifier_Simplifier refusing = presetWithTemporaryPredicate(false);
+        collect();
+        equal(nativeRun.getFaces(), VornaFixtures.FaceCount(allowing.Perform(box)), "preset pipeline after a GC: as native");
+        equal(7, VornaFixtures.FaceCount(refusing.Perform(box)), "preset pipeline after a GC: the refusing predicate keeps the hole");
+        ModelSimplifier_SimplifierBuilder cleared = new ModelSimplifier_SimplifierBuilder();
+        cleared.SetShapePredicate(new CountingPredicate(false));
+        cleared.SetShapePredicate(null);
+        equal(nativeRun.getFaces(), VornaFixtures.FaceCount(cleared.CreatePipeline().Perform(box)), "SetShapePredicate(null) clears it");
+
+        // A managed tool in the middle of a chained pipeline whose other tools are temporary.
+        CountingTool middle = new CountingTool();
+        ModelSimplifier_Simplifier chained = chainedPipeline(middle);
+        collect();
+        ModelData_Model chainedResult = chained.Perform(box);
+        equal(1, middle.calls, "managed tool in the middle called once");
+        equal(6, VornaFixtures.FaceCount(chainedResult), "the tool after the managed one runs");
+        equal("filled", VornaFixtures.ModelName(chainedResult), "the managed last tool's result is returned");
+
+        equal(7, VornaFixtures.FaceCount(new ModelSimplifier_Simplifier().Perform(box)), "empty pipeline returns its input");
+        throwsExactly(NullPointerException.class, () -> new ModelSimplifier_Simplifier().AddTool(null),
+                      "std::shared_ptr< vorna::ModelSimplifier_SimplifierTool > const & is null", "AddTool(null)");
+        ModelSimplifier_Simplifier withNull = new ModelSimplifier_Simplifier().AddTool(new IdentityTool()).AddTool(new NullTool()).AddTool(new CountingTool());
+        throwsExactly(NullPointerException.class, () -> withNull.Perform(box), "Unexpected null return for type vorna::ModelData_Model",
+                      "managed tool returning null in a pipeline");
+        ModelSimplifier_Simplifier withThrowing = new ModelSimplifier_Simplifier().AddTool(new ThrowingTool());
+        throwsExactly(UnsupportedOperationException.class, () -> withThrowing.Perform(box), "tool failed",
+                      "exception of a managed tool in a pipeline keeps its type");
+        throwsExactly(NullPointerException.class, () -> new ModelSimplifier_Simplifier().Perform(null), "vorna::ModelData_Model const & is null",
+                      "pipeline Perform(null)");
+
+        // GC stress: pipelines with temporary predicates and tools, collected while others run.
+        for (int i = 0; i < 20; ++i) {
+            ModelSimplifier_Simplifier p = (i % 2 == 0) ? presetWithTemporaryPredicate(false) : chainedPipeline(new CountingTool());
+            if (i % 5 == 0) {
+                collect();
+            }
+            equal(i % 2 == 0 ? 7 : 6, VornaFixtures.FaceCount(p.Perform(box)), "pipeline GC stress " + i);
+        }
+        equal(7, VornaFixtures.FaceCount(box), "input unchanged");
+    }
+
     static void section(String name, Runnable body) {
         try {
             body.run();
@@ -335,6 +486,8 @@ public class BindingsTests {
         section("projection", BindingsTests::projection);
         section("mesh simplification", BindingsTests::meshSimplification);
         section("internal faces", BindingsTests::internalFaces);
+        section("hole removal", BindingsTests::holeRemoval);
+        section("pipeline", BindingsTests::pipeline);
         collect();
         System.out.println(passed + " passed, " + failed + " failed");
         System.exit(failed == 0 ? 0 : 1);
