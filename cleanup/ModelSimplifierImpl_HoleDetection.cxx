@@ -40,7 +40,7 @@ void ModelSimplifierImpl_ShellHoleRemover::DetectHoles(const TopoDS_Shape& shell
             if (notches.Contains(face)) {
                 notches.ChangeFromKey(face) = std::move(found);
             } else {
-                notches.Add(face, std::move(found));
+                notches.Add(face, found);
             }
         }
         for (TopoDS_Iterator wires(face); wires.More(); wires.Next()) {

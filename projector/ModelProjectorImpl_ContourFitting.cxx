@@ -88,7 +88,7 @@ Handle(Geom2d_Curve) ModelProjectorImpl_FitUVCurve(const std::vector<gp_Pnt2d>& 
     if (!interpolation.IsDone()) {
         return nullptr;
     }
-    const Handle(Geom2d_Curve) curve = Handle(Geom2d_Curve)(interpolation.Curve());
+    Handle(Geom2d_Curve) curve = Handle(Geom2d_Curve)(interpolation.Curve());
     AlgoRecognition_Curve2d recognition(curve, curve->FirstParameter(), curve->LastParameter());
     recognition.SetTolerance(THE_RECOGNITION_TOLERANCE);
     // The core reports a new line or circle as "recognized"; a free-form result keeps
