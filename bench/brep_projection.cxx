@@ -1,7 +1,7 @@
 // Exact B-rep projection with hidden lines removed: our generator against OCCT's
 // HLRBRep_Algo (Update, Hide and the extraction of the visible sharp and smooth
-// edges and outlines of curved faces) against ours with silhouettes, on the same shapes and view: plates with 100, 400 and 900 drilled holes and
-// the B-rep models of the sample corpus (among them the unsewn IGES hammer and the
+// edges and outlines of curved faces) against ours with silhouettes, on the same shapes and view: plates with 100, 400
+// and 900 drilled holes and the B-rep models of the sample corpus (among them the unsewn IGES hammer and the
 // thin-walled sink), and a wireframe grid of crossing lines and arcs without faces,
 // seen along an isometric direction.
 //
@@ -113,7 +113,8 @@ const OcctRun& OcctFor(Subject& subject)
     return subject.Occt;
 }
 
-void BM_Exact(benchmark::State& state, const std::string& name, const std::function<TopoDS_Shape()>& make, bool concurrency)
+void BM_Exact(benchmark::State& state, const std::string& name, const std::function<TopoDS_Shape()>& make,
+              bool concurrency)
 {
     Subject& subject = SubjectFor(name, make);
     const OcctRun& occt = OcctFor(subject);
@@ -150,11 +151,16 @@ void BM_Occt(benchmark::State& state, const std::string& name, const std::functi
 void Register(const std::string& name, const std::function<TopoDS_Shape()>& make)
 {
     benchmark::RegisterBenchmark(("exact_serial/" + name).c_str(), BM_Exact, name, make, false)
-        ->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+        ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime()
+        ->UseRealTime();
     benchmark::RegisterBenchmark(("exact_8threads/" + name).c_str(), BM_Exact, name, make, true)
-        ->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+        ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime()
+        ->UseRealTime();
     benchmark::RegisterBenchmark(("occt_hlr/" + name).c_str(), BM_Occt, name, make)
-        ->Unit(benchmark::kMillisecond)->UseRealTime();
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
 }
 
 } // namespace
@@ -169,9 +175,9 @@ int main(int argc, char** argv)
                  [side] { return test::MakeWireGrid(side); });
     }
     const std::string dir = VORNA_MODELS_DIR;
-    for (const char* file : {"Ball.brep", "CrankArm.brep", "MODERN_Chair_1.brep", "MODERN_Sink_1.brep", "MODERN_Table_1.brep", "Pump_Nut.brep",
-                             "Pump_TopCover.brep", "bottle.brep", "fuse.brep", "hammer.brep", "hammer.iges",
-                             "screw.step", "solid.brep"}) {
+    for (const char* file : {"Ball.brep", "CrankArm.brep", "MODERN_Chair_1.brep", "MODERN_Sink_1.brep",
+                             "MODERN_Table_1.brep", "Pump_Nut.brep", "Pump_TopCover.brep", "bottle.brep", "fuse.brep",
+                             "hammer.brep", "hammer.iges", "screw.step", "solid.brep"}) {
         const std::string path = dir + "/" + file;
         if (std::FILE* probe = std::fopen(path.c_str(), "r")) {
             std::fclose(probe);

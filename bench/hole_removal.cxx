@@ -32,9 +32,9 @@ using namespace vorna;
 
 namespace {
 
-const char* const THE_MODELS[] = {"Ball.brep", "CrankArm.brep", "MODERN_Chair_1.brep", "MODERN_Sink_1.brep",
-                                  "MODERN_Table_1.brep", "Pump_Nut.brep", "Pump_TopCover.brep", "bottle.brep",
-                                  "fuse.brep", "hammer.brep", "solid.brep"};
+const char* const THE_MODELS[] = {"Ball.brep",           "CrankArm.brep", "MODERN_Chair_1.brep", "MODERN_Sink_1.brep",
+                                  "MODERN_Table_1.brep", "Pump_Nut.brep", "Pump_TopCover.brep",  "bottle.brep",
+                                  "fuse.brep",           "hammer.brep",   "solid.brep"};
 
 // Plate layouts: columns by rows of holes.
 const std::map<int, std::pair<int, int>> THE_PLATES = {

@@ -48,9 +48,9 @@ namespace {
 constexpr int THE_THREADS = 8;
 constexpr std::size_t THE_MAX_BATCH = std::size_t(1) << 20;
 
-const char* const THE_MODELS[] = {"Ball.brep", "CrankArm.brep", "MODERN_Chair_1.brep", "MODERN_Sink_1.brep",
-                                  "MODERN_Table_1.brep", "Pump_Nut.brep", "Pump_TopCover.brep", "bottle.brep",
-                                  "fuse.brep", "hammer.brep", "solid.brep"};
+const char* const THE_MODELS[] = {"Ball.brep",           "CrankArm.brep", "MODERN_Chair_1.brep", "MODERN_Sink_1.brep",
+                                  "MODERN_Table_1.brep", "Pump_Nut.brep", "Pump_TopCover.brep",  "bottle.brep",
+                                  "fuse.brep",           "hammer.brep",   "solid.brep"};
 
 ModelData_Model MakeGrid(int occurrences)
 {
@@ -287,8 +287,8 @@ void RunRayBatch(benchmark::State& state, const ModelData_Model& model, bool emb
     const double spacing = tool.LinearTolerance * tool.ModelScale;
     const double offset = 1e-6 * tool.ModelScale;
     for (const internal::ModelSimplifierImpl_FaceRecord& record : tool.Records) {
-        for (internal::ModelSimplifierImpl_Ray ray :
-             internal::MakeFaceSampleRays(record, tool.AngularTolerance, spacing, 1e-12 * tool.ModelScale * tool.ModelScale)) {
+        for (internal::ModelSimplifierImpl_Ray ray : internal::MakeFaceSampleRays(
+                 record, tool.AngularTolerance, spacing, 1e-12 * tool.ModelScale * tool.ModelScale)) {
             for (int k = 0; k < 3; ++k) {
                 ray.Data[k] += offset * ray.Data[3 + k];
             }
@@ -403,7 +403,15 @@ BENCHMARK(BM_Generated)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK(BM_Model)->ArgNames({"model", "threads8"})->Apply(ModelArgs)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_RayBatchOurs)->ArgNames({"model", "threads8"})->Apply(BatchArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RayBatchEmbree)->ArgNames({"model", "threads8"})->Apply(BatchArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RayBatchOurs)
+    ->ArgNames({"model", "threads8"})
+    ->Apply(BatchArgs)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_RayBatchEmbree)
+    ->ArgNames({"model", "threads8"})
+    ->Apply(BatchArgs)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -66,8 +66,7 @@ void* CountedAlloc(std::size_t size)
     }
     const long long now = theHeapBytes += static_cast<long long>(malloc_usable_size(p));
     long long peak = theHeapPeak.load();
-    while (now > peak && !theHeapPeak.compare_exchange_weak(peak, now)) {
-    }
+    while (now > peak && !theHeapPeak.compare_exchange_weak(peak, now)) {}
     return p;
 }
 
@@ -80,12 +79,30 @@ void CountedFree(void* p) noexcept
 }
 } // namespace
 
-void* operator new(std::size_t size) { return CountedAlloc(size); }
-void* operator new[](std::size_t size) { return CountedAlloc(size); }
-void operator delete(void* p) noexcept { CountedFree(p); }
-void operator delete[](void* p) noexcept { CountedFree(p); }
-void operator delete(void* p, std::size_t) noexcept { CountedFree(p); }
-void operator delete[](void* p, std::size_t) noexcept { CountedFree(p); }
+void* operator new(std::size_t size)
+{
+    return CountedAlloc(size);
+}
+void* operator new[](std::size_t size)
+{
+    return CountedAlloc(size);
+}
+void operator delete(void* p) noexcept
+{
+    CountedFree(p);
+}
+void operator delete[](void* p) noexcept
+{
+    CountedFree(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    CountedFree(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    CountedFree(p);
+}
 
 using namespace vorna;
 
@@ -102,7 +119,8 @@ struct MeshCase
 // The size of a triangle set as this library holds it: coordinates and corner indices.
 double SetMegabytes(const ModelData_IndexedTriangleSet& set)
 {
-    return (set.NumberOfVertices() * sizeof(ModelData_Point) + set.CoordinateIndices().size() * sizeof(int)) / 1048576.0;
+    return (set.NumberOfVertices() * sizeof(ModelData_Point) + set.CoordinateIndices().size() * sizeof(int)) /
+           1048576.0;
 }
 
 double Diagonal(const ModelData_IndexedTriangleSet& set)
@@ -169,7 +187,8 @@ ModelData_IndexedTriangleSet DecimateOurs(const MeshCase& mesh)
 
 void BM_Ours(benchmark::State& state, const MeshCase* mesh)
 {
-    Measure(state, *mesh, [] {}, [mesh] { return DecimateOurs(*mesh); });
+    Measure(
+        state, *mesh, [] {}, [mesh] { return DecimateOurs(*mesh); });
 }
 
 #ifdef VORNA_BENCH_WITH_MESHOPT
@@ -177,19 +196,22 @@ void BM_Meshoptimizer(benchmark::State& state, const MeshCase* mesh)
 {
     std::vector<float> positions;
     for (const ModelData_Point& p : mesh->Welded.Coordinates()) {
-        positions.insert(positions.end(), {static_cast<float>(p.X()), static_cast<float>(p.Y()), static_cast<float>(p.Z())});
+        positions.insert(positions.end(),
+                         {static_cast<float>(p.X()), static_cast<float>(p.Y()), static_cast<float>(p.Z())});
     }
     const std::vector<unsigned int> indices(mesh->Welded.CoordinateIndices().begin(),
                                             mesh->Welded.CoordinateIndices().end());
-    Measure(state, *mesh, [] {}, [&] {
-        std::vector<unsigned int> result(indices.size());
-        // The error bound is the whole mesh extent: the triangle count alone decides.
-        const std::size_t count = meshopt_simplify(result.data(), indices.data(), indices.size(), positions.data(),
-                                                   positions.size() / 3, 3 * sizeof(float), 3 * mesh->Target, 1.0f, 0,
-                                                   nullptr);
-        result.resize(count);
-        return Compacted(mesh->Welded.Coordinates(), std::vector<int>(result.begin(), result.end()));
-    });
+    Measure(
+        state, *mesh, [] {},
+        [&] {
+            std::vector<unsigned int> result(indices.size());
+            // The error bound is the whole mesh extent: the triangle count alone decides.
+            const std::size_t count =
+                meshopt_simplify(result.data(), indices.data(), indices.size(), positions.data(), positions.size() / 3,
+                                 3 * sizeof(float), 3 * mesh->Target, 1.0f, 0, nullptr);
+            result.resize(count);
+            return Compacted(mesh->Welded.Coordinates(), std::vector<int>(result.begin(), result.end()));
+        });
 }
 #endif
 
@@ -208,8 +230,8 @@ void BM_CGAL(benchmark::State& state, const MeshCase* mesh)
     std::size_t skipped = 0;
     for (std::size_t f = 0; 3 * f < corners.size(); ++f) {
         // Non-manifold faces cannot enter a halfedge mesh.
-        if (source.add_face(vertices[corners[3 * f]], vertices[corners[3 * f + 1]], vertices[corners[3 * f + 2]])
-            == CgalMesh::null_face()) {
+        if (source.add_face(vertices[corners[3 * f]], vertices[corners[3 * f + 1]], vertices[corners[3 * f + 2]]) ==
+            CgalMesh::null_face()) {
             ++skipped;
         }
     }

@@ -166,11 +166,16 @@ void BM_PolyAlgo(benchmark::State& state, const std::string& name, const std::fu
 void Register(const std::string& name, const std::function<Subject()>& make)
 {
     benchmark::RegisterBenchmark(("mesh_serial/" + name).c_str(), BM_Mesh, name, make, false)
-        ->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+        ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime()
+        ->UseRealTime();
     benchmark::RegisterBenchmark(("mesh_8threads/" + name).c_str(), BM_Mesh, name, make, true)
-        ->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+        ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime()
+        ->UseRealTime();
     benchmark::RegisterBenchmark(("occt_polyalgo/" + name).c_str(), BM_PolyAlgo, name, make)
-        ->Unit(benchmark::kMillisecond)->UseRealTime();
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
 }
 
 bool Exists(const std::string& path)

@@ -116,14 +116,16 @@ ModelData_Model ReadModel(const std::string& path)
 // with a small cube hidden inside), each instanced once on a grid of pitch 15.
 ModelData_Model MakeAssembly()
 {
-    const TopoDS_Shape plate = BRepAlgoAPI_Cut(test::MakeBox(0, 0, 0, 10, 10, 4),
-        BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(5, 5, -1), gp_Dir(0, 0, 1)), 0.3, 6).Shape()).Shape();
+    const TopoDS_Shape plate =
+        BRepAlgoAPI_Cut(test::MakeBox(0, 0, 0, 10, 10, 4),
+                        BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(5, 5, -1), gp_Dir(0, 0, 1)), 0.3, 6).Shape())
+            .Shape();
     const TopoDS_Shape pin = test::MakeCube(1, 1, 1, 0.5);
     ModelData_Assembly root(Base_UTF16String("grid"));
     for (int k = 0; k < 1000; ++k) {
         const TopoDS_Shape body = BRepBuilderAPI_Copy(plate).Shape();
         const ModelData_Part part = (k % 10 == 0) ? test::MakePart("plate+pin", body, BRepBuilderAPI_Copy(pin).Shape())
-                                                   : test::MakePart("plate", body);
+                                                  : test::MakePart("plate", body);
         const int row = k / 10 % 10, layer = k / 100;
         root.AddInstance(part, ModelData_Transformation(ModelData_Vector(15.0 * (k % 10), 15.0 * row, 15.0 * layer)));
     }
@@ -184,10 +186,10 @@ int main(int argc, char** argv)
     std::vector<std::pair<std::string, ModelData_Model>> models;
     const std::string dir = test::ModelsDir();
     if (!dir.empty()) {
-        for (const char* name : {"Ball.brep", "CrankArm.brep", "MODERN_Chair_1.brep", "MODERN_Sink_1.brep",
-                                 "MODERN_Table_1.brep", "Pump_Nut.brep", "Pump_TopCover.brep", "bottle.brep",
-                                 "fuse.brep", "hammer.brep", "solid.brep", "hammer.iges", "screw.step",
-                                 "propeller.stl", "shape.stl"}) {
+        for (const char* name :
+             {"Ball.brep", "CrankArm.brep", "MODERN_Chair_1.brep", "MODERN_Sink_1.brep", "MODERN_Table_1.brep",
+              "Pump_Nut.brep", "Pump_TopCover.brep", "bottle.brep", "fuse.brep", "hammer.brep", "solid.brep",
+              "hammer.iges", "screw.step", "propeller.stl", "shape.stl"}) {
             models.emplace_back(name, ReadModel(dir + "/" + name));
         }
     }

@@ -186,8 +186,8 @@ int main(int argc, char** argv)
         }
         std::sort(files.begin(), files.end());
         for (const auto& file : files) {
-            benchmark::RegisterBenchmark(("BM_ToolSampleModel/" + file.filename().string()).c_str(),
-                                         BM_ToolSampleModel, file.string())
+            benchmark::RegisterBenchmark(("BM_ToolSampleModel/" + file.filename().string()).c_str(), BM_ToolSampleModel,
+                                         file.string())
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(1);
         }

@@ -37,7 +37,8 @@ ModelData_Model MakeGrid(int occurrences)
         const int row = k / side;
         const double y = 15.0 * row;
         root.AddInstance(block, ModelData_Transformation(ModelData_Vector(x, y, 0)));
-        const ModelData_Vector pinAt = (k % 2 == 0) ? ModelData_Vector(x + 5, y + 5, 5) : ModelData_Vector(x + 12, y, 0);
+        const ModelData_Vector pinAt =
+            (k % 2 == 0) ? ModelData_Vector(x + 5, y + 5, 5) : ModelData_Vector(x + 12, y, 0);
         root.AddInstance(pin, ModelData_Transformation(pinAt));
     }
     ModelData_Model model;

@@ -19,8 +19,8 @@
 #include "AlgoSplitter_FaceGrouping.hxx"
 #include "AlgoSplitter_HoleGraph.hxx"
 #include "AlgoSplitter_Holes.hxx"
-#include "AlgoSplitter_SplitGates.hxx"
 #include "AlgoSplitter_SplitEdges.hxx"
+#include "AlgoSplitter_SplitGates.hxx"
 #include "AlgoSplitter_Topology.hxx"
 #include "VornaTestFixtures.hxx"
 
@@ -29,24 +29,24 @@
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Defeaturing.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
-#include <BRepPrimAPI_MakeCone.hxx>
-#include <BRepPrimAPI_MakeCylinder.hxx>
-#include <BRepPrimAPI_MakeWedge.hxx>
-#include <TopTools_ListOfShape.hxx>
+#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepGProp.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepPrimAPI_MakeWedge.hxx>
 #include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <GC_MakeArcOfCircle.hxx>
 #include <GProp_GProps.hxx>
-#include <TopoDS.hxx>
-#include <BRepBndLib.hxx>
-#include <BRep_Builder.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 
 #include <benchmark/benchmark.h>
@@ -55,8 +55,8 @@
 #include <cmath>
 #include <map>
 #include <string>
-#include <vector>
 #include <utility>
+#include <vector>
 
 using namespace vorna;
 using namespace vorna::internal;
@@ -120,7 +120,8 @@ TopoDS_Shape MakeBossPlate(int kind, int side)
             case 5: tools.Append(BRepPrimAPI_MakeCone(up, 3.0, 1.5, 3.0).Shape()); break;
             default:
                 tools.Append(BRepPrimAPI_MakeWedge(gp_Ax2(gp_Pnt(x - 2, y + 2, 5.0), gp_Dir(0, -1, 0), gp_Dir(1, 0, 0)),
-                                                   4.0, 3.0, 4.0, 0.5, 0.5, 3.5, 3.5).Shape());
+                                                   4.0, 3.0, 4.0, 0.5, 0.5, 3.5, 3.5)
+                                 .Shape());
                 break;
             }
         }
@@ -132,23 +133,31 @@ TopoDS_Shape MakeBossPlate(int kind, int side)
     return fuse.Shape();
 }
 
-const char* const THE_KIND_NAMES[] = {"drilled", "pocketed", "rounded pockets", "cylinder bosses",
+const char* const THE_KIND_NAMES[] = {"drilled",    "pocketed",    "rounded pockets", "cylinder bosses",
                                       "box bosses", "cone bosses", "wedge bosses"};
 
 // The hole kinds in the order of the counters.
-const char* const THE_HOLE_KIND_NAMES[] = {"box", "wedge", "cylinder", "cone", "torus",
-                                           "inner_loop", "planar", "bspline", "multi_planar"};
+const char* const THE_HOLE_KIND_NAMES[] = {"box",        "wedge",  "cylinder", "cone",        "torus",
+                                           "inner_loop", "planar", "bspline",  "multi_planar"};
 
 int HoleKindIndex(const AlgoSplitter_Hole& hole)
 {
-    if (dynamic_cast<const AlgoSplitter_BoxHole*>(&hole)) return 0;
-    if (dynamic_cast<const AlgoSplitter_WedgeHole*>(&hole)) return 1;
-    if (dynamic_cast<const AlgoSplitter_CylinderHole*>(&hole)) return 2;
-    if (dynamic_cast<const AlgoSplitter_ConeHole*>(&hole)) return 3;
-    if (dynamic_cast<const AlgoSplitter_TorusHole*>(&hole)) return 4;
-    if (dynamic_cast<const AlgoSplitter_InnerWireBoundedHole*>(&hole)) return 5;
-    if (dynamic_cast<const AlgoSplitter_PlanarHole*>(&hole)) return 6;
-    if (dynamic_cast<const AlgoSplitter_BSplineBoundedHole*>(&hole)) return 7;
+    if (dynamic_cast<const AlgoSplitter_BoxHole*>(&hole))
+        return 0;
+    if (dynamic_cast<const AlgoSplitter_WedgeHole*>(&hole))
+        return 1;
+    if (dynamic_cast<const AlgoSplitter_CylinderHole*>(&hole))
+        return 2;
+    if (dynamic_cast<const AlgoSplitter_ConeHole*>(&hole))
+        return 3;
+    if (dynamic_cast<const AlgoSplitter_TorusHole*>(&hole))
+        return 4;
+    if (dynamic_cast<const AlgoSplitter_InnerWireBoundedHole*>(&hole))
+        return 5;
+    if (dynamic_cast<const AlgoSplitter_PlanarHole*>(&hole))
+        return 6;
+    if (dynamic_cast<const AlgoSplitter_BSplineBoundedHole*>(&hole))
+        return 7;
     return 8;
 }
 
@@ -216,9 +225,9 @@ const TopoDS_Shape& PlateSolid(int kind, int side)
     TopoDS_Shape& solid = cache[{kind, side}];
     if (solid.IsNull()) {
         const TopoDS_Shape plate = kind == 0   ? test::MakeDrilledPlate(side)
-                                 : kind == 1 ? MakePocketedPlate(side)
-                                 : kind == 2 ? MakeRoundedPocketPlate(side)
-                                             : MakeBossPlate(kind, side);
+                                   : kind == 1 ? MakePocketedPlate(side)
+                                   : kind == 2 ? MakeRoundedPocketPlate(side)
+                                               : MakeBossPlate(kind, side);
         TopExp_Explorer it(plate, TopAbs_SOLID);
         solid = it.Current();
     }
@@ -343,7 +352,10 @@ void BM_Split(benchmark::State& state)
     counts.Report(state);
 }
 
-BENCHMARK(BM_Split)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {5, 10, 20, 30}})->ArgNames({"kind", "N"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Split)
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {5, 10, 20, 30}})
+    ->ArgNames({"kind", "N"})
+    ->Unit(benchmark::kMillisecond);
 
 // Removes every face of the plate that is not on its six outer planes.
 void BM_Defeaturing(benchmark::State& state)
@@ -393,9 +405,9 @@ void BM_SplitCorpus(benchmark::State& state)
         state.SkipWithError("sample models folder not found");
         return;
     }
-    static const char* const names[] = {"Ball.brep", "CrankArm.brep", "Pump_Nut.brep", "Pump_TopCover.brep",
-                                        "bottle.brep", "hammer.brep", "solid.brep", "MODERN_Sink_1.brep",
-                                        "MODERN_Table_1.brep", "MODERN_Chair_1.brep", "fuse.brep"};
+    static const char* const names[] = {
+        "Ball.brep",  "CrankArm.brep",      "Pump_Nut.brep",       "Pump_TopCover.brep",  "bottle.brep", "hammer.brep",
+        "solid.brep", "MODERN_Sink_1.brep", "MODERN_Table_1.brep", "MODERN_Chair_1.brep", "fuse.brep"};
     const char* name = names[state.range(0)];
     TopoDS_Shape model;
     BRep_Builder builder;

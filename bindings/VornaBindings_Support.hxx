@@ -28,7 +28,9 @@ class ManagedUpcallException : public std::runtime_error
 {
 public:
     explicit ManagedUpcallException(void* handle)
-        : std::runtime_error("a managed override threw an exception"), myHandle(handle) {}
+        : std::runtime_error("a managed override threw an exception"), myHandle(handle)
+    {
+    }
     void* ManagedHandle() const { return myHandle; }
 
 private:

@@ -136,8 +136,8 @@ bool ModelSimplifierImpl_BoxOctree::IsCovered(std::uint32_t node, const Cell& ce
     const std::uint32_t first = n.Children;
     Box clipped;
     for (int octant = 0; octant < 8; ++octant) {
-        if (ClipToOctant(cell, octant, box, clipped)
-            && !IsCovered(first + octant, ChildCell(cell, octant), depth + 1, clipped)) {
+        if (ClipToOctant(cell, octant, box, clipped) &&
+            !IsCovered(first + octant, ChildCell(cell, octant), depth + 1, clipped)) {
             return false;
         }
     }

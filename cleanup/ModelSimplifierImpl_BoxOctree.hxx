@@ -92,7 +92,7 @@ private:
     void Remove(std::uint32_t node, const Cell& cell, int depth, const Box& box);
 
     std::vector<std::unique_ptr<Node[]>> myChunks; // node i: chunk i >> THE_CHUNK_BITS
-    std::size_t myNodeCount = 0; // the next free index; 1 to 7 are not used
+    std::size_t myNodeCount = 0;                   // the next free index; 1 to 7 are not used
     Cell myRoot;
     double myCellSize;
     int myMaxDepth;

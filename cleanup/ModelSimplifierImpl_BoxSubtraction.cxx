@@ -34,8 +34,7 @@ bool Overlaps(const Interval& a, const Interval& b)
 }
 
 // The outside intervals (at most two) and the inside interval of A's axis by B's.
-void SplitInterval(const Interval& a, const Interval& b, std::vector<Interval>& outside,
-                   std::vector<Interval>& inside)
+void SplitInterval(const Interval& a, const Interval& b, std::vector<Interval>& outside, std::vector<Interval>& inside)
 {
     const std::vector<Interval> first = ClipInterval(a, b.Low);
     const std::vector<Interval> second = ClipInterval(first.back(), b.High);

@@ -9,11 +9,11 @@
 #include <ModelData/ModelData_Part.hxx>
 
 #include <BRep_Builder.hxx>
-#include <Bnd_Box.hxx>
-#include <Precision.hxx>
 #include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
 #include <NCollection_DataMap.hxx>
 #include <Poly_PolygonOnTriangulation.hxx>
+#include <Precision.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_MapOfOrientedShape.hxx>
 #include <TopTools_ShapeMapHasher.hxx>
@@ -69,8 +69,7 @@ protected:
                 const bool closed = BRep_Tool::IsClosed(shell);
                 // Mirrored and scaled placements are valid here: OCCT refuses them in a
                 // location only by default.
-                const TopoDS_Shell located =
-                    TopoDS::Shell(shell.Located(placement * shell.Location(), Standard_False));
+                const TopoDS_Shell located = TopoDS::Shell(shell.Located(placement * shell.Location(), Standard_False));
                 for (TopExp_Explorer faces(shell, TopAbs_FACE); faces.More(); faces.Next()) {
                     const TopoDS_Face& face = TopoDS::Face(faces.Current());
                     if (face.TShape().IsNull()) {
@@ -207,8 +206,7 @@ void RemoveAddedTriangulations(const ModelSimplifierImpl_InternalFacesRemoverToo
         }
         // The mesher also left polygons on the face's edges, keyed by the triangulation.
         for (TopExp_Explorer edges(face, TopAbs_EDGE); edges.More(); edges.Next()) {
-            builder.UpdateEdge(TopoDS::Edge(edges.Current()), Handle(Poly_PolygonOnTriangulation)(), added,
-                               location);
+            builder.UpdateEdge(TopoDS::Edge(edges.Current()), Handle(Poly_PolygonOnTriangulation)(), added, location);
         }
         builder.UpdateFace(face, Handle(Poly_Triangulation)());
     }

@@ -7,10 +7,10 @@
 
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
-#include <ShapeExtend_WireData.hxx>
-#include <ShapeFix_Wire.hxx>
 #include <BRep_Tool.hxx>
 #include <NCollection_IndexedDataMap.hxx>
+#include <ShapeExtend_WireData.hxx>
+#include <ShapeFix_Wire.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_MapOfShape.hxx>
 #include <TopoDS.hxx>
@@ -49,8 +49,8 @@ TopoDS_Face EditedFace(const TopoDS_Face& face, const TopTools_MapOfShape& dropp
     }
     for (const TopoDS_Face& patch : patches) {
         for (TopExp_Explorer it(patch, TopAbs_EDGE); it.More(); it.Next()) {
-            const auto found = std::find_if(edges.begin(), edges.end(),
-                                            [&](const TopoDS_Shape& e) { return e.IsSame(it.Current()); });
+            const auto found =
+                std::find_if(edges.begin(), edges.end(), [&](const TopoDS_Shape& e) { return e.IsSame(it.Current()); });
             if (found != edges.end()) {
                 edges.erase(found);
             } else {
@@ -160,8 +160,8 @@ std::vector<TopoDS_Shape> ModelSimplifierImpl_ShellHoleRemover::RebuildKeptRegio
                 builder.Add(shell, face);
                 continue;
             }
-            const TopoDS_Face edited =
-                EditedFace(face, dropped ? *dropped : TopTools_MapOfShape(), patches ? *patches : std::vector<TopoDS_Face>());
+            const TopoDS_Face edited = EditedFace(face, dropped ? *dropped : TopTools_MapOfShape(),
+                                                  patches ? *patches : std::vector<TopoDS_Face>());
             myEditedFaces.emplace_back(face, edited);
             builder.Add(shell, edited);
         }

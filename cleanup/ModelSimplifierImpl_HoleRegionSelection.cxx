@@ -54,8 +54,8 @@ struct PieceTest
     bool Passes(const Bnd_Box& box) const
     {
         const gp_XYZ e = Extent(box);
-        return Diagonal(box) >= MinDiagonal && e.X() >= MinExtent.X() && e.Y() >= MinExtent.Y()
-            && e.Z() >= MinExtent.Z() && Volume(box) > MinVolume;
+        return Diagonal(box) >= MinDiagonal && e.X() >= MinExtent.X() && e.Y() >= MinExtent.Y() &&
+               e.Z() >= MinExtent.Z() && Volume(box) > MinVolume;
     }
 };
 
@@ -132,10 +132,10 @@ void ModelSimplifierImpl_ShellHoleRemover::FilterBySize(const std::vector<TopoDS
         // The extent test asks for every axis: a through hole's wall spans the plate's
         // whole thickness, so "some axis" would keep every hole of an axis-aligned plate.
         const gp_XYZ extent = Extent(boxes[i]);
-        const bool extentLarge = extent.X() > myExtentThreshold * e.X() && extent.Y() > myExtentThreshold * e.Y()
-                              && extent.Z() > myExtentThreshold * e.Z();
-        kept[i] = Diagonal(boxes[i]) > myDiagonalThreshold * d || extentLarge
-               || Volume(boxes[i]) > myVolumeThreshold * v;
+        const bool extentLarge = extent.X() > myExtentThreshold * e.X() && extent.Y() > myExtentThreshold * e.Y() &&
+                                 extent.Z() > myExtentThreshold * e.Z();
+        kept[i] =
+            Diagonal(boxes[i]) > myDiagonalThreshold * d || extentLarge || Volume(boxes[i]) > myVolumeThreshold * v;
     }
     if (std::find(kept.begin(), kept.end(), true) == kept.end()) {
         kept[largest] = true;

@@ -49,8 +49,8 @@ struct ModelSimplifierImpl_PlacedFaceHash
         for (int row = 1; row <= 3; ++row) {
             for (int col = 1; col <= 4; ++col) {
                 // + 0.0 makes -0.0 and 0.0, which compare equal, hash alike.
-                hash ^= std::hash<double>()(face.Placement.Value(row, col) + 0.0) + 0x9e3779b97f4a7c15ull + (hash << 6)
-                      + (hash >> 2);
+                hash ^= std::hash<double>()(face.Placement.Value(row, col) + 0.0) + 0x9e3779b97f4a7c15ull +
+                        (hash << 6) + (hash >> 2);
             }
         }
         return hash;

@@ -16,8 +16,7 @@
 namespace vorna {
 namespace internal {
 
-std::vector<TopoDS_Shape> MakeShellsFromFaces(const TopoDS_Shape& faces,
-                                              const AlgoTopo_EdgeFaceIncidenceMap& incidence,
+std::vector<TopoDS_Shape> MakeShellsFromFaces(const TopoDS_Shape& faces, const AlgoTopo_EdgeFaceIncidenceMap& incidence,
                                               const TopTools_MapOfShape* stopEdges)
 {
     std::vector<TopoDS_Shape> shells;

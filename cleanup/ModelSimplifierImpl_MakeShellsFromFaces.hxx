@@ -17,8 +17,7 @@ namespace internal {
 // one new shell per group. `incidence` is built on a shape holding all these faces.
 // Faces are compared by underlying topology and location; the grouping is the same on
 // every run (seeds are taken in the container's order). `faces` is not changed.
-std::vector<TopoDS_Shape> MakeShellsFromFaces(const TopoDS_Shape& faces,
-                                              const AlgoTopo_EdgeFaceIncidenceMap& incidence,
+std::vector<TopoDS_Shape> MakeShellsFromFaces(const TopoDS_Shape& faces, const AlgoTopo_EdgeFaceIncidenceMap& incidence,
                                               const TopTools_MapOfShape* stopEdges);
 
 } // namespace internal

@@ -8,14 +8,14 @@
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <Geom2d_Line.hxx>
+#include <Geom2d_TrimmedCurve.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomInt_IntSS.hxx>
-#include <Geom2d_Line.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_TrimmedCurve.hxx>
-#include <Standard_Failure.hxx>
-#include <Geom2d_TrimmedCurve.hxx>
 #include <ShapeFix_Edge.hxx>
+#include <Standard_Failure.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_MapOfShape.hxx>
@@ -267,8 +267,8 @@ TopoDS_Edge MakeIntersectionEdge(const TopoDS_Face& face1, const TopoDS_Face& fa
         GeomAPI_ProjectPointOnCurve projectA(pa, curve);
         GeomAPI_ProjectPointOnCurve projectB(pb, curve);
         // The nearest projection: the first one found can be the far extremum.
-        if (projectA.NbPoints() == 0 || projectB.NbPoints() == 0 || projectA.LowerDistance() > reach
-            || projectB.LowerDistance() > reach) {
+        if (projectA.NbPoints() == 0 || projectB.NbPoints() == 0 || projectA.LowerDistance() > reach ||
+            projectB.LowerDistance() > reach) {
             continue;
         }
         double ta = projectA.LowerDistanceParameter();

@@ -34,20 +34,12 @@ bool IsValidClosedShell(const TopoDS_Shape& shell)
 
 } // namespace
 
-ModelSimplifierImpl_ShellHoleRemover::ModelSimplifierImpl_ShellHoleRemover(double diagonalThreshold,
-                                                                           double volumeThreshold,
-                                                                           double extentThreshold,
-                                                                           bool performInterferenceCheck,
-                                                                           double pieceDiagonalRatio,
-                                                                           double pieceVolumeRatio,
-                                                                           double pieceExtentRatio)
-    : myDiagonalThreshold(diagonalThreshold),
-      myVolumeThreshold(volumeThreshold),
-      myExtentThreshold(extentThreshold),
-      myPerformInterferenceCheck(performInterferenceCheck),
-      myPieceDiagonalRatio(pieceDiagonalRatio),
-      myPieceVolumeRatio(pieceVolumeRatio),
-      myPieceExtentRatio(pieceExtentRatio)
+ModelSimplifierImpl_ShellHoleRemover::ModelSimplifierImpl_ShellHoleRemover(
+    double diagonalThreshold, double volumeThreshold, double extentThreshold, bool performInterferenceCheck,
+    double pieceDiagonalRatio, double pieceVolumeRatio, double pieceExtentRatio)
+    : myDiagonalThreshold(diagonalThreshold), myVolumeThreshold(volumeThreshold), myExtentThreshold(extentThreshold),
+      myPerformInterferenceCheck(performInterferenceCheck), myPieceDiagonalRatio(pieceDiagonalRatio),
+      myPieceVolumeRatio(pieceVolumeRatio), myPieceExtentRatio(pieceExtentRatio)
 {
 }
 

@@ -28,7 +28,10 @@ struct ModelSimplifierImpl_SmallBodiesBox
 
     double Extent(int axis) const { return std::abs(Max[axis] - Min[axis]); }
     double Volume() const { return Extent(0) * Extent(1) * Extent(2); }
-    bool IsFlat() const { return !(Extent(0) > THE_FLAT_EXTENT && Extent(1) > THE_FLAT_EXTENT && Extent(2) > THE_FLAT_EXTENT); }
+    bool IsFlat() const
+    {
+        return !(Extent(0) > THE_FLAT_EXTENT && Extent(1) > THE_FLAT_EXTENT && Extent(2) > THE_FLAT_EXTENT);
+    }
 };
 
 } // namespace internal

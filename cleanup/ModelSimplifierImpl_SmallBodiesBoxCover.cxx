@@ -47,8 +47,7 @@ void Cover(gp_XYZ* first, gp_XYZ* last, Box bounds, std::vector<Box>& boxes, con
     }
     const int splitAxis = (axis + 1) % 3;
     const double split = 0.5 * (bounds.Min[splitAxis] + bounds.Max[splitAxis]);
-    gp_XYZ* middle =
-        std::partition(first, last, [&](const gp_XYZ& p) { return p.Coord(splitAxis + 1) < split; });
+    gp_XYZ* middle = std::partition(first, last, [&](const gp_XYZ& p) { return p.Coord(splitAxis + 1) < split; });
 
     Box leftPreset = preset;
     leftPreset.Max[splitAxis] = split;

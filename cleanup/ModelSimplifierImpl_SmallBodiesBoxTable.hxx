@@ -44,11 +44,10 @@ struct ModelSimplifierImpl_SmallBodiesRecord
     std::size_t Order = 0;
 };
 
-using ModelSimplifierImpl_SmallBodiesBoxTable =
-    std::unordered_map<ModelSimplifierImpl_SmallBodiesKey, ModelSimplifierImpl_SmallBodiesRecord,
-                       ModelSimplifierImpl_SmallBodiesKeyHash, std::equal_to<ModelSimplifierImpl_SmallBodiesKey>,
-                       Base_Allocator<std::pair<const ModelSimplifierImpl_SmallBodiesKey,
-                                                ModelSimplifierImpl_SmallBodiesRecord>>>;
+using ModelSimplifierImpl_SmallBodiesBoxTable = std::unordered_map<
+    ModelSimplifierImpl_SmallBodiesKey, ModelSimplifierImpl_SmallBodiesRecord, ModelSimplifierImpl_SmallBodiesKeyHash,
+    std::equal_to<ModelSimplifierImpl_SmallBodiesKey>,
+    Base_Allocator<std::pair<const ModelSimplifierImpl_SmallBodiesKey, ModelSimplifierImpl_SmallBodiesRecord>>>;
 
 using ModelSimplifierImpl_SmallBodiesKeepSet =
     std::unordered_set<ModelSimplifierImpl_SmallBodiesKey, ModelSimplifierImpl_SmallBodiesKeyHash,

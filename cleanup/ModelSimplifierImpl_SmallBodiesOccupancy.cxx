@@ -101,8 +101,8 @@ ModelSimplifierImpl_SmallBodiesGrid SmallBodiesGrid(const ModelData_Box& modelBo
         return grid;
     }
     const auto fits = [&](int depth) {
-        return SmallBodiesLeafCells(modelBox, std::ldexp(largest, -depth)) * THE_SMALL_BODIES_BYTES_PER_LEAF
-            <= THE_SMALL_BODIES_OCTREE_BUDGET;
+        return SmallBodiesLeafCells(modelBox, std::ldexp(largest, -depth)) * THE_SMALL_BODIES_BYTES_PER_LEAF <=
+               THE_SMALL_BODIES_OCTREE_BUDGET;
     };
     const double cell = visualQualityThreshold * smallest;
     if (cell > 0.0) {
@@ -129,8 +129,7 @@ ModelSimplifierImpl_SmallBodiesGrid SmallBodiesGrid(const ModelData_Box& modelBo
 }
 
 void KeepUncoveredBodies(const ModelSimplifierImpl_SmallBodiesBoxTable& table, const ModelData_Box& modelBox,
-                         double threshold, double visualQualityThreshold,
-                         ModelSimplifierImpl_SmallBodiesKeepSet& keep)
+                         double threshold, double visualQualityThreshold, ModelSimplifierImpl_SmallBodiesKeepSet& keep)
 {
     if (table.empty()) {
         return;

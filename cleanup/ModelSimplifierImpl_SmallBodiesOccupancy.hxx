@@ -47,8 +47,7 @@ double SmallBodiesLeafCells(const ModelData_Box& modelBox, double leaf);
 // from the smallest, a covered one being taken out of the octree. Faces without a
 // triangulation are meshed and keep it.
 void KeepUncoveredBodies(const ModelSimplifierImpl_SmallBodiesBoxTable& table, const ModelData_Box& modelBox,
-                         double threshold, double visualQualityThreshold,
-                         ModelSimplifierImpl_SmallBodiesKeepSet& keep);
+                         double threshold, double visualQualityThreshold, ModelSimplifierImpl_SmallBodiesKeepSet& keep);
 
 } // namespace internal
 } // namespace vorna

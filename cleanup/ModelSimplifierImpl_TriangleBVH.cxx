@@ -63,7 +63,7 @@ ModelSimplifierImpl_TriangleBVHWrapper::ModelSimplifierImpl_TriangleBVHWrapper(
 
 ModelSimplifierImpl_TriangleBVH::ModelSimplifierImpl_TriangleBVH()
     : myGeometry(new BVH_Geometry<double, 3>(
-        new BVH_BinnedBuilder<double, 3, 32>(THE_LEAF_SIZE, THE_MAX_DEPTH, Standard_False, 1)))
+          new BVH_BinnedBuilder<double, 3, 32>(THE_LEAF_SIZE, THE_MAX_DEPTH, Standard_False, 1)))
 {
 }
 
@@ -128,8 +128,7 @@ ModelSimplifierImpl_BVHRayIterator::ModelSimplifierImpl_BVHRayIterator(const Mod
     Next();
 }
 
-bool ModelSimplifierImpl_BVHRayIterator::Crosses(const ModelSimplifierImpl_TriangleBVH::Node& node,
-                                                 double& tNear) const
+bool ModelSimplifierImpl_BVHRayIterator::Crosses(const ModelSimplifierImpl_TriangleBVH::Node& node, double& tNear) const
 {
     tNear = 0.0;
     double tFar = std::numeric_limits<double>::infinity();

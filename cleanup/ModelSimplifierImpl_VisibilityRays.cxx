@@ -170,8 +170,7 @@ std::vector<ModelSimplifierImpl_FaceSample> SampleFacePoints(const Handle(Poly_T
     }
     const bool finiteSpacing = spacing > 0.0 && std::isfinite(spacing);
     const double d = finiteSpacing ? spacing : std::numeric_limits<double>::infinity();
-    const double target =
-        finiteSpacing ? std::max(1.0, std::ceil(total / (std::sqrt(3.0) / 2.0 * d * d))) : 1.0;
+    const double target = finiteSpacing ? std::max(1.0, std::ceil(total / (std::sqrt(3.0) / 2.0 * d * d))) : 1.0;
 
     // Candidates, stratified over each triangle: the first coordinate runs through
     // (j + 0.5) / n, the second through the golden-ratio sequence, mapped onto the
@@ -219,9 +218,8 @@ std::vector<ModelSimplifierImpl_FaceSample> SampleFacePoints(const Handle(Poly_T
                     }
                     for (int i : neighbour->second) {
                         Candidate& q = candidates[i];
-                        if (q.Alive
-                            && SurfaceDistance(selected.Point, data.Normal, q.Point, triangles[q.Triangle].Normal)
-                                   <= d) {
+                        if (q.Alive &&
+                            SurfaceDistance(selected.Point, data.Normal, q.Point, triangles[q.Triangle].Normal) <= d) {
                             q.Alive = false;
                         }
                     }
@@ -236,8 +234,9 @@ std::vector<ModelSimplifierImpl_FaceSample> SampleFacePoints(const Handle(Poly_T
         if (hasUV) {
             int n[3];
             triangulation->Triangle(selected.Triangle).Get(n[0], n[1], n[2]);
-            const gp_XY uv = triangulation->UVNode(n[0]).XY() * selected.U + triangulation->UVNode(n[1]).XY() * selected.V
-                           + triangulation->UVNode(n[2]).XY() * (1.0 - selected.U - selected.V);
+            const gp_XY uv = triangulation->UVNode(n[0]).XY() * selected.U +
+                             triangulation->UVNode(n[1]).XY() * selected.V +
+                             triangulation->UVNode(n[2]).XY() * (1.0 - selected.U - selected.V);
             sample.UV = gp_Pnt2d(uv);
             sample.HasUV = true;
         }

@@ -60,8 +60,8 @@ std::vector<ModelSimplifierImpl_FaceSample> SampleFacePoints(const Handle(Poly_T
 // normal for a face of a closed shell with a defined normal, else the full sphere.
 // Direction by direction, each for all samples in turn. With `maxSamples`, the rays of
 // the first that many sample points only.
-std::vector<ModelSimplifierImpl_Ray> MakeFaceSampleRays(const ModelSimplifierImpl_FaceRecord& record,
-                                                        double angle, double spacing, double minArea,
+std::vector<ModelSimplifierImpl_Ray> MakeFaceSampleRays(const ModelSimplifierImpl_FaceRecord& record, double angle,
+                                                        double spacing, double minArea,
                                                         std::size_t maxSamples = std::size_t(-1));
 
 } // namespace internal

@@ -2,9 +2,9 @@
 // hole remover on every shell of every B-rep body and carries the attributes over.
 #include <ModelSimplifier/ModelSimplifier_HoleRemoverTool.hxx>
 
-#include "ModelSimplifierImpl_PassMeshesThrough.hxx"
 #include "AdvancedGeomImpl_PartProcessor.hxx"
 #include "ModelSimplifierImpl_HoleRemoverTool.hxx"
+#include "ModelSimplifierImpl_PassMeshesThrough.hxx"
 #include "ModelSimplifierImpl_RebuildModel.hxx"
 #include "ModelSimplifierImpl_ShellHoleRemover.hxx"
 #include "ModelSimplifierImpl_SubshapeAttributes.hxx"
@@ -13,10 +13,10 @@
 
 #include <BRepBndLib.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <Precision.hxx>
 #include <Standard_Failure.hxx>
-#include <BRep_Tool.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Solid.hxx>
@@ -76,10 +76,8 @@ class HoleRemoveProcessor : public internal::AdvancedGeomImpl_PartProcessor
 {
 public:
     explicit HoleRemoveProcessor(const ModelSimplifierImpl_HoleRemoverTool* tool)
-        : myDiagonalThreshold(tool->DiagonalThreshold),
-          myVolumeThreshold(tool->VolumeThreshold),
-          myExtentThreshold(tool->ExtentThreshold),
-          myPerformInterferenceCheck(tool->PerformInterferenceCheck),
+        : myDiagonalThreshold(tool->DiagonalThreshold), myVolumeThreshold(tool->VolumeThreshold),
+          myExtentThreshold(tool->ExtentThreshold), myPerformInterferenceCheck(tool->PerformInterferenceCheck),
           myTool(tool)
     {
     }
@@ -98,8 +96,8 @@ public:
         ModelData_BRepRepresentation rebuilt;
         for (const ModelData_Body& body : brep.Get()) {
             const ModelData_BodyType type = body.BodyType();
-            if (!myTool->CanSimplifyShape(body) || type == ModelData_BT_Wireframe || type == ModelData_BT_Acorn
-                || !IsMeasurable(body.ToOCC())) {
+            if (!myTool->CanSimplifyShape(body) || type == ModelData_BT_Wireframe || type == ModelData_BT_Acorn ||
+                !IsMeasurable(body.ToOCC())) {
                 rebuilt.Add(body);
                 if (hasAttributes) {
                     internal::CopySubshapeAttributes(brep, body, rebuilt, body, ModelData_NextShapeType(body.Type()));
@@ -137,7 +135,8 @@ private:
         internal::CopySubshapeAttributes(brep, sourceShape, rebuilt, added, ModelData_ST_Face);
         for (const ProcessedShell& shell : shells) {
             for (const auto& edited : shell.EditedFaces) {
-                internal::CopyShapeAttributes(brep, ModelData_Face(edited.first), rebuilt, ModelData_Face(edited.second));
+                internal::CopyShapeAttributes(brep, ModelData_Face(edited.first), rebuilt,
+                                              ModelData_Face(edited.second));
             }
         }
     }
@@ -234,7 +233,7 @@ private:
 
 ModelSimplifier_HoleRemoverTool::ModelSimplifier_HoleRemoverTool()
     : ModelSimplifier_SimplifierTool(std::allocate_shared<ModelSimplifierImpl_HoleRemoverTool>(
-        Base_Allocator<ModelSimplifierImpl_HoleRemoverTool>()))
+          Base_Allocator<ModelSimplifierImpl_HoleRemoverTool>()))
 {
 }
 
@@ -245,16 +244,37 @@ ModelSimplifierImpl_HoleRemoverTool* ModelSimplifier_HoleRemoverTool::Impl() con
     return static_cast<ModelSimplifierImpl_HoleRemoverTool*>(myImpl.get());
 }
 
-double ModelSimplifier_HoleRemoverTool::DiagonalThreshold() const { return Impl()->DiagonalThreshold; }
-void ModelSimplifier_HoleRemoverTool::SetDiagonalThreshold(double threshold) { Impl()->DiagonalThreshold = threshold; }
+double ModelSimplifier_HoleRemoverTool::DiagonalThreshold() const
+{
+    return Impl()->DiagonalThreshold;
+}
+void ModelSimplifier_HoleRemoverTool::SetDiagonalThreshold(double threshold)
+{
+    Impl()->DiagonalThreshold = threshold;
+}
 
-double ModelSimplifier_HoleRemoverTool::ExtentThreshold() const { return Impl()->ExtentThreshold; }
-void ModelSimplifier_HoleRemoverTool::SetExtentThreshold(double threshold) { Impl()->ExtentThreshold = threshold; }
+double ModelSimplifier_HoleRemoverTool::ExtentThreshold() const
+{
+    return Impl()->ExtentThreshold;
+}
+void ModelSimplifier_HoleRemoverTool::SetExtentThreshold(double threshold)
+{
+    Impl()->ExtentThreshold = threshold;
+}
 
-double ModelSimplifier_HoleRemoverTool::VolumeThreshold() const { return Impl()->VolumeThreshold; }
-void ModelSimplifier_HoleRemoverTool::SetVolumeThreshold(double threshold) { Impl()->VolumeThreshold = threshold; }
+double ModelSimplifier_HoleRemoverTool::VolumeThreshold() const
+{
+    return Impl()->VolumeThreshold;
+}
+void ModelSimplifier_HoleRemoverTool::SetVolumeThreshold(double threshold)
+{
+    Impl()->VolumeThreshold = threshold;
+}
 
-bool ModelSimplifier_HoleRemoverTool::PerformInterferenceCheck() const { return Impl()->PerformInterferenceCheck; }
+bool ModelSimplifier_HoleRemoverTool::PerformInterferenceCheck() const
+{
+    return Impl()->PerformInterferenceCheck;
+}
 void ModelSimplifier_HoleRemoverTool::SetPerformInterferenceCheck(bool check)
 {
     Impl()->PerformInterferenceCheck = check;

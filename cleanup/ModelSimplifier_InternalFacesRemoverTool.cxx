@@ -37,7 +37,7 @@ private:
 
 ModelSimplifier_InternalFacesRemoverTool::ModelSimplifier_InternalFacesRemoverTool()
     : ModelSimplifier_SimplifierTool(std::allocate_shared<ModelSimplifierImpl_InternalFacesRemoverTool>(
-        Base_Allocator<ModelSimplifierImpl_InternalFacesRemoverTool>()))
+          Base_Allocator<ModelSimplifierImpl_InternalFacesRemoverTool>()))
 {
 }
 
@@ -48,13 +48,19 @@ ModelSimplifierImpl_InternalFacesRemoverTool* ModelSimplifier_InternalFacesRemov
     return static_cast<ModelSimplifierImpl_InternalFacesRemoverTool*>(myImpl.get());
 }
 
-double ModelSimplifier_InternalFacesRemoverTool::AngularTolerance() const { return Impl()->AngularTolerance; }
+double ModelSimplifier_InternalFacesRemoverTool::AngularTolerance() const
+{
+    return Impl()->AngularTolerance;
+}
 void ModelSimplifier_InternalFacesRemoverTool::SetAngularTolerance(double tolerance)
 {
     Impl()->AngularTolerance = tolerance;
 }
 
-double ModelSimplifier_InternalFacesRemoverTool::LinearTolerance() const { return Impl()->LinearTolerance; }
+double ModelSimplifier_InternalFacesRemoverTool::LinearTolerance() const
+{
+    return Impl()->LinearTolerance;
+}
 void ModelSimplifier_InternalFacesRemoverTool::SetLinearTolerance(double tolerance)
 {
     Impl()->LinearTolerance = tolerance;
@@ -69,11 +75,23 @@ void ModelSimplifier_InternalFacesRemoverTool::SetIsLinearToleranceRelative(bool
     Impl()->IsLinearToleranceRelative = relative;
 }
 
-bool ModelSimplifier_InternalFacesRemoverTool::PreserveSharing() const { return Impl()->PreserveSharing; }
-void ModelSimplifier_InternalFacesRemoverTool::SetPreserveSharing(bool preserve) { Impl()->PreserveSharing = preserve; }
+bool ModelSimplifier_InternalFacesRemoverTool::PreserveSharing() const
+{
+    return Impl()->PreserveSharing;
+}
+void ModelSimplifier_InternalFacesRemoverTool::SetPreserveSharing(bool preserve)
+{
+    Impl()->PreserveSharing = preserve;
+}
 
-bool ModelSimplifier_InternalFacesRemoverTool::AllowConcurrency() const { return Impl()->AllowConcurrency; }
-void ModelSimplifier_InternalFacesRemoverTool::SetAllowConcurrency(bool allow) { Impl()->AllowConcurrency = allow; }
+bool ModelSimplifier_InternalFacesRemoverTool::AllowConcurrency() const
+{
+    return Impl()->AllowConcurrency;
+}
+void ModelSimplifier_InternalFacesRemoverTool::SetAllowConcurrency(bool allow)
+{
+    Impl()->AllowConcurrency = allow;
+}
 
 ModelData_Model ModelSimplifier_InternalFacesRemoverTool::Perform(const ModelData_Model& model) const
 {

@@ -3,9 +3,9 @@
 // model is rebuilt with a part processor that keeps exactly those occurrences.
 #include <ModelSimplifier/ModelSimplifier_SmallBodiesRemoverTool.hxx>
 
-#include "ModelSimplifierImpl_PassMeshesThrough.hxx"
 #include "AdvancedGeomImpl_PartProcessor.hxx"
 #include "ModelSimplifierImpl_CollectingVisitor.hxx"
+#include "ModelSimplifierImpl_PassMeshesThrough.hxx"
 #include "ModelSimplifierImpl_RebuildModel.hxx"
 #include "ModelSimplifierImpl_SmallBodiesOccupancy.hxx"
 #include "ModelSimplifierImpl_SmallBodiesRemoverTool.hxx"
@@ -109,7 +109,8 @@ private:
     }
 
     ModelSimplifierImpl_SmallBodiesRemoverTool& myTool;
-    std::unordered_map<ModelSimplifierImpl_SmallBodiesKey, ModelData_Box, internal::ModelSimplifierImpl_SmallBodiesKeyHash>
+    std::unordered_map<ModelSimplifierImpl_SmallBodiesKey, ModelData_Box,
+                       internal::ModelSimplifierImpl_SmallBodiesKeyHash>
         myOrientedBoxes;
     std::size_t myOrder = 0;
 };
@@ -152,7 +153,7 @@ private:
 
 ModelSimplifier_SmallBodiesRemoverTool::ModelSimplifier_SmallBodiesRemoverTool()
     : ModelSimplifier_SimplifierTool(std::allocate_shared<ModelSimplifierImpl_SmallBodiesRemoverTool>(
-        Base_Allocator<ModelSimplifierImpl_SmallBodiesRemoverTool>()))
+          Base_Allocator<ModelSimplifierImpl_SmallBodiesRemoverTool>()))
 {
 }
 
@@ -163,8 +164,14 @@ ModelSimplifierImpl_SmallBodiesRemoverTool* ModelSimplifier_SmallBodiesRemoverTo
     return static_cast<ModelSimplifierImpl_SmallBodiesRemoverTool*>(myImpl.get());
 }
 
-double ModelSimplifier_SmallBodiesRemoverTool::Threshold() const { return Impl()->Threshold; }
-void ModelSimplifier_SmallBodiesRemoverTool::SetThreshold(double threshold) { Impl()->Threshold = threshold; }
+double ModelSimplifier_SmallBodiesRemoverTool::Threshold() const
+{
+    return Impl()->Threshold;
+}
+void ModelSimplifier_SmallBodiesRemoverTool::SetThreshold(double threshold)
+{
+    Impl()->Threshold = threshold;
+}
 
 double ModelSimplifier_SmallBodiesRemoverTool::VisualQualityThreshold() const
 {

@@ -28,8 +28,9 @@ struct CommandRegistrar
     CommandRegistrar(const std::string& name, Command command) { Commands()[name] = std::move(command); }
 };
 
-#define EXAMPLE_REGISTER_COMMAND(name, summary, usage, function)                                 \
-    static const ::example::CommandRegistrar THE_REGISTRAR_##function(name, ::example::Command{summary, usage, function})
+#define EXAMPLE_REGISTER_COMMAND(name, summary, usage, function)            \
+    static const ::example::CommandRegistrar THE_REGISTRAR_##function(name, \
+                                                                      ::example::Command{summary, usage, function})
 
 // The built-in sample: a root assembly with a bracket part (two bodies, a named
 // and coloured face) instanced three times, a sub-assembly holding a bolt part

@@ -107,8 +107,9 @@ int RunDecimate(const std::vector<std::string>& args)
 {
     const ModelData_Model model = ReadModel(args);
     ModelSimplifier_MeshSimplifierParameters parameters;
-    parameters.SetDegreeOfSimplification(static_cast<ModelSimplifier_MeshSimplifierParameters::DegreeOfSimplificationType>(
-        std::stoi(example::Option(args, "degree", "1"))));
+    parameters.SetDegreeOfSimplification(
+        static_cast<ModelSimplifier_MeshSimplifierParameters::DegreeOfSimplificationType>(
+            std::stoi(example::Option(args, "degree", "1"))));
     const std::string deviation = example::Option(args, "max-deviation", "");
     if (!deviation.empty()) {
         parameters.SetMaxDeviation(std::stod(deviation));

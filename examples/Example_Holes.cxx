@@ -31,7 +31,8 @@ ModelData_Model MakeDrilledSample()
     TopoDS_Compound tools;
     builder.MakeCompound(tools);
     for (int i = 0; i < 4; ++i) {
-        builder.Add(tools, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(10 + 10 * i, 10, -1), gp_Dir(0, 0, 1)), 0.5, 7).Shape());
+        builder.Add(tools,
+                    BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(10 + 10 * i, 10, -1), gp_Dir(0, 0, 1)), 0.5, 7).Shape());
     }
     // A blind hole, a hole through the edge y = 0 of the top face, and a large window.
     builder.Add(tools, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(60, 40, 3), gp_Dir(0, 0, 1)), 0.5, 3).Shape());

@@ -80,6 +80,6 @@ int RunInternalFaces(const std::vector<std::string>& args)
 
 } // namespace
 
-EXAMPLE_REGISTER_COMMAND("internal-faces", "removes the faces hidden inside other bodies or closed cavities",
-                         "[file.brep|.step|.iges] [--angle=0.28] [--spacing=0.01] [--per-occurrence] [--threads=on|off]",
-                         RunInternalFaces);
+EXAMPLE_REGISTER_COMMAND(
+    "internal-faces", "removes the faces hidden inside other bodies or closed cavities",
+    "[file.brep|.step|.iges] [--angle=0.28] [--spacing=0.01] [--per-occurrence] [--threads=on|off]", RunInternalFaces);

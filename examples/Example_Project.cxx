@@ -20,8 +20,8 @@
 #include <algorithm>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -46,8 +46,8 @@ ModelData_Model MeshModelFromArgs(const std::vector<std::string>& args)
         void Visit(const ModelData_Part& part) override
         {
             const ModelData_BRepRepresentation brep = part.BRepRepresentation();
-            if (!Seen.insert(part.ImplHandle().get()).second || brep.IsNull()
-                || !part.PolyRepresentation(ModelData_RM_Any).IsNull()) {
+            if (!Seen.insert(part.ImplHandle().get()).second || brep.IsNull() ||
+                !part.PolyRepresentation(ModelData_RM_Any).IsNull()) {
                 return;
             }
             TopoDS_Compound all;
@@ -199,7 +199,8 @@ int RunProject(const std::vector<std::string>& args)
 
 } // namespace
 
-EXAMPLE_REGISTER_COMMAND("project", "projects the model onto a plane with hidden lines removed",
-                         "[file] [--dir=x,y,z] [--prefer=poly|mesh|brep] [--smooth=keep|discard] [--intersections=off|on] "
-                         "[--threads=on|off] [--svg=drawing.svg]",
-                         RunProject);
+EXAMPLE_REGISTER_COMMAND(
+    "project", "projects the model onto a plane with hidden lines removed",
+    "[file] [--dir=x,y,z] [--prefer=poly|mesh|brep] [--smooth=keep|discard] [--intersections=off|on] "
+    "[--threads=on|off] [--svg=drawing.svg]",
+    RunProject);

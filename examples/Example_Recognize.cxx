@@ -53,7 +53,8 @@ public:
             for (TopExp_Explorer faces(body.ToOCC(), TopAbs_FACE); faces.More(); faces.Next()) {
                 ++Faces;
             }
-            BRep_Builder().Add(Placed, BRepBuilderAPI_Transform(body.ToOCC(), myPlacements.back().ToOCC(), true).Shape());
+            BRep_Builder().Add(Placed,
+                               BRepBuilderAPI_Transform(body.ToOCC(), myPlacements.back().ToOCC(), true).Shape());
         }
     }
     bool VisitEnter(const ModelData_Instance& instance) override
@@ -85,8 +86,7 @@ int RunRecognize(const std::vector<std::string>& args)
     std::cout << "approximate parametric recognition\n"
               << "  before: " << before.Solids << " solids, " << before.Faces << " faces, volume " << before.Volume
               << "\n"
-              << "  after:  " << after.Solids << " solids, " << after.Faces << " faces, volume " << after.Volume
-              << "\n"
+              << "  after:  " << after.Solids << " solids, " << after.Faces << " faces, volume " << after.Volume << "\n"
               << "  volume change " << (after.Volume - before.Volume);
     if (before.Volume > 0.0) {
         std::cout << " (" << 100.0 * (after.Volume - before.Volume) / before.Volume << " %)";

@@ -26,8 +26,8 @@ public:
                     ++faces;
                 }
                 const std::string name = rep.Name(body).ToUtf8();
-                Line("body " + std::to_string(i) + (name.empty() ? "" : " \"" + name + "\"") + ": type "
-                     + std::to_string(body.BodyType()) + ", " + std::to_string(faces) + " faces");
+                Line("body " + std::to_string(i) + (name.empty() ? "" : " \"" + name + "\"") + ": type " +
+                     std::to_string(body.BodyType()) + ", " + std::to_string(faces) + " faces");
             }
         }
         const ModelData_PolyRepresentation poly = part.PolyRepresentation(ModelData_RM_Poly);
@@ -39,8 +39,8 @@ public:
     bool VisitEnter(const ModelData_Instance& instance) override
     {
         const ModelData_Vector t = instance.Transformation().Translation();
-        Line("instance \"" + instance.Name().ToUtf8() + "\" at (" + Num(t.X()) + ", " + Num(t.Y()) + ", " + Num(t.Z())
-             + ")" + Attributes(instance));
+        Line("instance \"" + instance.Name().ToUtf8() + "\" at (" + Num(t.X()) + ", " + Num(t.Y()) + ", " + Num(t.Z()) +
+             ")" + Attributes(instance));
         ++myDepth;
         return true;
     }
@@ -78,7 +78,10 @@ private:
         }
         return text;
     }
-    void Line(const std::string& text) const { std::cout << std::string(2 * static_cast<std::size_t>(myDepth), ' ') << text << "\n"; }
+    void Line(const std::string& text) const
+    {
+        std::cout << std::string(2 * static_cast<std::size_t>(myDepth), ' ') << text << "\n";
+    }
 
     int myDepth = 0;
 };

@@ -228,7 +228,8 @@ int RunSimplify(const std::vector<std::string>& args)
 
     const std::string out = example::Option(args, "out", "");
     if (!out.empty()) {
-        const bool stl = out.size() > 4 && (out.substr(out.size() - 4) == ".stl" || out.substr(out.size() - 4) == ".STL");
+        const bool stl =
+            out.size() > 4 && (out.substr(out.size() - 4) == ".stl" || out.substr(out.size() - 4) == ".STL");
         if (!(stl ? WriteStl(result, out) : WriteBRep(result, out))) {
             std::cerr << "cannot write " << out << "\n";
             return 1;

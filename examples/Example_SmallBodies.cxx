@@ -44,6 +44,7 @@ int RunSmallBodies(const std::vector<std::string>& args)
 
 } // namespace
 
-EXAMPLE_REGISTER_COMMAND("small-bodies", "removes the bodies that are small beside the model (hidden ones only, by default)",
+EXAMPLE_REGISTER_COMMAND("small-bodies",
+                         "removes the bodies that are small beside the model (hidden ones only, by default)",
                          "[file.brep|.step|.iges] [--size-only] [--threshold=0.1] [--visual-quality=0.06]",
                          RunSmallBodies);

@@ -1,8 +1,8 @@
 // The example program: one subcommand per tool, on the built-in sample model or a file.
 #include "ExampleCommon.hxx"
 
-#include <exception>
 #include <algorithm>
+#include <exception>
 #include <iostream>
 
 int main(int argc, char** argv)

@@ -23,8 +23,9 @@ namespace internal {
 } // namespace internal
 } // namespace vorna
 
-#define VORNA_ASSERT(condition) \
-    ((condition) ? static_cast<void>(0) : ::vorna::internal::AdvancedGeomImpl_AssertFailed(#condition, __FILE__, __LINE__))
+#define VORNA_ASSERT(condition)         \
+    ((condition) ? static_cast<void>(0) \
+                 : ::vorna::internal::AdvancedGeomImpl_AssertFailed(#condition, __FILE__, __LINE__))
 
 #else
 

@@ -48,7 +48,8 @@ public:
         if (myFound) {
             return Standard_False;
         }
-        const std::vector<std::size_t>& map = myChecker.myUseSnapshot ? myChecker.mySnapshotMap : myChecker.myCurrentMap;
+        const std::vector<std::size_t>& map =
+            myChecker.myUseSnapshot ? myChecker.mySnapshotMap : myChecker.myCurrentMap;
         if (map[myChecker.myEdgeOwner[edgeIndex]] != myChecker.myTargetSolid) {
             return Standard_False;
         }

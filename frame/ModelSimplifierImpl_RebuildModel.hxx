@@ -14,8 +14,7 @@ namespace internal {
 // elements to the rebuilt model and returns it. The input model is never changed.
 // Exceptions of the processor or of the core propagate; the partial result is discarded.
 ModelData_Model ModelSimplifierImpl_RebuildModel(const ModelData_Model& model,
-                                                 AdvancedGeomImpl_PartProcessor& processor,
-                                                 bool perOccurrence = false);
+                                                 AdvancedGeomImpl_PartProcessor& processor, bool perOccurrence = false);
 
 } // namespace internal
 } // namespace vorna

@@ -21,8 +21,7 @@ void CheckRepresentations(const ModelData_BRepRepresentation& source, const Mode
     }
 }
 
-void CopyRecord(const ModelData_BRepRepresentationImpl::Subshape& record,
-                ModelData_BRepRepresentation& target,
+void CopyRecord(const ModelData_BRepRepresentationImpl::Subshape& record, ModelData_BRepRepresentation& target,
                 const ModelData_Shape& targetShape)
 {
     if (!record.Name().IsEmpty()) {
@@ -43,10 +42,8 @@ void CopyRecord(const ModelData_BRepRepresentationImpl::Subshape& record,
 
 } // namespace
 
-void CopyShapeAttributes(const ModelData_BRepRepresentation& source,
-                         const ModelData_Shape& sourceShape,
-                         ModelData_BRepRepresentation& target,
-                         const ModelData_Shape& targetShape)
+void CopyShapeAttributes(const ModelData_BRepRepresentation& source, const ModelData_Shape& sourceShape,
+                         ModelData_BRepRepresentation& target, const ModelData_Shape& targetShape)
 {
     CheckRepresentations(source, target);
     if (const auto* record = source.Impl<ModelData_BRepRepresentationImpl>()->FindSubshape(sourceShape)) {
@@ -54,10 +51,8 @@ void CopyShapeAttributes(const ModelData_BRepRepresentation& source,
     }
 }
 
-void CopySubshapeAttributes(const ModelData_BRepRepresentation& source,
-                            const ModelData_Shape& sourceShape,
-                            ModelData_BRepRepresentation& target,
-                            const ModelData_Shape& targetShape,
+void CopySubshapeAttributes(const ModelData_BRepRepresentation& source, const ModelData_Shape& sourceShape,
+                            ModelData_BRepRepresentation& target, const ModelData_Shape& targetShape,
                             ModelData_ShapeType firstKind)
 {
     CopyShapeAttributes(source, sourceShape, target, targetShape);

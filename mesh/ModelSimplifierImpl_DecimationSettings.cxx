@@ -21,21 +21,19 @@ struct DegreeRow
 DegreeRow RowOf(ModelSimplifier_MeshSimplifierParameters::DegreeOfSimplificationType degree)
 {
     switch (degree) {
-    case ModelSimplifier_MeshSimplifierParameters::Low:
-        return {1.0, 0.01, 0.8};
-    case ModelSimplifier_MeshSimplifierParameters::High:
-        return {3.0, 20.0, 0.2};
-    default:
-        return {2.0, 0.9, 0.5};
+    case ModelSimplifier_MeshSimplifierParameters::Low: return {1.0, 0.01, 0.8};
+    case ModelSimplifier_MeshSimplifierParameters::High: return {3.0, 20.0, 0.2};
+    default: return {2.0, 0.9, 0.5};
     }
 }
 
 } // namespace
 
-ModelSimplifierImpl_DecimationSettings MakeDecimationSettings(const ModelData_Box& box,
-                                                              const ModelSimplifier_MeshSimplifierParameters& parameters)
+ModelSimplifierImpl_DecimationSettings
+MakeDecimationSettings(const ModelData_Box& box, const ModelSimplifier_MeshSimplifierParameters& parameters)
 {
-    const ModelSimplifierImpl_MeshSimplifierParameters& p = ModelSimplifierImpl_MeshSimplifierParameters::Of(parameters);
+    const ModelSimplifierImpl_MeshSimplifierParameters& p =
+        ModelSimplifierImpl_MeshSimplifierParameters::Of(parameters);
     const ModelData_Point& lo = box.MinCorner();
     const ModelData_Point& hi = box.MaxCorner();
     // The mean edge of the box (infinite for a never extended box). A box that cannot be

@@ -29,8 +29,8 @@ struct ModelSimplifierImpl_DecimationSettings
 // 2, 0.9, 0.5 for degree 1 and any unknown degree; 3, 20, 0.2 for degree 2).
 // Aggressiveness is log10(x) + 3 in both cases. A box of no extent gives minus
 // infinity (nothing collapses); a never extended box gives infinity.
-ModelSimplifierImpl_DecimationSettings MakeDecimationSettings(const ModelData_Box& box,
-                                                              const ModelSimplifier_MeshSimplifierParameters& parameters);
+ModelSimplifierImpl_DecimationSettings
+MakeDecimationSettings(const ModelData_Box& box, const ModelSimplifier_MeshSimplifierParameters& parameters);
 
 } // namespace internal
 } // namespace vorna

@@ -124,8 +124,8 @@ inline double Det3(double a11, double a12, double a13, double a21, double a22, d
 inline double VertexError(const double q[10], const double p[3])
 {
     const double x = p[0], y = p[1], z = p[2];
-    return q[0] * x * x + 2 * q[1] * x * y + 2 * q[2] * x * z + 2 * q[3] * x + q[4] * y * y + 2 * q[5] * y * z
-           + 2 * q[6] * y + q[7] * z * z + 2 * q[8] * z + q[9];
+    return q[0] * x * x + 2 * q[1] * x * y + 2 * q[2] * x * z + 2 * q[3] * x + q[4] * y * y + 2 * q[5] * y * z +
+           2 * q[6] * y + q[7] * z * z + 2 * q[8] * z + q[9];
 }
 
 // The quadric of the plane n.x + d = 0 (n of unit length), times `weight`, added to `q`.
@@ -332,8 +332,8 @@ ModelSimplifierImpl_QuadricDecimator::ModelSimplifierImpl_QuadricDecimator(
             myTriangles[f].v[c] = static_cast<Index>(corner);
         }
         // Welded input: no triangle repeats a vertex.
-        VORNA_ASSERT(myTriangles[f].v[0] != myTriangles[f].v[1] && myTriangles[f].v[1] != myTriangles[f].v[2]
-                     && myTriangles[f].v[2] != myTriangles[f].v[0]);
+        VORNA_ASSERT(myTriangles[f].v[0] != myTriangles[f].v[1] && myTriangles[f].v[1] != myTriangles[f].v[2] &&
+                     myTriangles[f].v[2] != myTriangles[f].v[0]);
     }
     myHasColors = set.HasColors();
     myHasNormals = set.HasNormals();
@@ -550,9 +550,9 @@ void ModelSimplifierImpl_QuadricDecimator::InitErrorsAt(Index i, std::vector<Nei
     for (Neighbour& n : neighbours) {
         if (n.vertex > i) {
             double p[3], backward;
-            const double forward = CollapseError(myQuadrics[i].q, myQuadrics[n.vertex].q, myPositions[i].v,
-                                                 myPositions[n.vertex].v, borderI,
-                                                 (myVertexFlags[n.vertex] & THE_BORDER) != 0, p, &backward);
+            const double forward =
+                CollapseError(myQuadrics[i].q, myQuadrics[n.vertex].q, myPositions[i].v, myPositions[n.vertex].v,
+                              borderI, (myVertexFlags[n.vertex] & THE_BORDER) != 0, p, &backward);
             n.forward = RoundDown(forward);
             n.backward = RoundDown(backward);
         }
@@ -790,8 +790,8 @@ bool ModelSimplifierImpl_QuadricDecimator::EmptiesPiece(Index i0, Index i1)
         const Run& run = myRuns[vertex];
         for (std::size_t k = 0; k < run.size && myPieceTriangles.size() < needed; ++k) {
             const Index tri = run.start[k];
-            if (!(myTriangles[tri].flags & THE_DELETED)
-                && std::find(myPieceTriangles.begin(), myPieceTriangles.end(), tri) == myPieceTriangles.end()) {
+            if (!(myTriangles[tri].flags & THE_DELETED) &&
+                std::find(myPieceTriangles.begin(), myPieceTriangles.end(), tri) == myPieceTriangles.end()) {
                 myPieceTriangles.push_back(tri);
             }
         }
@@ -904,8 +904,8 @@ void ModelSimplifierImpl_QuadricDecimator::UpdateUVs(Index i0, Index i1, const d
     for (const UVCorner& c : myUVCorners) {
         UVChart& chart = myUVCharts[ChartRoot(c.Slot)];
         double uv[2];
-        if (c.Rank > chart.Rank
-            && InterpolateUV(myTriangles[c.Tri], &myUVIndices[3 * static_cast<std::size_t>(c.Tri)], p, uv)) {
+        if (c.Rank > chart.Rank &&
+            InterpolateUV(myTriangles[c.Tri], &myUVIndices[3 * static_cast<std::size_t>(c.Tri)], p, uv)) {
             chart.Rank = c.Rank;
             chart.UV[0] = uv[0];
             chart.UV[1] = uv[1];
@@ -1113,8 +1113,8 @@ void ModelSimplifierImpl_QuadricDecimator::CompactTriangles()
 
 bool ModelSimplifierImpl_QuadricDecimator::MayStartCollapse(const Triangle& t, float thresholdDown)
 {
-    return !(t.flags & (THE_DELETED | THE_DIRTY))
-           && ((t.flags & THE_STALE) || std::min(t.bounds[0], std::min(t.bounds[1], t.bounds[2])) <= thresholdDown);
+    return !(t.flags & (THE_DELETED | THE_DIRTY)) &&
+           ((t.flags & THE_STALE) || std::min(t.bounds[0], std::min(t.bounds[1], t.bounds[2])) <= thresholdDown);
 }
 
 void ModelSimplifierImpl_QuadricDecimator::Pass(double threshold, double lengthLimit)
@@ -1136,8 +1136,8 @@ void ModelSimplifierImpl_QuadricDecimator::Pass(double threshold, double lengthL
                 Prefetch(&myRuns[v]);
             }
         }
-        if (ti + THE_LOOKAHEAD / 2 < triangleCount
-            && MayStartCollapse(myTriangles[ti + THE_LOOKAHEAD / 2], thresholdDown)) {
+        if (ti + THE_LOOKAHEAD / 2 < triangleCount &&
+            MayStartCollapse(myTriangles[ti + THE_LOOKAHEAD / 2], thresholdDown)) {
             for (Index v : myTriangles[ti + THE_LOOKAHEAD / 2].v) {
                 Prefetch(myRuns[v].start);
             }
@@ -1231,8 +1231,8 @@ int ModelSimplifierImpl_QuadricDecimator::RunPasses()
         const std::size_t remaining = myInitialCount - myDeletedCount;
         if (remaining <= 5) {
             const bool interior = std::any_of(myTriangles.begin(), myTriangles.end(), [this](const Triangle& t) {
-                return !(t.flags & THE_DELETED) && !(myVertexFlags[t.v[0]] & THE_BORDER)
-                       && !(myVertexFlags[t.v[1]] & THE_BORDER) && !(myVertexFlags[t.v[2]] & THE_BORDER);
+                return !(t.flags & THE_DELETED) && !(myVertexFlags[t.v[0]] & THE_BORDER) &&
+                       !(myVertexFlags[t.v[1]] & THE_BORDER) && !(myVertexFlags[t.v[2]] & THE_BORDER);
             });
             if (interior) {
                 break;
@@ -1331,8 +1331,9 @@ ModelData_IndexedTriangleSet ModelSimplifierImpl_QuadricDecimator::WriteMesh() c
     return result;
 }
 
-ModelData_IndexedTriangleSet ModelSimplifierImpl_QuadricDecimator::Decimate(
-    const ModelSimplifierImpl_DecimationSettings& settings, ModelData_IndexedTriangleSet set)
+ModelData_IndexedTriangleSet
+ModelSimplifierImpl_QuadricDecimator::Decimate(const ModelSimplifierImpl_DecimationSettings& settings,
+                                               ModelData_IndexedTriangleSet set)
 {
     ModelSimplifierImpl_QuadricDecimator decimator(settings, set);
     set = ModelData_IndexedTriangleSet(nullptr);

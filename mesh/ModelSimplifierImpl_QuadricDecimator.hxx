@@ -190,8 +190,8 @@ private:
     std::vector<int> myUVIndices;
     std::vector<int> myColorIndices;
     std::vector<int> myNormalIndices;
-    std::vector<double> myNormals;  // x, y, z per normal
-    std::vector<double> myUVs;      // u, v per UV coordinate
+    std::vector<double> myNormals; // x, y, z per normal
+    std::vector<double> myUVs;     // u, v per UV coordinate
     // What the output takes from the source set.
     bool myHasNormals = false;
     bool myHasUVs = false;
@@ -212,9 +212,9 @@ private:
 
     // Scratch of the collapse step, kept to avoid reallocation.
     std::vector<char> myFlags0, myFlags1;
-    std::vector<std::pair<Index, Index>> myNormalCorners;  // (triangle, corner)
-    std::vector<std::size_t> myNormalGroups;               // group of each entry of myNormalCorners
-    std::vector<double> myNormalLeaders;                   // unit normal of each group's first member
+    std::vector<std::pair<Index, Index>> myNormalCorners; // (triangle, corner)
+    std::vector<std::size_t> myNormalGroups;              // group of each entry of myNormalCorners
+    std::vector<double> myNormalLeaders;                  // unit normal of each group's first member
     // UpdateUVs: the live corners around both ends of a collapse; the distinct UV indices
     // met at them (a chart slot each) with a union-find over the slots; per slot, the
     // best source of the chart's UV found so far, the UV and its new index.

@@ -95,12 +95,12 @@ private:
 
 ModelSimplifier_MeshSimplifier::ModelSimplifier_MeshSimplifier()
     : myImpl(std::allocate_shared<internal::ModelSimplifierImpl_MeshSimplifier>(
-        Base_Allocator<internal::ModelSimplifierImpl_MeshSimplifier>()))
+          Base_Allocator<internal::ModelSimplifierImpl_MeshSimplifier>()))
 {
 }
 
-ModelData_PolyRepresentation ModelSimplifier_MeshSimplifier::Perform(
-    const ModelData_PolyRepresentation& representation) const
+ModelData_PolyRepresentation
+ModelSimplifier_MeshSimplifier::Perform(const ModelData_PolyRepresentation& representation) const
 {
     if (representation.IsNull()) {
         throw std::invalid_argument("ModelSimplifier_MeshSimplifier::Perform: null poly representation");

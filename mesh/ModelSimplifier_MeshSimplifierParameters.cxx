@@ -6,7 +6,9 @@ namespace vorna {
 using internal::ModelSimplifierImpl_MeshSimplifierParameters;
 
 ModelSimplifier_MeshSimplifierParameters::ModelSimplifier_MeshSimplifierParameters()
-    : myImpl(std::make_shared<ModelSimplifierImpl_MeshSimplifierParameters>()) {}
+    : myImpl(std::make_shared<ModelSimplifierImpl_MeshSimplifierParameters>())
+{
+}
 
 ModelSimplifier_MeshSimplifierParameters::DegreeOfSimplificationType
 ModelSimplifier_MeshSimplifierParameters::DegreeOfSimplification() const

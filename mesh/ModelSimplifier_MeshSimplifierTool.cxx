@@ -6,7 +6,9 @@
 namespace vorna {
 
 ModelSimplifier_MeshSimplifierTool::ModelSimplifier_MeshSimplifierTool()
-    : myToolImpl(new internal::ModelSimplifierImpl_MeshSimplifierTool) {}
+    : myToolImpl(new internal::ModelSimplifierImpl_MeshSimplifierTool)
+{
+}
 
 ModelSimplifier_MeshSimplifierTool::~ModelSimplifier_MeshSimplifierTool() = default;
 

@@ -13,7 +13,8 @@ class ModelSimplifierImpl_SimplifierBuilder
 {
 public:
     ModelSimplifier_SimplifierBuilder::SimplificationLevel Level = ModelSimplifier_SimplifierBuilder::Level_Medium;
-    ModelSimplifier_SimplifierBuilder::SimplifiedFeatureSize FeatureSize = ModelSimplifier_SimplifierBuilder::FeatureSize_Small;
+    ModelSimplifier_SimplifierBuilder::SimplifiedFeatureSize FeatureSize =
+        ModelSimplifier_SimplifierBuilder::FeatureSize_Small;
     std::shared_ptr<ModelSimplifier_ShapePredicate> Predicate;
 };
 

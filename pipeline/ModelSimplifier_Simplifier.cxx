@@ -8,11 +8,12 @@ namespace vorna {
 
 ModelSimplifier_Simplifier::ModelSimplifier_Simplifier()
     : myImpl(std::allocate_shared<internal::ModelSimplifierImpl_Simplifier>(
-        Base_Allocator<internal::ModelSimplifierImpl_Simplifier>()))
+          Base_Allocator<internal::ModelSimplifierImpl_Simplifier>()))
 {
 }
 
-ModelSimplifier_Simplifier& ModelSimplifier_Simplifier::AddTool(const std::shared_ptr<ModelSimplifier_SimplifierTool>& tool)
+ModelSimplifier_Simplifier&
+ModelSimplifier_Simplifier::AddTool(const std::shared_ptr<ModelSimplifier_SimplifierTool>& tool)
 {
     // Refused here rather than failing later, in the middle of a Perform.
     if (!tool) {

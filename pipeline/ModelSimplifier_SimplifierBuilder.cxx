@@ -37,8 +37,7 @@ void ApplyLevel(ModelSimplifier_SimplifierBuilder::SimplificationLevel level, co
         tools.Holes->SetPerformInterferenceCheck(false);
         tools.Splitter->SetPerformInterferenceCheck(false);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -65,8 +64,7 @@ void ApplyFeatureSize(ModelSimplifier_SimplifierBuilder::SimplifiedFeatureSize s
         tools.Mesh->SetParameters(parameters);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -74,7 +72,7 @@ void ApplyFeatureSize(ModelSimplifier_SimplifierBuilder::SimplifiedFeatureSize s
 
 ModelSimplifier_SimplifierBuilder::ModelSimplifier_SimplifierBuilder()
     : myImpl(std::allocate_shared<internal::ModelSimplifierImpl_SimplifierBuilder>(
-        Base_Allocator<internal::ModelSimplifierImpl_SimplifierBuilder>()))
+          Base_Allocator<internal::ModelSimplifierImpl_SimplifierBuilder>()))
 {
 }
 

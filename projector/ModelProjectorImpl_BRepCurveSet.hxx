@@ -18,7 +18,8 @@ namespace internal {
 class ModelProjectorImpl_BRepCurveSet
 {
 public:
-    enum KindType {
+    enum KindType
+    {
         OutlineKind,
         EdgeKind,
         SectionEdgeKind

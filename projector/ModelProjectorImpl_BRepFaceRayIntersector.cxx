@@ -45,7 +45,8 @@ ModelProjectorImpl_BRepFaceRayIntersector::ModelProjectorImpl_BRepFaceRayInterse
     }
     myIsPlanar = true;
     myPlane = plane->Pln();
-    auto planar = std::make_unique<ModelProjectorImpl_BRepPlanarFaceClassifier>(face, BoundaryTolerance(face, lengthScale));
+    auto planar =
+        std::make_unique<ModelProjectorImpl_BRepPlanarFaceClassifier>(face, BoundaryTolerance(face, lengthScale));
     if (planar->IsValid()) {
         myPlanar = std::move(planar);
     }

@@ -1,16 +1,16 @@
 #include "ModelProjectorImpl_BRepHiddenLineTest.hxx"
-#include "ModelProjectorImpl_BRepFaceRayIntersector.hxx"
-#include "ModelProjectorImpl_CurveProjection2d.hxx"
 #include "AdvancedGeomImpl_Assert.hxx"
 #include "AdvancedGeomImpl_ParallelFor.hxx"
+#include "ModelProjectorImpl_BRepFaceRayIntersector.hxx"
+#include "ModelProjectorImpl_CurveProjection2d.hxx"
 
 #include <BRepBndLib.hxx>
 #include <BRep_Tool.hxx>
 #include <BndLib_Add2dCurve.hxx>
 #include <ElSLib.hxx>
+#include <Geom_Surface.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
-#include <Geom_Surface.hxx>
 #include <TopoDS.hxx>
 #include <gp_Lin.hxx>
 
@@ -56,20 +56,21 @@ double FarthestAlong(const Bnd_Box& box, const gp_Lin& ray)
     const gp_XYZ& o = ray.Location().XYZ();
     const gp_XYZ& d = ray.Direction().XYZ();
     // Per axis, the corner coordinate that lies farther along the direction.
-    return (d.X() >= 0.0 ? xmax - o.X() : xmin - o.X()) * d.X() + (d.Y() >= 0.0 ? ymax - o.Y() : ymin - o.Y()) * d.Y()
-         + (d.Z() >= 0.0 ? zmax - o.Z() : zmin - o.Z()) * d.Z();
+    return (d.X() >= 0.0 ? xmax - o.X() : xmin - o.X()) * d.X() + (d.Y() >= 0.0 ? ymax - o.Y() : ymin - o.Y()) * d.Y() +
+           (d.Z() >= 0.0 ? zmax - o.Z() : zmin - o.Z()) * d.Z();
 }
 
 } // namespace
 
-ModelProjectorImpl_BRepHiddenLineTest::ModelProjectorImpl_BRepHiddenLineTest(const ModelProjectorImpl_BRepCurveSet& split,
-                                                                             const TopoDS_Shape& shape)
+ModelProjectorImpl_BRepHiddenLineTest::ModelProjectorImpl_BRepHiddenLineTest(
+    const ModelProjectorImpl_BRepCurveSet& split, const TopoDS_Shape& shape)
     : myCurves(split), myShape(shape)
 {
 }
 
-void ModelProjectorImpl_BRepHiddenLineTest::ComputeFaceVisibility(const Handle(Geom_Plane)& plane, double precisionScale,
-                                                                  bool parallel, double lengthScale)
+void ModelProjectorImpl_BRepHiddenLineTest::ComputeFaceVisibility(const Handle(Geom_Plane)& plane,
+                                                                  double precisionScale, bool parallel,
+                                                                  double lengthScale)
 {
     VORNA_ASSERT(lengthScale > 0.0);
     myLengthScale = lengthScale;
@@ -103,8 +104,7 @@ void ModelProjectorImpl_BRepHiddenLineTest::IndexCurvesByShape()
                 add(face, j);
             }
             break;
-        case ModelProjectorImpl_BRepCurveSet::SectionEdgeKind:
-            break; // a section edge bounds no face's extent
+        case ModelProjectorImpl_BRepCurveSet::SectionEdgeKind: break; // a section edge bounds no face's extent
         }
     }
     if (!myShape.IsNull()) {
@@ -223,9 +223,10 @@ void ModelProjectorImpl_BRepHiddenLineTest::TestFaceCandidates(std::size_t k, co
     VORNA_ASSERT(k < myCandidates.size() && k < myFaceBoxes.size());
     const std::vector<std::size_t>& list = myCandidates[k];
     AdvancedGeomImpl_ParallelForChunks(parallel, list.size(), THE_CANDIDATE_GRAIN,
-                                         [&](std::size_t begin, std::size_t end) {
-        TestPiecesAgainstFace(myFaceBoxes[k], list.data() + begin, list.data() + end, towardsViewer, precisionScale);
-    });
+                                       [&](std::size_t begin, std::size_t end) {
+                                           TestPiecesAgainstFace(myFaceBoxes[k], list.data() + begin, list.data() + end,
+                                                                 towardsViewer, precisionScale);
+                                       });
 }
 
 void ModelProjectorImpl_BRepHiddenLineTest::TestPiecesAgainstFace(const FaceBox& record, const std::size_t* begin,
@@ -251,7 +252,8 @@ void ModelProjectorImpl_BRepHiddenLineTest::TestPiecesAgainstFace(const FaceBox&
             continue;
         }
         const gp_Lin ray(mySamples[j].Point3d, towardsViewer);
-        if (!box.IsVoid() && (box.IsOut(ray) || FarthestAlong(box, ray) <= scale * THE_MINIMAL_THRESHOLD * myLengthScale)) {
+        if (!box.IsVoid() &&
+            (box.IsOut(ray) || FarthestAlong(box, ray) <= scale * THE_MINIMAL_THRESHOLD * myLengthScale)) {
             continue; // the ray passes beside the face, or meets it only behind the sample
         }
         double tolerance = std::max(floor, curve->Tolerance() * toleranceFactor);
@@ -273,8 +275,8 @@ void ModelProjectorImpl_BRepHiddenLineTest::TestPiecesAgainstFace(const FaceBox&
                 if (intersector->Parameter(p) > threshold) {
                     curve->MarkHidden();
                     const Handle(Geom2d_Curve)& c = curve->Curve2d();
-                    if (!intersector->IsPlanar()
-                        && (record.Box.IsOut(c->Value(c->FirstParameter())) || record.Box.IsOut(c->Value(c->LastParameter())))) {
+                    if (!intersector->IsPlanar() && (record.Box.IsOut(c->Value(c->FirstParameter())) ||
+                                                     record.Box.IsOut(c->Value(c->LastParameter())))) {
                         myPartlyCovered.push_back(j);
                     }
                     break;
@@ -296,8 +298,7 @@ bool ModelProjectorImpl_BRepHiddenLineTest::IsOnOwnFace(std::size_t j, const Top
         const std::vector<TopoDS_Face>& faces = myCurves.EdgeCurve(j)->Faces();
         return std::any_of(faces.begin(), faces.end(), [&face](const TopoDS_Face& f) { return f.IsSame(face); });
     }
-    case ModelProjectorImpl_BRepCurveSet::SectionEdgeKind:
-        break;
+    case ModelProjectorImpl_BRepCurveSet::SectionEdgeKind: break;
     }
     return false;
 }
@@ -359,8 +360,8 @@ bool ModelProjectorImpl_BRepHiddenLineTest::IsHiddenAt(std::size_t j, double t, 
     return false;
 }
 
-std::vector<ModelProjectorImpl_BRepHiddenLineTest::Refinement> ModelProjectorImpl_BRepHiddenLineTest::RefineCurvedCovers(
-    bool parallel) const
+std::vector<ModelProjectorImpl_BRepHiddenLineTest::Refinement>
+ModelProjectorImpl_BRepHiddenLineTest::RefineCurvedCovers(bool parallel) const
 {
     std::vector<std::size_t> pieces(myPartlyCovered.begin(), myPartlyCovered.end());
     std::sort(pieces.begin(), pieces.end());
@@ -368,45 +369,46 @@ std::vector<ModelProjectorImpl_BRepHiddenLineTest::Refinement> ModelProjectorImp
     // One slot per piece, filled in parallel chunks (each with its own intersectors)
     // and gathered in piece order.
     std::vector<Refinement> slots(pieces.size());
-    AdvancedGeomImpl_ParallelForChunks(parallel, pieces.size(), THE_REFINEMENT_GRAIN, [&](std::size_t begin, std::size_t end) {
-        RayCache cache;
-        cache.Intersectors.resize(myFaceBoxes.size());
-        for (std::size_t n = begin; n < end; ++n) {
-            const std::size_t j = pieces[n];
-            const Handle(Geom2d_Curve)& c = myCurves.Curve(j)->Curve2d();
-            const double a = c->FirstParameter();
-            const double b = c->LastParameter();
-            std::vector<double> at;
-            std::vector<bool> hidden;
-            for (int k = 0; k < THE_REFINEMENT_SAMPLES; ++k) {
-                at.push_back(a + (b - a) * (k + 0.5) / THE_REFINEMENT_SAMPLES);
-                hidden.push_back(IsHiddenAt(j, at.back(), cache));
-            }
-            if (std::all_of(hidden.begin(), hidden.end(), [](bool h) { return h; })) {
-                continue;
-            }
-            Refinement& refinement = slots[n];
-            refinement.Piece = j;
-            refinement.Cuts.push_back(a);
-            refinement.Hidden.push_back(hidden.front());
-            for (std::size_t k = 0; k + 1 < at.size(); ++k) {
-                if (hidden[k] == hidden[k + 1]) {
+    AdvancedGeomImpl_ParallelForChunks(
+        parallel, pieces.size(), THE_REFINEMENT_GRAIN, [&](std::size_t begin, std::size_t end) {
+            RayCache cache;
+            cache.Intersectors.resize(myFaceBoxes.size());
+            for (std::size_t n = begin; n < end; ++n) {
+                const std::size_t j = pieces[n];
+                const Handle(Geom2d_Curve)& c = myCurves.Curve(j)->Curve2d();
+                const double a = c->FirstParameter();
+                const double b = c->LastParameter();
+                std::vector<double> at;
+                std::vector<bool> hidden;
+                for (int k = 0; k < THE_REFINEMENT_SAMPLES; ++k) {
+                    at.push_back(a + (b - a) * (k + 0.5) / THE_REFINEMENT_SAMPLES);
+                    hidden.push_back(IsHiddenAt(j, at.back(), cache));
+                }
+                if (std::all_of(hidden.begin(), hidden.end(), [](bool h) { return h; })) {
                     continue;
                 }
-                // Bisect the change of state between the two samples.
-                double lo = at[k], hi = at[k + 1];
-                for (int i = 0; i < THE_BISECTIONS; ++i) {
-                    const double mid = 0.5 * (lo + hi);
-                    (IsHiddenAt(j, mid, cache) == hidden[k] ? lo : hi) = mid;
+                Refinement& refinement = slots[n];
+                refinement.Piece = j;
+                refinement.Cuts.push_back(a);
+                refinement.Hidden.push_back(hidden.front());
+                for (std::size_t k = 0; k + 1 < at.size(); ++k) {
+                    if (hidden[k] == hidden[k + 1]) {
+                        continue;
+                    }
+                    // Bisect the change of state between the two samples.
+                    double lo = at[k], hi = at[k + 1];
+                    for (int i = 0; i < THE_BISECTIONS; ++i) {
+                        const double mid = 0.5 * (lo + hi);
+                        (IsHiddenAt(j, mid, cache) == hidden[k] ? lo : hi) = mid;
+                    }
+                    refinement.Cuts.push_back(0.5 * (lo + hi));
+                    refinement.Hidden.push_back(hidden[k + 1]);
                 }
-                refinement.Cuts.push_back(0.5 * (lo + hi));
-                refinement.Hidden.push_back(hidden[k + 1]);
+                refinement.Cuts.push_back(b);
+                VORNA_ASSERT(std::is_sorted(refinement.Cuts.begin(), refinement.Cuts.end()));
+                VORNA_ASSERT(refinement.Hidden.size() + 1 == refinement.Cuts.size());
             }
-            refinement.Cuts.push_back(b);
-            VORNA_ASSERT(std::is_sorted(refinement.Cuts.begin(), refinement.Cuts.end()));
-            VORNA_ASSERT(refinement.Hidden.size() + 1 == refinement.Cuts.size());
-        }
-    });
+        });
     std::vector<Refinement> result;
     for (Refinement& refinement : slots) {
         if (!refinement.Cuts.empty()) {

@@ -87,7 +87,7 @@ public:
     struct Refinement
     {
         std::size_t Piece;
-        std::vector<double> Cuts;   // ascending, the piece's ends first and last
+        std::vector<double> Cuts; // ascending, the piece's ends first and last
         std::vector<bool> Hidden; // one per sub-range
     };
 

@@ -1,21 +1,21 @@
 #include "ModelProjectorImpl_BRepPiercingPoints.hxx"
-#include "ModelProjectorImpl_BRepBoundaryTolerance.hxx"
 #include "AdvancedGeomImpl_ParallelFor.hxx"
+#include "ModelProjectorImpl_BRepBoundaryTolerance.hxx"
 
 #include <BRepBndLib.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <GeomAdaptor_Curve.hxx>
 #include <IntCurvesFace_Intersector.hxx>
+#include <NCollection_DataMap.hxx>
 #include <NCollection_UBTree.hxx>
+#include <NCollection_UBTreeFiller.hxx>
 #include <Precision.hxx>
 #include <Standard_Failure.hxx>
-#include <NCollection_UBTreeFiller.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
-#include <NCollection_DataMap.hxx>
-#include <TopTools_ShapeMapHasher.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
+#include <TopTools_ShapeMapHasher.hxx>
 #include <TopoDS.hxx>
 
 #include <tbb/concurrent_vector.h>
@@ -112,8 +112,8 @@ void PierceFace(const TopoDS_Face& face, const std::vector<int>& found, std::vec
             // Only a transversal crossing of the face's inside: an edge that runs
             // along the face's boundary or touches its surface pierces nothing.
             const double w = intersector.WParameter(p);
-            if (intersector.State(p) == TopAbs_IN && intersector.Transition(p) != IntCurveSurface_Tangent
-                && w > record.First && w < record.Last) {
+            if (intersector.State(p) == TopAbs_IN && intersector.Transition(p) != IntCurveSurface_Tangent &&
+                w > record.First && w < record.Last) {
                 record.Parameters.push_back(w);
             }
         }
@@ -151,8 +151,8 @@ std::vector<ModelProjectorImpl_BRepPiercingPoints::EdgeParameters> ModelProjecto
         const TopTools_ListOfShape& edgeFaces = incidence.Faces(record.Edge);
         double first = 0.0, last = 0.0;
         const Handle(Geom_Curve) curve = BRep_Tool::Curve(record.Edge, first, last);
-        if (curve.IsNull() || !std::isfinite(first) || !std::isfinite(last) || Precision::IsInfinite(first)
-            || Precision::IsInfinite(last)) {
+        if (curve.IsNull() || !std::isfinite(first) || !std::isfinite(last) || Precision::IsInfinite(first) ||
+            Precision::IsInfinite(last)) {
             continue;
         }
         record.Component = edgeFaces.IsEmpty() ? components++ : faceComponents.Find(edgeFaces.First());

@@ -35,8 +35,9 @@ public:
     // not depend on it. Edges without a finite range are skipped; a face on which
     // OCCT's intersection fails pierces nothing. `lengthScale` (below 1 for models
     // smaller than 1) shrinks the intersection tolerance with the model.
-    static std::vector<EdgeParameters> Compute(const TopoDS_Shape& shape, const AlgoTopo_EdgeFaceIncidenceMap& incidence,
-                                               bool parallel, double lengthScale = 1.0);
+    static std::vector<EdgeParameters> Compute(const TopoDS_Shape& shape,
+                                               const AlgoTopo_EdgeFaceIncidenceMap& incidence, bool parallel,
+                                               double lengthScale = 1.0);
 };
 
 } // namespace internal

@@ -45,7 +45,7 @@ gp_Pnt2d OnCircle(const gp_Pnt2d& center, double radius, double angle)
 } // namespace
 
 ModelProjectorImpl_BRepPlanarFaceClassifier::ModelProjectorImpl_BRepPlanarFaceClassifier(const TopoDS_Face& face,
-                                                                                       double tolerance)
+                                                                                         double tolerance)
     : myTolerance(tolerance)
 {
     if (face.IsNull() || !BRep_Tool::Surface(face)->IsKind(STANDARD_TYPE(Geom_Plane))) {
@@ -95,7 +95,7 @@ bool ModelProjectorImpl_BRepPlanarFaceClassifier::AddEdge(const TopoDS_Face& fac
 }
 
 void ModelProjectorImpl_BRepPlanarFaceClassifier::AddArc(const gp_Pnt2d& center, double radius, double first,
-                                                          double last)
+                                                         double last)
 {
     VORNA_ASSERT(first <= last);
     // Cut at the top and bottom of the circle (pi/2 + k pi), where v turns.
@@ -145,7 +145,8 @@ void ModelProjectorImpl_BRepPlanarFaceClassifier::BuildGrid()
         all.Add(boxes[i]);
     }
     all.Get(myUMin, myVMin, myUMax, myVMax);
-    const int side = std::clamp(static_cast<int>(std::ceil(std::sqrt(static_cast<double>(myPieces.size())))), 1, THE_MAX_CELLS);
+    const int side =
+        std::clamp(static_cast<int>(std::ceil(std::sqrt(static_cast<double>(myPieces.size())))), 1, THE_MAX_CELLS);
     myColumns = side;
     myRows = side;
     myCellU = std::max((myUMax - myUMin) / myColumns, 1e-300);

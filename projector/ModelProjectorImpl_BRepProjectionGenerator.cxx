@@ -1,33 +1,33 @@
 #include "ModelProjectorImpl_BRepProjectionGenerator.hxx"
+#include "AdvancedGeomImpl_Assert.hxx"
+#include "AdvancedGeomImpl_ParallelFor.hxx"
 #include "ModelProjectorImpl_BRepHiddenLineTest.hxx"
 #include "ModelProjectorImpl_BRepPrecisionScale.hxx"
 #include "ModelProjectorImpl_CurveProjection2d.hxx"
 #include "ModelProjectorImpl_CurveSplitter.hxx"
 #include "ModelProjectorImpl_OutlineDriver.hxx"
+#include "ModelProjectorImpl_ProjectedModel.hxx"
 #include "ModelProjectorImpl_SectionEdges.hxx"
 #include "ModelProjectorImpl_SmoothEdges.hxx"
-#include "AdvancedGeomImpl_Assert.hxx"
-#include "AdvancedGeomImpl_ParallelFor.hxx"
-#include "ModelProjectorImpl_ProjectedModel.hxx"
 
 #include <Base/Base_Settings.hxx>
 #include <ModelAlgo/ModelAlgo_SceneGraphConverter.hxx>
 #include <ModelData/ModelData_Factory.hxx>
 
 #include <BRep_Tool.hxx>
+#include <Geom2d_TrimmedCurve.hxx>
 #include <GeomConvert.hxx>
 #include <Geom_BSplineCurve.hxx>
+#include <Geom_TrimmedCurve.hxx>
 #include <NCollection_Map.hxx>
 #include <Precision.hxx>
 #include <Standard_Failure.hxx>
-#include <TopLoc_Datum3D.hxx>
-#include <TopoDS_Iterator.hxx>
-#include <Geom2d_TrimmedCurve.hxx>
-#include <Geom_TrimmedCurve.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopLoc_Datum3D.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Iterator.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -61,8 +61,8 @@ std::vector<TopoDS_Face> ToFaces(const TopTools_ListOfShape& shapes)
 // parameter-space join), so it is no visible crease of the model.
 bool IsSeam(const TopoDS_Edge& edge, const std::vector<TopoDS_Face>& faces)
 {
-    return !faces.empty()
-        && std::all_of(faces.begin(), faces.end(), [&edge](const TopoDS_Face& f) { return BRep_Tool::IsClosed(edge, f); });
+    return !faces.empty() && std::all_of(faces.begin(), faces.end(),
+                                         [&edge](const TopoDS_Face& f) { return BRep_Tool::IsClosed(edge, f); });
 }
 
 bool IsFinite(const gp_XYZ& xyz)
@@ -96,8 +96,8 @@ void CheckLocations(const TopoDS_Shape& shape, NCollection_Map<Standard_Address>
     }
     for (TopLoc_Location location = shape.Location(); !location.IsIdentity(); location = location.NextLocation()) {
         if (!IsFinite(location.FirstDatum()->Trsf())) {
-            throw std::invalid_argument(
-                "ModelProjectorImpl_BRepProjectionGenerator::LoadModel: a shape's placement holds a NaN or infinite value");
+            throw std::invalid_argument("ModelProjectorImpl_BRepProjectionGenerator::LoadModel: a shape's placement "
+                                        "holds a NaN or infinite value");
         }
     }
     if (!seen.Add(shape.TShape().get())) {
@@ -172,8 +172,8 @@ void ModelProjectorImpl_BRepProjectionGenerator::PrepareShape(const TopoDS_Shape
     if (myParameters.ProcessImplicitIntersections()) {
         CollectSectionEdges();
     }
-    myPiercingParameters = ModelProjectorImpl_BRepPiercingPoints::Compute(shape, myIncidenceMap, myParameters.AllowConcurrency(),
-                                                                          myLengthScale);
+    myPiercingParameters = ModelProjectorImpl_BRepPiercingPoints::Compute(
+        shape, myIncidenceMap, myParameters.AllowConcurrency(), myLengthScale);
     myPrecisionScale = ModelProjectorImpl_PrecisionScale(shape);
     SetLoaded();
 }
@@ -185,8 +185,8 @@ void ModelProjectorImpl_BRepProjectionGenerator::Perform(const ModelData_Plane& 
     }
     const Handle(Geom_Plane) handle = plane;
     const gp_Ax3& position = handle->Position();
-    if (!IsFinite(position.Location().XYZ()) || !IsFinite(position.Direction().XYZ())
-        || !IsFinite(position.XDirection().XYZ()) || !IsFinite(position.YDirection().XYZ())) {
+    if (!IsFinite(position.Location().XYZ()) || !IsFinite(position.Direction().XYZ()) ||
+        !IsFinite(position.XDirection().XYZ()) || !IsFinite(position.YDirection().XYZ())) {
         throw std::invalid_argument("ModelProjectorImpl_BRepProjectionGenerator::Perform: the plane holds a NaN or "
                                     "infinite value");
     }
@@ -248,15 +248,9 @@ void ModelProjectorImpl_BRepProjectionGenerator::ApplyRefinements(
             // The copy is the last of its kind's vector.
             ModelProjectorImpl_Curve* piece = nullptr;
             switch (mySplitCurves.Kind(i)) {
-            case ModelProjectorImpl_BRepCurveSet::OutlineKind:
-                piece = refined.Outlines().back().get();
-                break;
-            case ModelProjectorImpl_BRepCurveSet::EdgeKind:
-                piece = refined.Edges().back().get();
-                break;
-            case ModelProjectorImpl_BRepCurveSet::SectionEdgeKind:
-                piece = refined.SectionEdges().back().get();
-                break;
+            case ModelProjectorImpl_BRepCurveSet::OutlineKind: piece = refined.Outlines().back().get(); break;
+            case ModelProjectorImpl_BRepCurveSet::EdgeKind: piece = refined.Edges().back().get(); break;
+            case ModelProjectorImpl_BRepCurveSet::SectionEdgeKind: piece = refined.SectionEdges().back().get(); break;
             }
             piece->ResetState();
             if (refinement.Hidden[k]) {
@@ -313,8 +307,9 @@ void ModelProjectorImpl_BRepProjectionGenerator::BuildEdgeCurves(const TopoDS_Sh
     }
 }
 
-Handle(ModelProjectorImpl_Edge) ModelProjectorImpl_BRepProjectionGenerator::MakeEdgePiece(
-    const TopoDS_Edge& edge, const Handle(Geom_Curve)& curve, double first, double last) const
+Handle(ModelProjectorImpl_Edge)
+ModelProjectorImpl_BRepProjectionGenerator::MakeEdgePiece(const TopoDS_Edge& edge, const Handle(Geom_Curve)& curve,
+                                                          double first, double last) const
 {
     const Handle(Geom2d_Curve) curve2d = ProjectPiece(curve, first, last);
     if (curve2d.IsNull()) {
@@ -329,13 +324,14 @@ Handle(ModelProjectorImpl_Edge) ModelProjectorImpl_BRepProjectionGenerator::Make
     return new ModelProjectorImpl_Edge(std::move(piece));
 }
 
-Handle(Geom2d_Curve) ModelProjectorImpl_BRepProjectionGenerator::ProjectPiece(const Handle(Geom_Curve)& curve, double first,
-                                                                          double last) const
+Handle(Geom2d_Curve) ModelProjectorImpl_BRepProjectionGenerator::ProjectPiece(const Handle(Geom_Curve)& curve,
+                                                                              double first, double last) const
 {
     const double shortestRange = THE_SHORTEST_RANGE * myLengthScale;
     const double shortestLength = THE_SHORTEST_LENGTH * myLengthScale;
     try {
-        return NormalizeCurve2d(ProjectTrimmedCurveOnPlane2d(curve, myPlane, first, last, shortestRange), shortestLength);
+        return NormalizeCurve2d(ProjectTrimmedCurveOnPlane2d(curve, myPlane, first, last, shortestRange),
+                                shortestLength);
     } catch (const Standard_Failure&) {
         // OCCT's projection fails on some curves (often with no message at all): try
         // the same range as a B-spline, and leave the piece out when that fails too.
@@ -453,8 +449,8 @@ std::shared_ptr<ModelProjectorImpl_ProjectedModel> ModelProjectorImpl_BRepProjec
             groups[myBodyNames[static_cast<std::size_t>(body)]].push_back(k);
         }
     }
-    return std::make_shared<ModelProjectorImpl_ProjectedModel>(std::move(groups), std::move(curves),
-                                                               myPlane.IsNull() ? ModelData_Plane() : ModelData_Plane(myPlane));
+    return std::make_shared<ModelProjectorImpl_ProjectedModel>(
+        std::move(groups), std::move(curves), myPlane.IsNull() ? ModelData_Plane() : ModelData_Plane(myPlane));
 }
 
 } // namespace internal

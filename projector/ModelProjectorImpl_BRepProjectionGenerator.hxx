@@ -67,8 +67,8 @@ public:
     void BuildEdgeCurves(const TopoDS_Shape& shape);
     // A new edge piece over [first, last] of the edge's curve, or null when its
     // projection is too short or cannot be made.
-    Handle(ModelProjectorImpl_Edge) MakeEdgePiece(const TopoDS_Edge& edge, const Handle(Geom_Curve)& curve, double first,
-                                                  double last) const;
+    Handle(ModelProjectorImpl_Edge) MakeEdgePiece(const TopoDS_Edge& edge, const Handle(Geom_Curve)& curve,
+                                                  double first, double last) const;
     void BuildSectionEdges(const SectionMap& sections);
     // The normalised projection of [first, last] of the curve, or null when it is too
     // short or cannot be made (an OCCT failure on the curve is caught: the piece is

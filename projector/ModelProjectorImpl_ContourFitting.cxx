@@ -9,8 +9,8 @@
 #include <BRep_Tool.hxx>
 #include <Geom2dAPI_Interpolate.hxx>
 #include <Geom2dAPI_ProjectPointOnCurve.hxx>
-#include <Geom2d_BSplineCurve.hxx>
 #include <Geom2dAdaptor_Curve.hxx>
+#include <Geom2d_BSplineCurve.hxx>
 #include <GeomAdaptor_Surface.hxx>
 #include <GeomLib.hxx>
 #include <Geom_BSplineSurface.hxx>
@@ -127,10 +127,10 @@ void ModelProjectorImpl_SilhouetteTracer::MakeOutlines(const std::vector<Handle(
 {
     const double meanTolerance = ModelProjectorImpl_MeanEdgeTolerance(myFace);
     // A face without edges has no mean tolerance: the classifier's default band.
-    const double tolerance = meanTolerance > 0.0 ? std::min(THE_CLASSIFICATION_TOLERANCE, meanTolerance)
-                                                 : THE_CLASSIFICATION_TOLERANCE;
-    const double outlineTolerance = mySurface->IsKind(STANDARD_TYPE(Geom_BSplineSurface)) ? THE_BSPLINE_OUTLINE_TOLERANCE
-                                                                                          : THE_OUTLINE_TOLERANCE;
+    const double tolerance =
+        meanTolerance > 0.0 ? std::min(THE_CLASSIFICATION_TOLERANCE, meanTolerance) : THE_CLASSIFICATION_TOLERANCE;
+    const double outlineTolerance =
+        mySurface->IsKind(STANDARD_TYPE(Geom_BSplineSurface)) ? THE_BSPLINE_OUTLINE_TOLERANCE : THE_OUTLINE_TOLERANCE;
     // A (u, v) distance below which a piece lies on an edge, relative to the box.
     const double uvTolerance = 1e-6 * (1.0 + std::sqrt(myUVBox.SquareExtent()));
     for (const Handle(Geom2d_TrimmedCurve)& piece : pieces) {

@@ -1,9 +1,9 @@
 // Following a silhouette through a face's (u, v) space: bisection onto the silhouette
 // and curvature-driven steps along it (a marching scheme: step in one parameter, then
 // bracket and bisect the facing cosine's sign change across the other).
-#include "ModelProjectorImpl_SilhouetteTracer.hxx"
-#include "ModelProjectorImpl_SilhouetteSeeds.hxx"
 #include "AdvancedGeomImpl_Assert.hxx"
+#include "ModelProjectorImpl_SilhouetteSeeds.hxx"
+#include "ModelProjectorImpl_SilhouetteTracer.hxx"
 
 #include <Geom_BoundedSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
@@ -30,7 +30,8 @@ double CurvatureStep(double k, double length, double h)
     return std::sqrt(std::abs((2.0 * length * length / k - h) * h)) / length;
 }
 
-enum StrategyType {
+enum StrategyType
+{
     StepPlusU = 0,
     StepMinusU = 1,
     StepPlusV = 2,
@@ -107,7 +108,8 @@ bool ModelProjectorImpl_SilhouetteTracer::Step(const gp_Pnt2d& current, int mode
 
     const auto bracket = [&](gp_Pnt2d a, gp_Pnt2d b, int modeOnSuccess) {
         gp_Vec na, nb;
-        if (!ModelProjectorImpl_SurfaceNormalAt(mySurface, a, na) || !ModelProjectorImpl_SurfaceNormalAt(mySurface, b, nb)) {
+        if (!ModelProjectorImpl_SurfaceNormalAt(mySurface, a, na) ||
+            !ModelProjectorImpl_SurfaceNormalAt(mySurface, b, nb)) {
             return false;
         }
         const double ca = na.Dot(myViewDirection) / na.Magnitude();
@@ -138,8 +140,9 @@ bool ModelProjectorImpl_SilhouetteTracer::Step(const gp_Pnt2d& current, int mode
             u1 = std::clamp(u1, xmin, xmax);
         }
         gp_Pnt2d a(u1, v - w), b(u1, v + w);
-        if ((!ModelProjectorImpl_IsInsideSurfaceBounds(a, mySurface) || !ModelProjectorImpl_IsInsideSurfaceBounds(b, mySurface))
-            && !mySurface->IsVPeriodic()) {
+        if ((!ModelProjectorImpl_IsInsideSurfaceBounds(a, mySurface) ||
+             !ModelProjectorImpl_IsInsideSurfaceBounds(b, mySurface)) &&
+            !mySurface->IsVPeriodic()) {
             a.SetY(std::clamp(a.Y(), ymin, ymax));
             b.SetY(std::clamp(b.Y(), ymin, ymax));
         }
@@ -156,8 +159,9 @@ bool ModelProjectorImpl_SilhouetteTracer::Step(const gp_Pnt2d& current, int mode
             v1 = std::clamp(v1, ymin, ymax);
         }
         gp_Pnt2d a(u - w, v1), b(u + w, v1);
-        if ((!ModelProjectorImpl_IsInsideSurfaceBounds(a, mySurface) || !ModelProjectorImpl_IsInsideSurfaceBounds(b, mySurface))
-            && !mySurface->IsUPeriodic()) {
+        if ((!ModelProjectorImpl_IsInsideSurfaceBounds(a, mySurface) ||
+             !ModelProjectorImpl_IsInsideSurfaceBounds(b, mySurface)) &&
+            !mySurface->IsUPeriodic()) {
             a.SetX(std::clamp(a.X(), xmin, xmax));
             b.SetX(std::clamp(b.X(), xmin, xmax));
         }
@@ -213,8 +217,8 @@ bool ModelProjectorImpl_IsOnBoxBorder(const gp_Pnt2d& uv, const Bnd_Box2d& box, 
     double xmin, ymin, xmax, ymax;
     box.Get(xmin, ymin, xmax, ymax);
     const double u = uv.X(), v = uv.Y();
-    return (ymin - t <= v && v <= ymax + t && (std::abs(u - xmin) < t || std::abs(u - xmax) < t))
-        || (xmin - t <= u && u <= xmax + t && (std::abs(v - ymin) < t || std::abs(v - ymax) < t));
+    return (ymin - t <= v && v <= ymax + t && (std::abs(u - xmin) < t || std::abs(u - xmax) < t)) ||
+           (xmin - t <= u && u <= xmax + t && (std::abs(v - ymin) < t || std::abs(v - ymax) < t));
 }
 
 bool ModelProjectorImpl_IsInsideSurfaceBounds(const gp_Pnt2d& uv, const Handle(Geom_Surface)& surface)
@@ -228,7 +232,8 @@ bool ModelProjectorImpl_IsInsideSurfaceBounds(const gp_Pnt2d& uv, const Handle(G
     return uv.X() > u1 - t && uv.Y() > v1 - t && uv.X() < u2 + t && uv.Y() < v2 + t;
 }
 
-std::vector<gp_Pnt2d> ModelProjectorImpl_JoinPolylines(const std::vector<gp_Pnt2d>& first, std::vector<gp_Pnt2d>& second)
+std::vector<gp_Pnt2d> ModelProjectorImpl_JoinPolylines(const std::vector<gp_Pnt2d>& first,
+                                                       std::vector<gp_Pnt2d>& second)
 {
     std::vector<gp_Pnt2d> joined(first.rbegin(), first.rend());
     if (!second.empty()) {

@@ -24,22 +24,24 @@ class ModelProjectorImpl_Curve : public Standard_Transient
 public:
     VORNA_DEFINE_ALLOCATION_OPERATORS
 
-    enum StateType : std::int32_t {
+    enum StateType : std::int32_t
+    {
         Visible = 0,
         Hidden = 1
     };
 
     ModelProjectorImpl_Curve() = default;
     ModelProjectorImpl_Curve(const Handle(Geom2d_Curve)& curve2d, const Handle(Geom_Curve)& curve3d, double tolerance)
-        : myCurve2d(curve2d), myCurve3d(curve3d), myTolerance(tolerance) {}
+        : myCurve2d(curve2d), myCurve3d(curve3d), myTolerance(tolerance)
+    {
+    }
 
     // A copy shares the 2D and 3D geometry and takes the current state.
     ModelProjectorImpl_Curve(const ModelProjectorImpl_Curve& other)
-        : Standard_Transient(other),
-          myCurve2d(other.myCurve2d),
-          myCurve3d(other.myCurve3d),
-          myTolerance(other.myTolerance),
-          myState(other.myState.load(std::memory_order_relaxed)) {}
+        : Standard_Transient(other), myCurve2d(other.myCurve2d), myCurve3d(other.myCurve3d),
+          myTolerance(other.myTolerance), myState(other.myState.load(std::memory_order_relaxed))
+    {
+    }
     ModelProjectorImpl_Curve& operator=(const ModelProjectorImpl_Curve&) = delete;
 
     // Null when the projection failed or was too short to draw.
@@ -72,7 +74,8 @@ private:
 
 // A new handle holding a copy of `curve` (of its own kind) whose 2D curve is `curve2d`.
 template <typename CurveType>
-Handle(CurveType) ModelProjectorImpl_CopyWithCurve2d(const Handle(CurveType)& curve, const Handle(Geom2d_Curve)& curve2d)
+Handle(CurveType) ModelProjectorImpl_CopyWithCurve2d(const Handle(CurveType)& curve,
+                                                     const Handle(Geom2d_Curve)& curve2d)
 {
     Handle(CurveType) copy = new CurveType(*curve);
     copy->SetCurve2d(curve2d);

@@ -8,11 +8,11 @@
 #include <GeomAPI.hxx>
 #include <GeomProjLib.hxx>
 #include <Geom_TrimmedCurve.hxx>
-#include <ShapeCustom_BSplineRestriction.hxx>
-#include <gp_Pln.hxx>
 #include <Precision.hxx>
+#include <ShapeCustom_BSplineRestriction.hxx>
 #include <Standard_Failure.hxx>
 #include <StdFail_InfiniteSolutions.hxx>
+#include <gp_Pln.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -50,8 +50,8 @@ Handle(Geom2d_Curve) ProjectCurveOnPlane2d(const Handle(Geom_Curve)& curve, cons
 Handle(Geom2d_Curve) ProjectTrimmedCurveOnPlane2d(const Handle(Geom_Curve)& curve, const Handle(Geom_Plane)& plane,
                                                   double first, double last, double shortestRange)
 {
-    if (curve.IsNull() || !std::isfinite(first) || !std::isfinite(last) || Precision::IsInfinite(first)
-        || Precision::IsInfinite(last) || std::abs(first - last) < shortestRange) {
+    if (curve.IsNull() || !std::isfinite(first) || !std::isfinite(last) || Precision::IsInfinite(first) ||
+        Precision::IsInfinite(last) || std::abs(first - last) < shortestRange) {
         return nullptr;
     }
     return ProjectCurveOnPlane2d(new Geom_TrimmedCurve(curve, first, last, Standard_True, Standard_True), plane);
@@ -79,7 +79,8 @@ Handle(Geom2d_Curve) NormalizeCurve2d(const Handle(Geom2d_Curve)& curve, double 
     }
     const Handle(Geom2d_Hyperbola) hyperbola = Handle(Geom2d_Hyperbola)::DownCast(basis);
     if (!hyperbola.IsNull()) {
-        if (hyperbola->MinorRadius() <= THE_THIN_HYPERBOLA_RADIUS || hyperbola->MajorRadius() <= THE_THIN_HYPERBOLA_RADIUS) {
+        if (hyperbola->MinorRadius() <= THE_THIN_HYPERBOLA_RADIUS ||
+            hyperbola->MajorRadius() <= THE_THIN_HYPERBOLA_RADIUS) {
             const Handle(Geom2d_BSplineCurve) bspline = HyperbolaToBSpline2d(hyperbola, first, last);
             if (!bspline.IsNull()) {
                 return Handle(Geom2d_Curve)(bspline);
@@ -98,7 +99,8 @@ Handle(Geom2d_BSplineCurve) HyperbolaToBSpline2d(const Handle(Geom2d_Hyperbola)&
     // OCCT's conic conversion keeps the weights (a hyperbola is a rational curve) and
     // raises on ranges it cannot represent; the caller then keeps the hyperbola.
     try {
-        const Handle(Geom2d_TrimmedCurve) range = new Geom2d_TrimmedCurve(hyperbola, first, last, Standard_True, Standard_True);
+        const Handle(Geom2d_TrimmedCurve) range =
+            new Geom2d_TrimmedCurve(hyperbola, first, last, Standard_True, Standard_True);
         return Geom2dConvert::CurveToBSplineCurve(range);
     } catch (const Standard_Failure&) {
         return nullptr;
@@ -126,8 +128,8 @@ bool RestrictBSpline2d(const Handle(Geom2d_Curve)& curve, double length, double 
     restriction.SetConvRational(Standard_False);
     Handle(Geom2d_Curve) restricted;
     double reached = 0.0;
-    if (!restriction.ConvertCurve2d(bspline, restricted, Standard_True, first, last, reached, Standard_True)
-        || restricted.IsNull()) {
+    if (!restriction.ConvertCurve2d(bspline, restricted, Standard_True, first, last, reached, Standard_True) ||
+        restricted.IsNull()) {
         return false;
     }
     result = restricted;

@@ -3,8 +3,8 @@
 #ifndef VORNA_MODELPROJECTORIMPL_CURVEPROJECTION2D_HXX
 #define VORNA_MODELPROJECTORIMPL_CURVEPROJECTION2D_HXX
 
-#include <Geom2d_BSplineCurve.hxx>
 #include <Bnd_Box2d.hxx>
+#include <Geom2d_BSplineCurve.hxx>
 #include <Geom2d_Curve.hxx>
 #include <Geom2d_Hyperbola.hxx>
 #include <Geom_Curve.hxx>

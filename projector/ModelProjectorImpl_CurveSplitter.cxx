@@ -1,7 +1,7 @@
 #include "ModelProjectorImpl_CurveSplitter.hxx"
-#include "ModelProjectorImpl_CurveProjection2d.hxx"
 #include "AdvancedGeomImpl_Assert.hxx"
 #include "AdvancedGeomImpl_ParallelFor.hxx"
+#include "ModelProjectorImpl_CurveProjection2d.hxx"
 
 #include <BndLib_Add2dCurve.hxx>
 #include <Geom2dAPI_InterCurveCurve.hxx>
@@ -64,7 +64,8 @@ void FindTurningParameters(const Handle(Geom2d_Curve)& curve, double first, doub
     const Handle(Geom2d_TrimmedCurve) trimmed = Handle(Geom2d_TrimmedCurve)::DownCast(curve);
     const Handle(Geom2d_BSplineCurve) bspline =
         Handle(Geom2d_BSplineCurve)::DownCast(trimmed.IsNull() ? curve : trimmed->BasisCurve());
-    const int samples = bspline.IsNull() ? 32 : std::min(1024, std::max(32, 4 * bspline->NbKnots() * bspline->Degree()));
+    const int samples =
+        bspline.IsNull() ? 32 : std::min(1024, std::max(32, 4 * bspline->NbKnots() * bspline->Degree()));
     const double step = (last - first) / samples;
     gp_Pnt2d p;
     gp_Vec2d previous;
@@ -158,7 +159,7 @@ void ModelProjectorImpl_CurveSplitter::SplitProjectedCurves(double tolerance, bo
     myParameters.clear();
     myParameters.resize(myCurves.Size());
     AdvancedGeomImpl_ParallelFor(parallel, myCurves.Size(),
-                                   [&](std::size_t i) { FindSplitParameters(i, tolerance, parallel); });
+                                 [&](std::size_t i) { FindSplitParameters(i, tolerance, parallel); });
     BuildCurvePieces(split);
 }
 
@@ -384,9 +385,11 @@ void ModelProjectorImpl_CurveSplitter::BuildCurvePieces(ModelProjectorImpl_BRepC
             split.AppendShared(myCurves, i);
             continue;
         }
-        const std::vector<double> cuts = SortUniqueParameters(std::vector<double>(list.begin(), list.end()), myResolution);
+        const std::vector<double> cuts =
+            SortUniqueParameters(std::vector<double>(list.begin(), list.end()), myResolution);
         for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
-            split.AppendCopy(myCurves, i, new Geom2d_TrimmedCurve(curve, cuts[k], cuts[k + 1], Standard_True, Standard_True));
+            split.AppendCopy(myCurves, i,
+                             new Geom2d_TrimmedCurve(curve, cuts[k], cuts[k + 1], Standard_True, Standard_True));
         }
     }
 }
@@ -404,7 +407,8 @@ std::vector<double> ModelProjectorImpl_CurveSplitter::UniqueParameters(const dou
     return result;
 }
 
-std::vector<double> ModelProjectorImpl_CurveSplitter::SortUniqueParameters(std::vector<double> values, double resolution)
+std::vector<double> ModelProjectorImpl_CurveSplitter::SortUniqueParameters(std::vector<double> values,
+                                                                           double resolution)
 {
     std::sort(values.begin(), values.end());
     return UniqueParameters(values.data(), values.data() + values.size(), resolution);

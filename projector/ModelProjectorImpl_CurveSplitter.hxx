@@ -1,7 +1,7 @@
 // Splitting of the projected 2D curves at their crossings, self-crossings, inflections
-// and turning points (where a curve seen edge-on doubles back), so that each piece is either wholly visible or wholly hidden and can
-// be judged from one sample point (the classic hidden-line scheme of cutting the
-// drawing's curves at every apparent intersection, Appel 1967).
+// and turning points (where a curve seen edge-on doubles back), so that each piece is either wholly visible or wholly
+// hidden and can be judged from one sample point (the classic hidden-line scheme of cutting the drawing's curves at
+// every apparent intersection, Appel 1967).
 #ifndef VORNA_MODELPROJECTORIMPL_CURVESPLITTER_HXX
 #define VORNA_MODELPROJECTORIMPL_CURVESPLITTER_HXX
 

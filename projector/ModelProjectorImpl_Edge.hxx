@@ -13,7 +13,9 @@ public:
     ModelProjectorImpl_Edge() = default;
     ModelProjectorImpl_Edge(const ModelProjectorImpl_Edge&) = default;
     ModelProjectorImpl_Edge(ModelProjectorImpl_Edge&& other) noexcept
-        : ModelProjectorImpl_EdgeCurve(std::move(other)), myIsEdgeOn(other.myIsEdgeOn) {}
+        : ModelProjectorImpl_EdgeCurve(std::move(other)), myIsEdgeOn(other.myIsEdgeOn)
+    {
+    }
 
     // Set when one of the edge's two faces is seen exactly from the side along the
     // piece; such a piece is kept even when smooth edges are discarded.

@@ -18,7 +18,9 @@ public:
     ModelProjectorImpl_EdgeCurve() = default;
     ModelProjectorImpl_EdgeCurve(const ModelProjectorImpl_EdgeCurve&) = default;
     ModelProjectorImpl_EdgeCurve(ModelProjectorImpl_EdgeCurve&& other) noexcept
-        : ModelProjectorImpl_Curve(other), myFaces(std::move(other.myFaces)), myEdge(std::move(other.myEdge)) {}
+        : ModelProjectorImpl_Curve(other), myFaces(std::move(other.myFaces)), myEdge(std::move(other.myEdge))
+    {
+    }
 
     // The faces that hold the curve: a model edge's faces in the incidence map
     // (possibly none), or a section edge's carrying face.

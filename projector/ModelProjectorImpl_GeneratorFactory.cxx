@@ -9,12 +9,9 @@ namespace internal {
 std::shared_ptr<ModelProjectorImpl_ProjectionGenerator> CreateProjectionGenerator(ModelProjectorImpl_GeneratorKind kind)
 {
     switch (kind) {
-    case ModelProjectorImpl_GeneratorKind::BRep:
-        return std::make_shared<ModelProjectorImpl_BRepProjectionGenerator>();
-    case ModelProjectorImpl_GeneratorKind::Poly:
-        return std::make_shared<ModelProjectorImpl_PolyProjectionGenerator>();
-    case ModelProjectorImpl_GeneratorKind::None:
-        break;
+    case ModelProjectorImpl_GeneratorKind::BRep: return std::make_shared<ModelProjectorImpl_BRepProjectionGenerator>();
+    case ModelProjectorImpl_GeneratorKind::Poly: return std::make_shared<ModelProjectorImpl_PolyProjectionGenerator>();
+    case ModelProjectorImpl_GeneratorKind::None: break;
     }
     return nullptr;
 }

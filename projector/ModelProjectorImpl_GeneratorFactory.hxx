@@ -13,7 +13,8 @@ namespace internal {
 // A new, unloaded generator of the given kind, with default parameters and no body
 // names. Null for ModelProjectorImpl_GeneratorKind::None and for a kind whose generator
 // is not part of this build; the projector then yields the empty result.
-std::shared_ptr<ModelProjectorImpl_ProjectionGenerator> CreateProjectionGenerator(ModelProjectorImpl_GeneratorKind kind);
+std::shared_ptr<ModelProjectorImpl_ProjectionGenerator>
+CreateProjectionGenerator(ModelProjectorImpl_GeneratorKind kind);
 
 } // namespace internal
 } // namespace vorna

@@ -5,7 +5,8 @@
 namespace vorna {
 namespace internal {
 
-enum class ModelProjectorImpl_GeneratorKind : int {
+enum class ModelProjectorImpl_GeneratorKind : int
+{
     None = 0, // the model holds neither a B-rep nor a triangle mesh
     BRep = 1, // the exact B-rep generator
     Poly = 3  // the mesh generator

@@ -15,7 +15,9 @@ public:
     ModelProjectorImpl_Outline() = default;
     ModelProjectorImpl_Outline(const ModelProjectorImpl_Outline&) = default;
     ModelProjectorImpl_Outline(ModelProjectorImpl_Outline&& other) noexcept
-        : ModelProjectorImpl_Curve(other), myUVCurve(std::move(other.myUVCurve)), myFace(std::move(other.myFace)) {}
+        : ModelProjectorImpl_Curve(other), myUVCurve(std::move(other.myUVCurve)), myFace(std::move(other.myFace))
+    {
+    }
 
     // The piece in the (u, v) parameter space of its face, sharing the 3D and 2D
     // curves' parametrisation.

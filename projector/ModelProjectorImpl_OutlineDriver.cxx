@@ -1,7 +1,7 @@
 #include "ModelProjectorImpl_OutlineDriver.hxx"
+#include "AdvancedGeomImpl_ParallelFor.hxx"
 #include "ModelProjectorImpl_SilhouetteSeeds.hxx"
 #include "ModelProjectorImpl_SilhouetteTracer.hxx"
-#include "AdvancedGeomImpl_ParallelFor.hxx"
 
 #include <BRep_Tool.hxx>
 #include <Geom2dAPI_InterCurveCurve.hxx>
@@ -62,8 +62,8 @@ void TraceDirection(const ModelProjectorImpl_SilhouetteTracer& tracer, int direc
             return;
         }
         const double u = next.X(), v = next.Y();
-        const bool inside = xmin - THE_BOX_WIDENING < u && u < xmax + THE_BOX_WIDENING && ymin - THE_BOX_WIDENING < v
-            && v < ymax + THE_BOX_WIDENING;
+        const bool inside = xmin - THE_BOX_WIDENING < u && u < xmax + THE_BOX_WIDENING && ymin - THE_BOX_WIDENING < v &&
+                            v < ymax + THE_BOX_WIDENING;
         if (!inside) {
             polyline.push_back(next);
             return;
@@ -72,8 +72,8 @@ void TraceDirection(const ModelProjectorImpl_SilhouetteTracer& tracer, int direc
             for (std::size_t k = polyline.size() - 1; k >= 1; --k) {
                 const gp_Pnt2d& a = polyline[k - 1];
                 const gp_Pnt2d& b = polyline[k];
-                if (std::abs(u - a.X()) <= std::abs(a.X() - b.X()) / 2.0 + THE_CLOSURE_TOLERANCE
-                    && std::abs(v - a.Y()) <= std::abs(a.Y() - b.Y()) / 2.0 + THE_CLOSURE_TOLERANCE) {
+                if (std::abs(u - a.X()) <= std::abs(a.X() - b.X()) / 2.0 + THE_CLOSURE_TOLERANCE &&
+                    std::abs(v - a.Y()) <= std::abs(a.Y() - b.Y()) / 2.0 + THE_CLOSURE_TOLERANCE) {
                     return; // back onto itself
                 }
             }
@@ -137,8 +137,8 @@ void ModelProjectorImpl_SortUniqueParameters(std::vector<double>& values)
     values = std::move(kept);
 }
 
-ModelProjectorImpl_OutlineDriver::FaceResult ModelProjectorImpl_OutlineDriver::TraceFace(const TopoDS_Face& face,
-                                                                                         const Handle(Geom_Plane)& plane)
+ModelProjectorImpl_OutlineDriver::FaceResult
+ModelProjectorImpl_OutlineDriver::TraceFace(const TopoDS_Face& face, const Handle(Geom_Plane)& plane)
 {
     FaceResult result;
     const Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
@@ -178,8 +178,8 @@ ModelProjectorImpl_OutlineDriver::FaceResult ModelProjectorImpl_OutlineDriver::T
         const ModelProjectorImpl_SilhouetteSeed seed = seeds.front();
         seeds.pop_front();
         double cp = 0.0, cq = 0.0;
-        if (!ModelProjectorImpl_FacingCosine(surface, tracer.ViewDirection(), seed.P, cp)
-            || !ModelProjectorImpl_FacingCosine(surface, tracer.ViewDirection(), seed.Q, cq)) {
+        if (!ModelProjectorImpl_FacingCosine(surface, tracer.ViewDirection(), seed.P, cp) ||
+            !ModelProjectorImpl_FacingCosine(surface, tracer.ViewDirection(), seed.Q, cq)) {
             continue;
         }
         gp_Pnt2d start;
@@ -222,7 +222,8 @@ ModelProjectorImpl_OutlineDriver::FaceResult ModelProjectorImpl_OutlineDriver::T
 }
 
 void ModelProjectorImpl_OutlineDriver::TraceShape(const TopoDS_Shape& shape, const Handle(Geom_Plane)& plane,
-                                                  bool parallel, std::vector<Handle(ModelProjectorImpl_Outline)>& outlines,
+                                                  bool parallel,
+                                                  std::vector<Handle(ModelProjectorImpl_Outline)>& outlines,
                                                   ModelProjectorImpl_BRepEdgeSplitParameters& splitParameters)
 {
     std::vector<TopoDS_Face> faces;
@@ -230,7 +231,8 @@ void ModelProjectorImpl_OutlineDriver::TraceShape(const TopoDS_Shape& shape, con
         faces.push_back(TopoDS::Face(explorer.Current()));
     }
     std::vector<FaceResult> results(faces.size());
-    AdvancedGeomImpl_ParallelFor(parallel, faces.size(), [&](std::size_t k) { results[k] = TraceFace(faces[k], plane); });
+    AdvancedGeomImpl_ParallelFor(parallel, faces.size(),
+                                 [&](std::size_t k) { results[k] = TraceFace(faces[k], plane); });
     // Gathered in face order: the same outlines and split lists whatever the timing.
     for (FaceResult& result : results) {
         outlines.insert(outlines.end(), result.Outlines.begin(), result.Outlines.end());

@@ -7,8 +7,8 @@
 #include "AdvancedGeomImpl_ParallelFor.hxx"
 
 #include <BVH_BinnedBuilder.hxx>
-#include <BVH_LinearBuilder.hxx>
 #include <BVH_BoxSet.hxx>
+#include <BVH_LinearBuilder.hxx>
 #include <BVH_Tree.hxx>
 
 #include <algorithm>
@@ -21,7 +21,8 @@ namespace internal {
 // How a tree is built: the binned surface-area builder (better trees, for the trees
 // made once per load), or the linear (Morton code) builder, much quicker to build, for
 // the trees made again for every projection. Both run on the calling thread.
-enum class ModelProjectorImpl_PolyTreeBuild {
+enum class ModelProjectorImpl_PolyTreeBuild
+{
     Binned,
     Linear
 };

@@ -19,7 +19,8 @@ namespace vorna {
 namespace internal {
 
 // Why a segment is drawn.
-enum class ModelProjectorImpl_PolyCurveKind : std::uint32_t {
+enum class ModelProjectorImpl_PolyCurveKind : std::uint32_t
+{
     NotDrawn = 0,
     Sharp = 1, // a sharp or a boundary edge
     Silhouette = 2,
@@ -36,7 +37,9 @@ public:
     ModelProjectorImpl_PolyCurve() = default;
     ModelProjectorImpl_PolyCurve(const ModelData_Point& start, const ModelData_Point& end,
                                  ModelProjectorImpl_PolyCurveKind kind, std::size_t bodyIndex)
-        : Start(start), End(end), Kind(kind), BodyIndex(bodyIndex) {}
+        : Start(start), End(end), Kind(kind), BodyIndex(bodyIndex)
+    {
+    }
 
     bool IsDrawn() const { return Kind != ModelProjectorImpl_PolyCurveKind::NotDrawn; }
 

@@ -1,6 +1,6 @@
 #include "ModelProjectorImpl_PolyCurveSplitter.hxx"
-#include "ModelProjectorImpl_PolyBoxTree.hxx"
 #include "AdvancedGeomImpl_ParallelFor.hxx"
+#include "ModelProjectorImpl_PolyBoxTree.hxx"
 
 #include <algorithm>
 #include <cmath>
@@ -32,8 +32,8 @@ void AddSplitPoint(const gp_Pnt2d& p, double proximity, std::vector<gp_Pnt2d>& l
 
 bool StrictlyInside(double x, double y, const gp_Pnt2d& a, const gp_Pnt2d& b)
 {
-    return std::min(a.X(), b.X()) - THE_SEGMENT_WIDENING < x && x < std::max(a.X(), b.X()) + THE_SEGMENT_WIDENING
-        && std::min(a.Y(), b.Y()) - THE_SEGMENT_WIDENING < y && y < std::max(a.Y(), b.Y()) + THE_SEGMENT_WIDENING;
+    return std::min(a.X(), b.X()) - THE_SEGMENT_WIDENING < x && x < std::max(a.X(), b.X()) + THE_SEGMENT_WIDENING &&
+           std::min(a.Y(), b.Y()) - THE_SEGMENT_WIDENING < y && y < std::max(a.Y(), b.Y()) + THE_SEGMENT_WIDENING;
 }
 
 BVH_Box<double, 2> CurveBox(const ModelProjectorImpl_PolyCurve& c)
@@ -47,8 +47,7 @@ BVH_Box<double, 2> CurveBox(const ModelProjectorImpl_PolyCurve& c)
 } // namespace
 
 bool ModelProjectorImpl_IntersectSegments2d(const ModelProjectorImpl_PolyCurve& c,
-                                            const ModelProjectorImpl_PolyCurve& d, double detTolerance,
-                                            gp_Pnt2d& point)
+                                            const ModelProjectorImpl_PolyCurve& d, double detTolerance, gp_Pnt2d& point)
 {
     const gp_Pnt2d& p1 = c.Start2d;
     const gp_Pnt2d& p2 = c.End2d;
@@ -81,8 +80,9 @@ ModelData_Point ModelProjectorImpl_LiftToSegment3d(const gp_Pnt2d& p, const Mode
     return ModelData_Point(gp_Pnt(a + f * (b - a)));
 }
 
-std::vector<ModelProjectorImpl_PolyCurveGroup> ModelProjectorImpl_SplitCurvesAtCrossings(
-    const std::vector<ModelProjectorImpl_PolyCurveGroup>& groups, double modelSize, bool allowConcurrency)
+std::vector<ModelProjectorImpl_PolyCurveGroup>
+ModelProjectorImpl_SplitCurvesAtCrossings(const std::vector<ModelProjectorImpl_PolyCurveGroup>& groups,
+                                          double modelSize, bool allowConcurrency)
 {
     // Every curve by one global index, groups one after the other.
     std::vector<const ModelProjectorImpl_PolyCurve*> curves;
@@ -141,8 +141,8 @@ std::vector<ModelProjectorImpl_PolyCurveGroup> ModelProjectorImpl_SplitCurvesAtC
             out.reserve(points.size() - 1);
             for (std::size_t k = 0; k + 1 < points.size(); ++k) {
                 ModelProjectorImpl_PolyCurveHandle piece = new ModelProjectorImpl_PolyCurve(
-                    ModelProjectorImpl_LiftToSegment3d(points[k], c), ModelProjectorImpl_LiftToSegment3d(points[k + 1], c),
-                    c.Kind, c.BodyIndex);
+                    ModelProjectorImpl_LiftToSegment3d(points[k], c),
+                    ModelProjectorImpl_LiftToSegment3d(points[k + 1], c), c.Kind, c.BodyIndex);
                 piece->Start2d = points[k];
                 piece->End2d = points[k + 1];
                 piece->Hidden = c.Hidden;

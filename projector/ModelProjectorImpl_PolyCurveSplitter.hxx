@@ -30,8 +30,9 @@ ModelData_Point ModelProjectorImpl_LiftToSegment3d(const gp_Pnt2d& p, const Mode
 // boxes overlap (a box tree); `modelSize` (the size of the model in the plane's units)
 // scales the parallel test and the proximity. The result does not depend on
 // `allowConcurrency`.
-std::vector<ModelProjectorImpl_PolyCurveGroup> ModelProjectorImpl_SplitCurvesAtCrossings(
-    const std::vector<ModelProjectorImpl_PolyCurveGroup>& groups, double modelSize, bool allowConcurrency);
+std::vector<ModelProjectorImpl_PolyCurveGroup>
+ModelProjectorImpl_SplitCurvesAtCrossings(const std::vector<ModelProjectorImpl_PolyCurveGroup>& groups,
+                                          double modelSize, bool allowConcurrency);
 
 } // namespace internal
 } // namespace vorna

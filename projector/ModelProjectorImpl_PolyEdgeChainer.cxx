@@ -6,8 +6,8 @@
 namespace vorna {
 namespace internal {
 
-std::vector<ModelProjectorImpl_PolyCurveGroup> ModelProjectorImpl_BuildPolylines(
-    const ModelProjectorImpl_PolyEdgeList& edges)
+std::vector<ModelProjectorImpl_PolyCurveGroup>
+ModelProjectorImpl_BuildPolylines(const ModelProjectorImpl_PolyEdgeList& edges)
 {
     // The drawn edges in list order, and their vertices as slots numbered by first
     // appearance (A, then B, edge after edge), so the walk does not depend on hashing.

@@ -16,8 +16,8 @@ namespace internal {
 // whose last vertex neighbours its first is closed. A vertex where more than two drawn
 // edges meet ends polylines. Every drawn edge is in exactly one group; the result
 // depends only on the list and the kinds.
-std::vector<ModelProjectorImpl_PolyCurveGroup> ModelProjectorImpl_BuildPolylines(
-    const ModelProjectorImpl_PolyEdgeList& edges);
+std::vector<ModelProjectorImpl_PolyCurveGroup>
+ModelProjectorImpl_BuildPolylines(const ModelProjectorImpl_PolyEdgeList& edges);
 
 } // namespace internal
 } // namespace vorna

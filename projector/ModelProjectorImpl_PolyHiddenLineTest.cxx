@@ -1,6 +1,6 @@
 #include "ModelProjectorImpl_PolyHiddenLineTest.hxx"
-#include "ModelSimplifierImpl_RayTriangleIntersect.hxx"
 #include "AdvancedGeomImpl_ParallelFor.hxx"
+#include "ModelSimplifierImpl_RayTriangleIntersect.hxx"
 
 #include <ElSLib.hxx>
 
@@ -17,8 +17,7 @@ constexpr double THE_HIDING_DISTANCE = 1e-9;
 ModelProjectorImpl_PolyHiddenLineTest::ModelProjectorImpl_PolyHiddenLineTest(
     const std::vector<ModelData_IndexedTriangleSet>& sets, const gp_Pln& plane, const gp_XYZ& centre, double modelSize,
     bool allowConcurrency)
-    : myEye(plane.Axis().Direction().Reversed().XYZ()),
-      myCentre(centre),
+    : myEye(plane.Axis().Direction().Reversed().XYZ()), myCentre(centre),
       myScale(THE_MODEL_UNITS / (modelSize > 0.0 ? modelSize : 1.0))
 {
     std::size_t total = 0;
@@ -33,13 +32,14 @@ ModelProjectorImpl_PolyHiddenLineTest::ModelProjectorImpl_PolyHiddenLineTest(
         const std::vector<ModelData_Point>& points = set.Coordinates();
         const std::vector<int>& corners = set.CoordinateIndices();
         uv.resize(points.size());
-        AdvancedGeomImpl_ParallelForChunks(allowConcurrency, points.size(), 4096, [&](std::size_t begin, std::size_t end) {
-            for (std::size_t i = begin; i < end; ++i) {
-                double u = 0.0, v = 0.0;
-                ElSLib::Parameters(plane, points[i].ToOCC(), u, v);
-                uv[i].SetCoord(u, v);
-            }
-        });
+        AdvancedGeomImpl_ParallelForChunks(allowConcurrency, points.size(), 4096,
+                                           [&](std::size_t begin, std::size_t end) {
+                                               for (std::size_t i = begin; i < end; ++i) {
+                                                   double u = 0.0, v = 0.0;
+                                                   ElSLib::Parameters(plane, points[i].ToOCC(), u, v);
+                                                   uv[i].SetCoord(u, v);
+                                               }
+                                           });
         const std::size_t faces = corners.size() / 3;
         AdvancedGeomImpl_ParallelForChunks(allowConcurrency, faces, 4096, [&](std::size_t begin, std::size_t end) {
             for (std::size_t f = begin; f < end; ++f) {

@@ -1,6 +1,6 @@
 #include "ModelProjectorImpl_PolyIntersectionLines.hxx"
-#include "ModelProjectorImpl_PolyBoxTree.hxx"
 #include "AdvancedGeomImpl_ParallelFor.hxx"
+#include "ModelProjectorImpl_PolyBoxTree.hxx"
 
 #include <algorithm>
 #include <cmath>
@@ -161,8 +161,9 @@ bool ModelProjectorImpl_TriangleTriangleIntersection(ModelProjectorImpl_Triangle
     return true;
 }
 
-std::vector<ModelProjectorImpl_PolyCurveGroup> ModelProjectorImpl_FindIntersectionLines(
-    const std::vector<ModelData_IndexedTriangleSet>& sets, double modelSize, bool allowConcurrency)
+std::vector<ModelProjectorImpl_PolyCurveGroup>
+ModelProjectorImpl_FindIntersectionLines(const std::vector<ModelData_IndexedTriangleSet>& sets, double modelSize,
+                                         bool allowConcurrency)
 {
     // Work in coordinates centred on the model, so that the snap is measured against
     // the model's size and not against its distance from the origin.
@@ -208,8 +209,7 @@ std::vector<ModelProjectorImpl_PolyCurveGroup> ModelProjectorImpl_FindIntersecti
         return a.IsValid() && b.IsValid() && !a.IsOut(b);
     };
     for (std::size_t i = 0; i < bodies.size(); ++i) {
-        ModelProjectorImpl_PolyCurveGroup self =
-            Search(bodies[i], bodies[i], true, i, centre, snap, allowConcurrency);
+        ModelProjectorImpl_PolyCurveGroup self = Search(bodies[i], bodies[i], true, i, centre, snap, allowConcurrency);
         if (!self.empty()) {
             groups.push_back(std::move(self));
         }

@@ -41,8 +41,9 @@ bool ModelProjectorImpl_TriangleTriangleIntersection(ModelProjectorImpl_Triangle
 // Each segment has the intersection kind and the lower body index; within a group the
 // segments come in the order of their triangle pairs (k of the lower body, then m),
 // whether or not the search runs in parallel. `modelSize` scales the plane snap.
-std::vector<ModelProjectorImpl_PolyCurveGroup> ModelProjectorImpl_FindIntersectionLines(
-    const std::vector<ModelData_IndexedTriangleSet>& sets, double modelSize, bool allowConcurrency);
+std::vector<ModelProjectorImpl_PolyCurveGroup>
+ModelProjectorImpl_FindIntersectionLines(const std::vector<ModelData_IndexedTriangleSet>& sets, double modelSize,
+                                         bool allowConcurrency);
 
 } // namespace internal
 } // namespace vorna

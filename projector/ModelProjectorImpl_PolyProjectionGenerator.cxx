@@ -1,4 +1,5 @@
 #include "ModelProjectorImpl_PolyProjectionGenerator.hxx"
+#include "AdvancedGeomImpl_ParallelFor.hxx"
 #include "ModelProjectorImpl_PolyCurveSplitter.hxx"
 #include "ModelProjectorImpl_PolyEdgeChainer.hxx"
 #include "ModelProjectorImpl_PolyEdgeClassifier.hxx"
@@ -6,13 +7,12 @@
 #include "ModelProjectorImpl_PolyIntersectionLines.hxx"
 #include "ModelProjectorImpl_PolyTriangleSets.hxx"
 #include "ModelProjectorImpl_ProjectedModel.hxx"
-#include "AdvancedGeomImpl_ParallelFor.hxx"
 
 #include <ModelData/ModelData_Factory.hxx>
 
-#include <Standard_Real.hxx>
 #include <ElSLib.hxx>
 #include <GCE2d_MakeSegment.hxx>
+#include <Standard_Real.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -34,7 +34,8 @@ constexpr double THE_RELATIVE_MIN_DRAWN_LENGTH = 1e-9;
 void ModelProjectorImpl_PolyProjectionGenerator::LoadModel(const ModelData_Model& model)
 {
     myModel = model;
-    ModelProjectorImpl_PolyTriangleSets record = ModelProjectorImpl_CollectTriangleSetsWithNames(model, BodyNameFormer());
+    ModelProjectorImpl_PolyTriangleSets record =
+        ModelProjectorImpl_CollectTriangleSetsWithNames(model, BodyNameFormer());
     const bool concurrency = myParameters.AllowConcurrency();
     std::vector<ModelProjectorImpl_PolyEdgeList> edgeLists =
         ModelProjectorImpl_BuildPolyEdges(record.TriangleSets, concurrency);
@@ -55,8 +56,8 @@ void ModelProjectorImpl_PolyProjectionGenerator::LoadModel(const ModelData_Model
     double size = 0.0;
     gp_XYZ centre(0.0, 0.0, 0.0);
     if (lo[0] <= hi[0]) {
-        size = std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1])
-                         + (hi[2] - lo[2]) * (hi[2] - lo[2]));
+        size = std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
+                         (hi[2] - lo[2]) * (hi[2] - lo[2]));
         centre.SetCoord(0.5 * (lo[0] + hi[0]), 0.5 * (lo[1] + hi[1]), 0.5 * (lo[2] + hi[2]));
     }
 

@@ -1,7 +1,7 @@
 #include "ModelProjectorImpl_PolyTriangleSets.hxx"
-#include "ModelProjectorImpl_RepFinder.hxx"
 #include "AdvancedGeomImpl_Assert.hxx"
 #include "AdvancedGeomImpl_ParallelFor.hxx"
+#include "ModelProjectorImpl_RepFinder.hxx"
 
 #include <ModelAlgo/ModelAlgo_MeshSewer.hxx>
 #include <ModelData/ModelData_Instance.hxx>
@@ -9,9 +9,9 @@
 #include <ModelData/ModelData_PolyRepresentation.hxx>
 #include <ModelData/ModelData_Transformation.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <algorithm>
 
 namespace vorna {
 namespace internal {
@@ -29,8 +29,7 @@ bool IsFinite(const ModelData_Point& p)
 class ITSWithNamesCollector : public ModelData_Model::VoidElementVisitor
 {
 public:
-    explicit ITSWithNamesCollector(std::shared_ptr<ModelProjector_BodyNameFormer> former)
-        : myFormer(std::move(former))
+    explicit ITSWithNamesCollector(std::shared_ptr<ModelProjector_BodyNameFormer> former) : myFormer(std::move(former))
     {
         myStack.emplace_back();
     }
@@ -50,7 +49,8 @@ public:
             if (shape.IsNull() || shape.TypeId() != ModelData_IndexedTriangleSet::GetTypeId()) {
                 continue;
             }
-            const ModelData_IndexedTriangleSet sewn = ModelAlgo_MeshSewer().Perform(ModelData_IndexedTriangleSet::Cast(shape));
+            const ModelData_IndexedTriangleSet sewn =
+                ModelAlgo_MeshSewer().Perform(ModelData_IndexedTriangleSet::Cast(shape));
             Sets.push_back(Placed(sewn, myStack.back()));
             Names.push_back(myFormer->FormPolyBodyName(part, i));
         }
@@ -90,8 +90,8 @@ private:
         indices.reserve(corners.size());
         for (std::size_t f = 0; f + 2 < corners.size(); f += 3) {
             const int i0 = corners[f], i1 = corners[f + 1], i2 = corners[f + 2];
-            if (IsFinite(points[static_cast<std::size_t>(i0)]) && IsFinite(points[static_cast<std::size_t>(i1)])
-                && IsFinite(points[static_cast<std::size_t>(i2)])) {
+            if (IsFinite(points[static_cast<std::size_t>(i0)]) && IsFinite(points[static_cast<std::size_t>(i1)]) &&
+                IsFinite(points[static_cast<std::size_t>(i2)])) {
                 indices.insert(indices.end(), {i0, i1, i2});
             }
         }
@@ -106,8 +106,9 @@ private:
 
 } // namespace
 
-ModelProjectorImpl_PolyTriangleSets ModelProjectorImpl_CollectTriangleSetsWithNames(
-    const ModelData_Model& model, const std::shared_ptr<ModelProjector_BodyNameFormer>& former)
+ModelProjectorImpl_PolyTriangleSets
+ModelProjectorImpl_CollectTriangleSetsWithNames(const ModelData_Model& model,
+                                                const std::shared_ptr<ModelProjector_BodyNameFormer>& former)
 {
     VORNA_ASSERT(former != nullptr);
     ITSWithNamesCollector collector(former);
@@ -120,8 +121,8 @@ ModelProjectorImpl_PolyTriangleSets ModelProjectorImpl_CollectTriangleSetsWithNa
     return record;
 }
 
-std::vector<ModelProjectorImpl_PolyEdgeList> ModelProjectorImpl_BuildPolyEdges(
-    const std::vector<ModelData_IndexedTriangleSet>& sets, bool allowConcurrency)
+std::vector<ModelProjectorImpl_PolyEdgeList>
+ModelProjectorImpl_BuildPolyEdges(const std::vector<ModelData_IndexedTriangleSet>& sets, bool allowConcurrency)
 {
     std::vector<ModelProjectorImpl_PolyEdgeList> lists(sets.size());
     AdvancedGeomImpl_ParallelFor(allowConcurrency, sets.size(), [&](std::size_t s) {
@@ -133,7 +134,7 @@ std::vector<ModelProjectorImpl_PolyEdgeList> ModelProjectorImpl_BuildPolyEdges(
         // face and side order), so that equal sides meet without hashing.
         struct Side
         {
-            std::uint32_t A;    // the larger index
+            std::uint32_t A; // the larger index
             std::uint32_t Face;
             std::uint8_t First; // corner of the side's start
             std::uint8_t Second;

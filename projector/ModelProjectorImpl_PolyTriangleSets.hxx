@@ -32,8 +32,9 @@ struct ModelProjectorImpl_PolyTriangleSets
 // named by the former's FormPolyBodyName of the part and the set's position in the
 // poly shape list. Faces with a corner that is not finite in world coordinates are
 // left out. The former must not be null.
-ModelProjectorImpl_PolyTriangleSets ModelProjectorImpl_CollectTriangleSetsWithNames(
-    const ModelData_Model& model, const std::shared_ptr<ModelProjector_BodyNameFormer>& former);
+ModelProjectorImpl_PolyTriangleSets
+ModelProjectorImpl_CollectTriangleSetsWithNames(const ModelData_Model& model,
+                                                const std::shared_ptr<ModelProjector_BodyNameFormer>& former);
 
 // The edges of every triangle set, in set order: one edge per distinct side (pair of
 // vertex indices) of its triangles, listing the faces that have it in ascending order;
@@ -42,8 +43,8 @@ ModelProjectorImpl_PolyTriangleSets ModelProjectorImpl_CollectTriangleSetsWithNa
 // order their sides are first met. The edges keep the addresses of the sets, which
 // must therefore stay where they are. One task per set when `allowConcurrency` is on;
 // the result is the same.
-std::vector<ModelProjectorImpl_PolyEdgeList> ModelProjectorImpl_BuildPolyEdges(
-    const std::vector<ModelData_IndexedTriangleSet>& sets, bool allowConcurrency);
+std::vector<ModelProjectorImpl_PolyEdgeList>
+ModelProjectorImpl_BuildPolyEdges(const std::vector<ModelData_IndexedTriangleSet>& sets, bool allowConcurrency);
 
 } // namespace internal
 } // namespace vorna

@@ -27,7 +27,9 @@ public:
     ModelProjectorImpl_ProjectedModel() = default;
     // Built by a generator's Result; pass rvalues to hand the containers over.
     ModelProjectorImpl_ProjectedModel(CurveGroups groups, std::vector<ModelData_Curve2d> curves, ModelData_Plane plane)
-        : myGroups(std::move(groups)), myCurves(std::move(curves)), myPlane(std::move(plane)) {}
+        : myGroups(std::move(groups)), myCurves(std::move(curves)), myPlane(std::move(plane))
+    {
+    }
 
     const CurveGroups& Groups() const { return myGroups; }
     const std::vector<ModelData_Curve2d>& Curves() const { return myCurves; }

@@ -14,7 +14,9 @@ public:
     ModelProjectorImpl_SectionEdge() = default;
     ModelProjectorImpl_SectionEdge(const ModelProjectorImpl_SectionEdge&) = default;
     ModelProjectorImpl_SectionEdge(ModelProjectorImpl_SectionEdge&& other) noexcept
-        : ModelProjectorImpl_EdgeCurve(std::move(other)) {}
+        : ModelProjectorImpl_EdgeCurve(std::move(other))
+    {
+    }
 
     DEFINE_STANDARD_RTTI_INLINE(ModelProjectorImpl_SectionEdge, ModelProjectorImpl_EdgeCurve)
 };

@@ -9,8 +9,8 @@ namespace internal {
 
 namespace {
 
-void MapFaceSectionEdges(const TopTools_MapOfShape& sections, const TopoDS_Face& face, const TopTools_ListOfShape& shapes,
-                         ModelProjectorImpl_SectionEdgeMap& result)
+void MapFaceSectionEdges(const TopTools_MapOfShape& sections, const TopoDS_Face& face,
+                         const TopTools_ListOfShape& shapes, ModelProjectorImpl_SectionEdgeMap& result)
 {
     for (TopTools_ListOfShape::Iterator it(shapes); it.More(); it.Next()) {
         const TopoDS_Shape& shape = it.Value();

@@ -13,7 +13,8 @@
 namespace vorna {
 namespace internal {
 
-using ModelProjectorImpl_SectionEdgeMap = NCollection_IndexedDataMap<TopoDS_Shape, TopoDS_Face, TopTools_ShapeMapHasher>;
+using ModelProjectorImpl_SectionEdgeMap =
+    NCollection_IndexedDataMap<TopoDS_Shape, TopoDS_Face, TopTools_ShapeMapHasher>;
 
 // Each section edge of the fuse of the shape's faces, mapped to the face that carries
 // it (a later face replaces an earlier one). Empty with fewer than two faces, and when

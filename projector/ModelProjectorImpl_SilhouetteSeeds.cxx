@@ -70,8 +70,8 @@ void LinkMarkers(const MarkerPtr& a, const MarkerPtr& b, const MarkerPtr& c, con
 bool AreMarkersAdjacent(const MarkerPtr& a, const MarkerPtr& b)
 {
     const ModelProjectorImpl_MarkerPoint* target = b.get();
-    return a->Up.lock().get() == target || a->Left.lock().get() == target || a->Right.lock().get() == target
-        || a->Down.lock().get() == target;
+    return a->Up.lock().get() == target || a->Left.lock().get() == target || a->Right.lock().get() == target ||
+           a->Down.lock().get() == target;
 }
 
 // Walks from `from` along one link (right or up) to the marker at `point`. The
@@ -203,8 +203,8 @@ bool ModelProjectorImpl_FacingCosine(const Handle(Geom_Surface)& surface, const 
     return std::isfinite(cosine);
 }
 
-bool ModelProjectorImpl_ClassifyFacing(const Handle(Geom_Surface)& surface, const gp_Vec& direction,
-                                       const gp_Pnt2d& uv, double tolerance, ModelProjectorImpl_FacingClass& facing)
+bool ModelProjectorImpl_ClassifyFacing(const Handle(Geom_Surface)& surface, const gp_Vec& direction, const gp_Pnt2d& uv,
+                                       double tolerance, ModelProjectorImpl_FacingClass& facing)
 {
     double cosine = 0.0;
     if (!ModelProjectorImpl_FacingCosine(surface, direction, uv, cosine)) {
@@ -299,7 +299,8 @@ ModelProjectorImpl_MarkerQuadTree ModelProjectorImpl_BuildQuadTree(const Handle(
     return {ll, root};
 }
 
-std::vector<ModelProjectorImpl_SilhouetteSeed> ModelProjectorImpl_TraceSeeds(const ModelProjectorImpl_MarkerQuadTree& tree)
+std::vector<ModelProjectorImpl_SilhouetteSeed>
+ModelProjectorImpl_TraceSeeds(const ModelProjectorImpl_MarkerQuadTree& tree)
 {
     std::vector<ModelProjectorImpl_SilhouetteSeed> seeds;
     if (!tree.Start) {
@@ -328,8 +329,8 @@ std::vector<ModelProjectorImpl_SilhouetteSeed> ModelProjectorImpl_TraceSeeds(con
             if (frame.Stage == 0) {
                 const ModelProjectorImpl_FacingClass a = frame.Previous->Class;
                 const ModelProjectorImpl_FacingClass b = frame.Current->Class;
-                if ((a == ModelProjectorImpl_FC_Negative && b == ModelProjectorImpl_FC_Positive)
-                    || (a == ModelProjectorImpl_FC_Positive && b == ModelProjectorImpl_FC_Negative)) {
+                if ((a == ModelProjectorImpl_FC_Negative && b == ModelProjectorImpl_FC_Positive) ||
+                    (a == ModelProjectorImpl_FC_Positive && b == ModelProjectorImpl_FC_Negative)) {
                     seeds.push_back({frame.Previous->Point, frame.Current->Point});
                 }
                 if (b == ModelProjectorImpl_FC_EdgeOn) {
@@ -384,10 +385,9 @@ std::vector<ModelProjectorImpl_SilhouetteSeed> ModelProjectorImpl_TraceSeeds(con
     return seeds;
 }
 
-std::vector<ModelProjectorImpl_SilhouetteSeed> ModelProjectorImpl_FindSilhouetteSeeds(const Handle(Geom_Surface)& surface,
-                                                                                      const gp_Vec& direction,
-                                                                                      const Bnd_Box2d& box,
-                                                                                      double tolerance)
+std::vector<ModelProjectorImpl_SilhouetteSeed>
+ModelProjectorImpl_FindSilhouetteSeeds(const Handle(Geom_Surface)& surface, const gp_Vec& direction,
+                                       const Bnd_Box2d& box, double tolerance)
 {
     VORNA_ASSERT(!surface.IsNull());
     if (box.IsVoid()) {
@@ -403,8 +403,8 @@ std::vector<ModelProjectorImpl_SilhouetteSeed> ModelProjectorImpl_FindSilhouette
     }
     double tu = 0.0, tv = 0.0;
     ModelProjectorImpl_PeriodicUVTolerances(surface, box, tolerance, tu, tv);
-    const std::array<gp_Pnt2d, 4> corners = {gp_Pnt2d(umin, vmin), gp_Pnt2d(umin, vmax - tv),
-                                             gp_Pnt2d(umax - tu, vmin), gp_Pnt2d(umax - tu, vmax - tv)};
+    const std::array<gp_Pnt2d, 4> corners = {gp_Pnt2d(umin, vmin), gp_Pnt2d(umin, vmax - tv), gp_Pnt2d(umax - tu, vmin),
+                                             gp_Pnt2d(umax - tu, vmax - tv)};
     return ModelProjectorImpl_TraceSeeds(ModelProjectorImpl_BuildQuadTree(surface, direction, corners, tolerance));
 }
 

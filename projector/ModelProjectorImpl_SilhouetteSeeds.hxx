@@ -21,7 +21,8 @@ namespace internal {
 // The class of a surface point for a view direction d: edge-on (|n.d| below the
 // tolerance, n the unit normal), facing one way (n.d < 0), facing the other way
 // (n.d > 0), or normal undefined (also: not classified yet).
-enum ModelProjectorImpl_FacingClass : std::int32_t {
+enum ModelProjectorImpl_FacingClass : std::int32_t
+{
     ModelProjectorImpl_FC_EdgeOn = 0,
     ModelProjectorImpl_FC_Negative = 1,
     ModelProjectorImpl_FC_Positive = 2,
@@ -79,8 +80,8 @@ bool ModelProjectorImpl_SurfaceNormalAt(const Handle(Geom_Surface)& surface, con
 bool ModelProjectorImpl_FacingCosine(const Handle(Geom_Surface)& surface, const gp_Vec& direction, const gp_Pnt2d& uv,
                                      double& cosine);
 // The facing class; false (and the undefined class) when the normal is undefined.
-bool ModelProjectorImpl_ClassifyFacing(const Handle(Geom_Surface)& surface, const gp_Vec& direction,
-                                       const gp_Pnt2d& uv, double tolerance, ModelProjectorImpl_FacingClass& facing);
+bool ModelProjectorImpl_ClassifyFacing(const Handle(Geom_Surface)& surface, const gp_Vec& direction, const gp_Pnt2d& uv,
+                                       double tolerance, ModelProjectorImpl_FacingClass& facing);
 
 // How far the far side of the box is pulled in, per direction, where the surface is
 // periodic and the box spans whole periods (10 * tolerance there, else 0).
@@ -101,13 +102,13 @@ ModelProjectorImpl_MarkerQuadTree ModelProjectorImpl_BuildQuadTree(const Handle(
 
 // The seeds of the tree's finest grid in the order of a depth-first walk along the
 // right and up links; none when every sample is edge-on.
-std::vector<ModelProjectorImpl_SilhouetteSeed> ModelProjectorImpl_TraceSeeds(const ModelProjectorImpl_MarkerQuadTree& tree);
+std::vector<ModelProjectorImpl_SilhouetteSeed>
+ModelProjectorImpl_TraceSeeds(const ModelProjectorImpl_MarkerQuadTree& tree);
 
 // The seeds of the surface over the box; none for a box that is a point or is not finite.
-std::vector<ModelProjectorImpl_SilhouetteSeed> ModelProjectorImpl_FindSilhouetteSeeds(const Handle(Geom_Surface)& surface,
-                                                                                      const gp_Vec& direction,
-                                                                                      const Bnd_Box2d& box,
-                                                                                      double tolerance);
+std::vector<ModelProjectorImpl_SilhouetteSeed>
+ModelProjectorImpl_FindSilhouetteSeeds(const Handle(Geom_Surface)& surface, const gp_Vec& direction,
+                                       const Bnd_Box2d& box, double tolerance);
 
 } // namespace internal
 } // namespace vorna

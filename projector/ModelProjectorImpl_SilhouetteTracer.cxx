@@ -1,6 +1,6 @@
 #include "ModelProjectorImpl_SilhouetteTracer.hxx"
-#include "ModelProjectorImpl_SilhouetteSeeds.hxx"
 #include "AdvancedGeomImpl_Assert.hxx"
+#include "ModelProjectorImpl_SilhouetteSeeds.hxx"
 
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>

@@ -73,7 +73,8 @@ bool ModelProjectorImpl_IsOnBoxBorder(const gp_Pnt2d& uv, const Bnd_Box2d& box, 
 bool ModelProjectorImpl_IsInsideSurfaceBounds(const gp_Pnt2d& uv, const Handle(Geom_Surface)& surface);
 // The first direction's points reversed, then the second's without its first point
 // (the shared start); `second` loses its first point.
-std::vector<gp_Pnt2d> ModelProjectorImpl_JoinPolylines(const std::vector<gp_Pnt2d>& first, std::vector<gp_Pnt2d>& second);
+std::vector<gp_Pnt2d> ModelProjectorImpl_JoinPolylines(const std::vector<gp_Pnt2d>& first,
+                                                       std::vector<gp_Pnt2d>& second);
 // Point k of the polyline lies strictly inside the seed's box (corners p, q) widened
 // by the extent of segment k, k+1 and by `tolerance`. k + 1 below the point count.
 bool ModelProjectorImpl_SegmentMayTouchBox(const std::vector<gp_Pnt2d>& polyline, std::size_t k, double tolerance,

@@ -52,7 +52,8 @@ TopTools_MapOfShape ModelProjectorImpl_CollectSmoothEdges(const AlgoTopo_EdgeFac
         }
         const double t = (a1 + b1) / 2.0;
         gp_Vec n1, n2;
-        if (!ModelProjectorImpl_SurfaceNormalAt(s1, c1->Value(t), n1) || !ModelProjectorImpl_SurfaceNormalAt(s2, c2->Value(t), n2)) {
+        if (!ModelProjectorImpl_SurfaceNormalAt(s1, c1->Value(t), n1) ||
+            !ModelProjectorImpl_SurfaceNormalAt(s2, c2->Value(t), n2)) {
             continue;
         }
         const double cosine = n1.Dot(n2) / (n1.Magnitude() * n2.Magnitude());
@@ -99,8 +100,8 @@ void ModelProjectorImpl_MarkEdgeOnEdges(const Handle(Geom_Plane)& plane, const A
             double first = 0.0, last = 0.0;
             const Handle(Geom2d_Curve) pcurve = BRep_Tool::CurveOnSurface(edge, face, first, last);
             const Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
-            if (!pcurve.IsNull() && !surface.IsNull()
-                && ModelProjectorImpl_IsFaceEdgeOnAlongCurve(pcurve, a, b, tolerance, direction, surface)) {
+            if (!pcurve.IsNull() && !surface.IsNull() &&
+                ModelProjectorImpl_IsFaceEdgeOnAlongCurve(pcurve, a, b, tolerance, direction, surface)) {
                 edgeOn = true;
                 break;
             }

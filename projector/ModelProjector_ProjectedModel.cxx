@@ -9,7 +9,8 @@
 
 namespace vorna {
 
-ModelProjector_ProjectedModel::ModelProjector_ProjectedModel(std::shared_ptr<internal::ModelProjectorImpl_ProjectedModel> impl)
+ModelProjector_ProjectedModel::ModelProjector_ProjectedModel(
+    std::shared_ptr<internal::ModelProjectorImpl_ProjectedModel> impl)
     : myImpl(std::move(impl))
 {
     if (!myImpl) {

@@ -196,9 +196,8 @@ void AdvancedGeomImpl_MeshVoxelizer::Voxelize(const std::vector<ModelData_Indexe
         int A, B, D;
         unsigned short Entry, Exit;
     };
-    const Projection projections[3] = {{0, 1, 2, THE_Z_ENTRY, THE_Z_EXIT},
-                                       {1, 2, 0, THE_X_ENTRY, THE_X_EXIT},
-                                       {2, 0, 1, THE_Y_ENTRY, THE_Y_EXIT}};
+    const Projection projections[3] = {
+        {0, 1, 2, THE_Z_ENTRY, THE_Z_EXIT}, {1, 2, 0, THE_X_ENTRY, THE_X_EXIT}, {2, 0, 1, THE_Y_ENTRY, THE_Y_EXIT}};
     for (std::size_t s = 0; s < sets.size(); ++s) {
         const ModelData_IndexedTriangleSet& set = sets[s];
         for (std::size_t face = 0; face < set.NumberOfFaces(); ++face) {
@@ -215,8 +214,10 @@ void AdvancedGeomImpl_MeshVoxelizer::Voxelize(const std::vector<ModelData_Indexe
                 }
                 const float component = p.D == 0 ? normal.X() : (p.D == 1 ? normal.Y() : normal.Z());
                 const unsigned short flag = component > 0.0f ? p.Exit : p.Entry;
-                const std::int64_t aLow = std::min({a[0], b[0], c[0]}) >> 16, aHigh = std::max({a[0], b[0], c[0]}) >> 16;
-                const std::int64_t bLow = std::min({a[1], b[1], c[1]}) >> 16, bHigh = std::max({a[1], b[1], c[1]}) >> 16;
+                const std::int64_t aLow = std::min({a[0], b[0], c[0]}) >> 16,
+                                   aHigh = std::max({a[0], b[0], c[0]}) >> 16;
+                const std::int64_t bLow = std::min({a[1], b[1], c[1]}) >> 16,
+                                   bHigh = std::max({a[1], b[1], c[1]}) >> 16;
                 for (std::int64_t ib = bLow; ib <= bHigh; ++ib) {
                     for (std::int64_t ia = aLow; ia <= aHigh; ++ia) {
                         std::int64_t depth = 0;

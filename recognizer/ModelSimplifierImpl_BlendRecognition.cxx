@@ -11,6 +11,7 @@
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
 #include <ElCLib.hxx>
+#include <ElSLib.hxx>
 #include <GC_MakeCircle.hxx>
 #include <Geom_Circle.hxx>
 #include <Geom_ConicalSurface.hxx>
@@ -23,7 +24,6 @@
 #include <Geom_SurfaceOfRevolution.hxx>
 #include <Geom_SweptSurface.hxx>
 #include <Geom_ToroidalSurface.hxx>
-#include <ElSLib.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
@@ -83,8 +83,8 @@ bool EstimateCurveRadius(const Handle(Geom_Curve)& curve, double tolerance, doub
         p1 = curve->Value(f + 0.75 * (l - f));
     }
     const gp_Vec e1(p0, pm), e2(pm, p1);
-    if (e1.Magnitude() < THE_POINT_TOLERANCE || e2.Magnitude() < THE_POINT_TOLERANCE
-        || e1.Normalized().Crossed(e2.Normalized()).Magnitude() < THE_POINT_TOLERANCE) {
+    if (e1.Magnitude() < THE_POINT_TOLERANCE || e2.Magnitude() < THE_POINT_TOLERANCE ||
+        e1.Normalized().Crossed(e2.Normalized()).Magnitude() < THE_POINT_TOLERANCE) {
         return false;
     }
     GC_MakeCircle make(p0, pm, p1);
@@ -229,8 +229,8 @@ void ApproximateRecognitionContext::RecognizeFaces(const TopoDS_Shape& shell)
             SurfaceRadii(surface, record, uSpan);
         } else if (surface->IsKind(STANDARD_TYPE(Geom_SweptSurface))) {
             AlgoRecognition_Surface recognition(surface, record.UMin, record.UMax, record.VMin, record.VMax);
-            if (recognition.Perform() && recognition.Status() == AlgoRecognition_Done
-                && recognition.ResultKind() == AlgoRecognition_RK_Recognized) {
+            if (recognition.Perform() && recognition.Status() == AlgoRecognition_Done &&
+                recognition.ResultKind() == AlgoRecognition_RK_Recognized) {
                 // The recognised surface has parameters of its own: its u range is the face's
                 // angular span around the recognised axis, not the swept surface's u range.
                 const Handle(Geom_Surface) recognised = recognition.Result();
@@ -261,10 +261,10 @@ void ApproximateRecognitionContext::RecognizeFaces(const TopoDS_Shape& shell)
                 }
             }
         } else {
-            record.Arc1 = EstimateIsolineRadius(surface, record.UMin, record.UMax, THE_ESTIMATE_TOLERANCE, true,
-                                                record.Radius1);
-            record.Arc2 = EstimateIsolineRadius(surface, record.VMin, record.VMax, THE_ESTIMATE_TOLERANCE, false,
-                                                record.Radius2);
+            record.Arc1 =
+                EstimateIsolineRadius(surface, record.UMin, record.UMax, THE_ESTIMATE_TOLERANCE, true, record.Radius1);
+            record.Arc2 =
+                EstimateIsolineRadius(surface, record.VMin, record.VMax, THE_ESTIMATE_TOLERANCE, false, record.Radius2);
         }
 
         for (TopExp_Explorer edges(face, TopAbs_EDGE); edges.More(); edges.Next()) {
@@ -274,8 +274,8 @@ void ApproximateRecognitionContext::RecognizeFaces(const TopoDS_Shape& shell)
                 continue;
             }
             const std::vector<double> angles = CommonEdgeDihedralAngles(face, neighbour, edge);
-            const bool smooth = std::all_of(angles.begin(), angles.end(),
-                                            [](double a) { return std::abs(a) < THE_SMOOTH_ANGLE; });
+            const bool smooth =
+                std::all_of(angles.begin(), angles.end(), [](double a) { return std::abs(a) < THE_SMOOTH_ANGLE; });
             if (smooth) {
                 mySmoothEdges.Add(edge);
             }

@@ -99,10 +99,9 @@ void BuildShellContext(const TopoDS_Shape& shell, ApproximateParametricContext& 
         context.WorkList.push_back(face);
         context.Descriptors[face] = BuildFaceDescriptor(face);
     }
-    std::stable_sort(context.WorkList.begin(), context.WorkList.end(),
-                     [&](const TopoDS_Face& a, const TopoDS_Face& b) {
-                         return CompareFaceDescriptors(*context.Descriptors.Seek(a), *context.Descriptors.Seek(b));
-                     });
+    std::stable_sort(context.WorkList.begin(), context.WorkList.end(), [&](const TopoDS_Face& a, const TopoDS_Face& b) {
+        return CompareFaceDescriptors(*context.Descriptors.Seek(a), *context.Descriptors.Seek(b));
+    });
     context.CurrentIndex = 0;
 }
 

@@ -119,9 +119,9 @@ FaceDescriptor BuildFaceDescriptor(const TopoDS_Face& face)
         for (int i = 1; i <= triangulation->NbTriangles(); ++i) {
             int n1 = 0, n2 = 0, n3 = 0;
             triangulation->Triangle(i).Get(n1, n2, n3);
-            const gp_XYZ sum = triangulation->Node(n1).Transformed(placement).XYZ()
-                               + triangulation->Node(n2).Transformed(placement).XYZ()
-                               + triangulation->Node(n3).Transformed(placement).XYZ();
+            const gp_XYZ sum = triangulation->Node(n1).Transformed(placement).XYZ() +
+                               triangulation->Node(n2).Transformed(placement).XYZ() +
+                               triangulation->Node(n3).Transformed(placement).XYZ();
             descriptor.Centroids.emplace_back(sum / 3.0);
         }
     }

@@ -9,7 +9,8 @@
 namespace vorna {
 namespace internal {
 
-enum class FaceClass : int {
+enum class FaceClass : int
+{
     Side = 0,     // a plane at right angles to the seed, or a cylinder or extrusion along its normal
     Opposite = 1, // a plane facing the seed
     Stop = 2      // anything else, and faces already processed
@@ -21,7 +22,9 @@ class FaceClassifier
 public:
     FaceClassifier(const ApproximateParametricContext& context, const FaceDescriptor& seed,
                    std::vector<TopoDS_Face>& opposite)
-        : myContext(context), mySeed(seed), myOpposite(opposite) {}
+        : myContext(context), mySeed(seed), myOpposite(opposite)
+    {
+    }
 
     // Classifies `face`; an opposite face is appended to the opposite list.
     FaceClass operator()(const TopoDS_Face& face) const;

@@ -63,7 +63,8 @@ double OverlapArea(const Bnd_Box2d& a, const Bnd_Box2d& b)
     double au0, av0, au1, av1, bu0, bv0, bu1, bv1;
     a.Get(au0, av0, au1, av1);
     b.Get(bu0, bv0, bu1, bv1);
-    return std::max(0.0, std::min(au1, bu1) - std::max(au0, bu0)) * std::max(0.0, std::min(av1, bv1) - std::max(av0, bv0));
+    return std::max(0.0, std::min(au1, bu1) - std::max(au0, bu0)) *
+           std::max(0.0, std::min(av1, bv1) - std::max(av0, bv0));
 }
 
 // Keeps, in order, the faces for which `keep` (called once per face, in order) is true.
@@ -196,9 +197,9 @@ bool CutFaceByTool(ApproximateParametricContext& context, const TopoDS_Face& fac
                                              const FaceDescriptor* d = context.Descriptors.Seek(other);
                                              return d != nullptr && CompareFaceDescriptors(descriptor, *d);
                                          });
-        const auto earliest = context.WorkList.begin()
-                              + static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(context.CurrentIndex + 1,
-                                                                                    context.WorkList.size()));
+        const auto earliest =
+            context.WorkList.begin() +
+            static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(context.CurrentIndex + 1, context.WorkList.size()));
         if (position < earliest) {
             position = earliest;
         }
@@ -216,9 +217,8 @@ TopoDS_Shape MakeSeedPrism(const TopoDS_Face& seed, const gp_Vec& sweep)
     return BRepPrimAPI_MakePrism(seed, sweep, /*copy*/ false, /*canonize*/ true).Shape();
 }
 
-TopoDS_Shape FitPrism(ApproximateParametricContext& context, const TopoDS_Face& seed,
-                      std::vector<TopoDS_Face>& region, std::vector<TopoDS_Face>& opposite,
-                      const PrismMaker& makePrism)
+TopoDS_Shape FitPrism(ApproximateParametricContext& context, const TopoDS_Face& seed, std::vector<TopoDS_Face>& region,
+                      std::vector<TopoDS_Face>& opposite, const PrismMaker& makePrism)
 {
     const FaceDescriptor* seedDescriptor = context.Descriptors.Seek(seed);
     if (seedDescriptor == nullptr || !seedDescriptor->Planar || seedDescriptor->Box.IsVoid()) {
@@ -284,9 +284,9 @@ TopoDS_Shape FitPrism(ApproximateParametricContext& context, const TopoDS_Face& 
     // 5. The voxel walk: how far into the material the seed really reaches.
     const double step = context.CellSize;
     const auto hit = [&](double t) {
-        const double score =
-            (VoxelOccupancyRatio(context, axis, d.OutlineSamples, t) + 3.0 * VoxelOccupancyRatio(context, axis, d.Centroids, t))
-            / 4.0;
+        const double score = (VoxelOccupancyRatio(context, axis, d.OutlineSamples, t) +
+                              3.0 * VoxelOccupancyRatio(context, axis, d.Centroids, t)) /
+                             4.0;
         return score > THE_HIT_SCORE;
     };
     if (!(step > 0.0) || !std::isfinite(step)) {

@@ -24,9 +24,8 @@ namespace internal {
 // Standard_Failure it raises makes the fit fail.
 using PrismMaker = std::function<TopoDS_Shape(const TopoDS_Face&, const gp_Vec&)>;
 TopoDS_Shape MakeSeedPrism(const TopoDS_Face& seed, const gp_Vec& sweep);
-TopoDS_Shape FitPrism(ApproximateParametricContext& context, const TopoDS_Face& seed,
-                      std::vector<TopoDS_Face>& region, std::vector<TopoDS_Face>& opposite,
-                      const PrismMaker& makePrism = MakeSeedPrism);
+TopoDS_Shape FitPrism(ApproximateParametricContext& context, const TopoDS_Face& seed, std::vector<TopoDS_Face>& region,
+                      std::vector<TopoDS_Face>& opposite, const PrismMaker& makePrism = MakeSeedPrism);
 
 // The line through the seed plane's location along its inward normal.
 gp_Lin PrismAxis(const FaceDescriptor& seed);

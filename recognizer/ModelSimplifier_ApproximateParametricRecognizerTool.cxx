@@ -13,8 +13,8 @@
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <Precision.hxx>
-#include <TopLoc_Datum3D.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopLoc_Datum3D.hxx>
 #include <TopoDS.hxx>
 
 #include <cmath>
@@ -36,7 +36,11 @@ public:
 namespace {
 
 // How far a closed shell can be measured.
-enum class ShellExtent { Finite, Unbounded };
+enum class ShellExtent
+{
+    Finite,
+    Unbounded
+};
 
 // A shell reaching OCCT's infinite size (a half-space, a face on an unbounded plane) has
 // nothing to fit and passes through; a non-finite coordinate or placement throws.
@@ -117,7 +121,7 @@ public:
 
 ModelSimplifier_ApproximateParametricRecognizerTool::ModelSimplifier_ApproximateParametricRecognizerTool()
     : myRecognizer(std::allocate_shared<internal::ModelSimplifierImpl_ApproximateParametricRecognizerTool>(
-        Base_Allocator<internal::ModelSimplifierImpl_ApproximateParametricRecognizerTool>()))
+          Base_Allocator<internal::ModelSimplifierImpl_ApproximateParametricRecognizerTool>()))
 {
 }
 

@@ -26,8 +26,7 @@ class SolidSplitProcessor : public internal::AdvancedGeomImpl_PartProcessor
 {
 public:
     explicit SolidSplitProcessor(const AdvancedGeomImpl_SolidSplitterTool& tool)
-        : myPerformInterferenceCheck(tool.PerformInterferenceCheck),
-          mySewComplexHoles(tool.SewComplexHoles),
+        : myPerformInterferenceCheck(tool.PerformInterferenceCheck), mySewComplexHoles(tool.SewComplexHoles),
           myUseBooleanOperations(tool.UseBooleanOperations)
     {
     }
@@ -77,7 +76,7 @@ private:
 
 AdvancedGeom_SolidSplitterTool::AdvancedGeom_SolidSplitterTool()
     : mySplitterImpl(std::allocate_shared<AdvancedGeomImpl_SolidSplitterTool>(
-        Base_Allocator<AdvancedGeomImpl_SolidSplitterTool>()))
+          Base_Allocator<AdvancedGeomImpl_SolidSplitterTool>()))
 {
 }
 
@@ -96,16 +95,31 @@ ModelData_Model AdvancedGeom_SolidSplitterTool::Perform(const ModelData_Model& m
     return internal::ModelSimplifierImpl_RebuildModel(model, processor, false);
 }
 
-bool AdvancedGeom_SolidSplitterTool::PerformInterferenceCheck() const { return mySplitterImpl->PerformInterferenceCheck; }
+bool AdvancedGeom_SolidSplitterTool::PerformInterferenceCheck() const
+{
+    return mySplitterImpl->PerformInterferenceCheck;
+}
 void AdvancedGeom_SolidSplitterTool::SetPerformInterferenceCheck(bool check)
 {
     mySplitterImpl->PerformInterferenceCheck = check;
 }
 
-bool AdvancedGeom_SolidSplitterTool::SewComplexHoles() const { return mySplitterImpl->SewComplexHoles; }
-void AdvancedGeom_SolidSplitterTool::SetSewComplexHoles(bool sew) { mySplitterImpl->SewComplexHoles = sew; }
+bool AdvancedGeom_SolidSplitterTool::SewComplexHoles() const
+{
+    return mySplitterImpl->SewComplexHoles;
+}
+void AdvancedGeom_SolidSplitterTool::SetSewComplexHoles(bool sew)
+{
+    mySplitterImpl->SewComplexHoles = sew;
+}
 
-bool AdvancedGeom_SolidSplitterTool::UseBooleanOperations() const { return mySplitterImpl->UseBooleanOperations; }
-void AdvancedGeom_SolidSplitterTool::SetUseBooleanOperations(bool use) { mySplitterImpl->UseBooleanOperations = use; }
+bool AdvancedGeom_SolidSplitterTool::UseBooleanOperations() const
+{
+    return mySplitterImpl->UseBooleanOperations;
+}
+void AdvancedGeom_SolidSplitterTool::SetUseBooleanOperations(bool use)
+{
+    mySplitterImpl->UseBooleanOperations = use;
+}
 
 } // namespace vorna

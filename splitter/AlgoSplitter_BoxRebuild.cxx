@@ -69,8 +69,8 @@ std::vector<gp_Pnt> DistinctCorners(const TopoDS_Shape& shape, double tolerance)
     TopExp::MapShapes(shape, TopAbs_VERTEX, vertices);
     for (int i = 1; i <= vertices.Extent(); ++i) {
         const gp_Pnt p = BRep_Tool::Pnt(TopoDS::Vertex(vertices(i)));
-        const bool known = std::any_of(corners.begin(), corners.end(),
-                                       [&](const gp_Pnt& q) { return q.Distance(p) <= tolerance; });
+        const bool known =
+            std::any_of(corners.begin(), corners.end(), [&](const gp_Pnt& q) { return q.Distance(p) <= tolerance; });
         if (!known) {
             corners.push_back(p);
         }
@@ -95,8 +95,8 @@ bool HaveSameCorners(const TopoDS_Shape& piece, const TopoDS_Shape& primitive, d
         return false;
     }
     for (const gp_Pnt& p : ours) {
-        const bool met = std::any_of(theirs.begin(), theirs.end(),
-                                     [&](const gp_Pnt& q) { return q.Distance(p) <= tolerance; });
+        const bool met =
+            std::any_of(theirs.begin(), theirs.end(), [&](const gp_Pnt& q) { return q.Distance(p) <= tolerance; });
         if (!met) {
             return false;
         }
@@ -213,12 +213,13 @@ HoleBoxFrame ComputeBoxFrame(const TopoDS_Shape& piece, const TopoDS_Wire& wire)
 TopoDS_Shape RebuildBoxHole(AlgoSplitter_BoxHole& hole)
 {
     const HoleBoxFrame frame = ComputeBoxFrame(hole.Piece, hole.Wire);
-    if (frame.Invalid || frame.ExtentX <= THE_MIN_EXTENT || frame.ExtentY <= THE_MIN_EXTENT
-        || frame.ExtentZ <= THE_MIN_EXTENT) {
+    if (frame.Invalid || frame.ExtentX <= THE_MIN_EXTENT || frame.ExtentY <= THE_MIN_EXTENT ||
+        frame.ExtentZ <= THE_MIN_EXTENT) {
         hole.Status = 0;
         return hole.Piece;
     }
-    TopoDS_Shape shell = FirstShell(BRepPrimAPI_MakeBox(frame.Frame, frame.ExtentX, frame.ExtentY, frame.ExtentZ).Shape());
+    TopoDS_Shape shell =
+        FirstShell(BRepPrimAPI_MakeBox(frame.Frame, frame.ExtentX, frame.ExtentY, frame.ExtentZ).Shape());
     // A piece whose base edges or walls are not perpendicular (a sheared prism) has the
     // box's face planes but not its corners.
     if (shell.IsNull() || !HaveSameCorners(hole.Piece, shell, CornerTolerance(hole.Piece, frame))) {
@@ -234,8 +235,8 @@ TopoDS_Shape RebuildBoxHole(AlgoSplitter_BoxHole& hole)
 TopoDS_Shape RebuildWedgeHole(AlgoSplitter_WedgeHole& hole)
 {
     const HoleBoxFrame frame = ComputeBoxFrame(hole.Piece, hole.Wire);
-    if (frame.Invalid || frame.ExtentX <= THE_MIN_EXTENT || frame.ExtentY <= THE_MIN_EXTENT
-        || frame.ExtentZ <= THE_MIN_EXTENT) {
+    if (frame.Invalid || frame.ExtentX <= THE_MIN_EXTENT || frame.ExtentY <= THE_MIN_EXTENT ||
+        frame.ExtentZ <= THE_MIN_EXTENT) {
         hole.Status = 0;
         return hole.Piece;
     }

@@ -20,9 +20,9 @@ bool IsBoxInside(const Bnd_Box& outer, const Bnd_Box& inner)
     outer.Get(oxMin, oyMin, ozMin, oxMax, oyMax, ozMax);
     inner.Get(ixMin, iyMin, izMin, ixMax, iyMax, izMax);
     const double tol = THE_SPLITTER_LENGTH_TOLERANCE;
-    return ixMin >= oxMin - tol && oxMax + tol >= ixMax //
-        && iyMin >= oyMin - tol && oyMax + tol >= iyMax //
-        && izMin >= ozMin - tol && ozMax + tol >= izMax;
+    return ixMin >= oxMin - tol && oxMax + tol >= ixMax    //
+           && iyMin >= oyMin - tol && oyMax + tol >= iyMax //
+           && izMin >= ozMin - tol && ozMax + tol >= izMax;
 }
 
 Bnd_Box TransformedShapeBox(const TopoDS_Shape& shape, const gp_Ax3& frame)

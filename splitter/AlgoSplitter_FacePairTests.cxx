@@ -82,8 +82,8 @@ bool AreFacesTangentAlongEdge(const TopoDS_Face& first, const TopoDS_Face& secon
         return false;
     }
     double f1 = 0.0, l1 = 0.0, f2 = 0.0, l2 = 0.0;
-    if (BRep_Tool::CurveOnSurface(edge, first, f1, l1).IsNull()
-        || BRep_Tool::CurveOnSurface(edge, second, f2, l2).IsNull()) {
+    if (BRep_Tool::CurveOnSurface(edge, first, f1, l1).IsNull() ||
+        BRep_Tool::CurveOnSurface(edge, second, f2, l2).IsNull()) {
         return false;
     }
     gp_Pnt2d a1, b1, a2, b2;
@@ -110,8 +110,7 @@ bool AreFacesTangentAlongEdge(const TopoDS_Face& first, const TopoDS_Face& secon
     return IsParallelOrAntiparallel(na1, nb2) && IsParallelOrAntiparallel(nb1, na2);
 }
 
-std::array<double, 3> EdgeDihedralAngles(const TopoDS_Face& first, const TopoDS_Face& second,
-                                         const TopoDS_Edge& edge)
+std::array<double, 3> EdgeDihedralAngles(const TopoDS_Face& first, const TopoDS_Face& second, const TopoDS_Edge& edge)
 {
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
     std::array<double, 3> angles{nan, nan, nan};

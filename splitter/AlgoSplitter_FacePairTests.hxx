@@ -23,8 +23,7 @@ bool AreFacesTangentAlongEdge(const TopoDS_Face& first, const TopoDS_Face& secon
 // the orientations of the faces in their shell. Each normal is taken a little inside its face (1% of
 // the face's parameter extent away from the edge). A same-parameter edge is expected.
 // A sample where a normal or the tangent is undefined gives NaN.
-std::array<double, 3> EdgeDihedralAngles(const TopoDS_Face& first, const TopoDS_Face& second,
-                                         const TopoDS_Edge& edge);
+std::array<double, 3> EdgeDihedralAngles(const TopoDS_Face& first, const TopoDS_Face& second, const TopoDS_Edge& edge);
 
 } // namespace internal
 } // namespace vorna

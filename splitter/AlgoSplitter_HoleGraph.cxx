@@ -36,8 +36,7 @@ void FillNodeFaces(AlgoSplitter_PieceNode& node, const TopoDS_Shape& piece)
     }
 }
 
-void BuildHoleLinks(AlgoSplitter_SplitContext& context, const EdgeHoleMap& edgeHoles,
-                    const SecondaryHoleMap& secondary)
+void BuildHoleLinks(AlgoSplitter_SplitContext& context, const EdgeHoleMap& edgeHoles, const SecondaryHoleMap& secondary)
 {
     std::vector<bool> visited(context.HoleRecords.size(), false);
     for (std::size_t h = 0; h < context.HoleRecords.size(); ++h) {
@@ -110,9 +109,8 @@ void PropagateAbsorption(AlgoSplitter_SplitContext& context)
                 for (std::size_t m : link.Nodes) {
                     otherAbsorbed = otherAbsorbed || (m != n && context.AbsorbSet.Contains(m));
                 }
-                link.Done = (oldState == AlgoSplitter_PS_Replaced && *entry == node.PrimaryLink)
-                         || oldState == AlgoSplitter_PS_SinglePlanarFace
-                         || otherAbsorbed;
+                link.Done = (oldState == AlgoSplitter_PS_Replaced && *entry == node.PrimaryLink) ||
+                            oldState == AlgoSplitter_PS_SinglePlanarFace || otherAbsorbed;
             }
             if (link.Done) {
                 for (std::size_t m : link.Nodes) {

@@ -57,8 +57,18 @@ private:
     std::unordered_set<std::size_t> myMembers;
 };
 
-enum AlgoSplitter_PieceState { AlgoSplitter_PS_Normal = 0, AlgoSplitter_PS_Replaced = 1, AlgoSplitter_PS_SinglePlanarFace = 2 };
-enum AlgoSplitter_HoleState { AlgoSplitter_HS_New = 0, AlgoSplitter_HS_Sewn = 1, AlgoSplitter_HS_Accepted = 2 };
+enum AlgoSplitter_PieceState
+{
+    AlgoSplitter_PS_Normal = 0,
+    AlgoSplitter_PS_Replaced = 1,
+    AlgoSplitter_PS_SinglePlanarFace = 2
+};
+enum AlgoSplitter_HoleState
+{
+    AlgoSplitter_HS_New = 0,
+    AlgoSplitter_HS_Sewn = 1,
+    AlgoSplitter_HS_Accepted = 2
+};
 
 struct AlgoSplitter_PieceNode
 {

@@ -8,17 +8,17 @@
 
 #include <BRepBuilderAPI_FindPlane.hxx>
 #include <BRepTools.hxx>
-#include <NCollection_DataMap.hxx>
-#include <TopTools_ShapeMapHasher.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_ConicalSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_Plane.hxx>
 #include <Geom_ToroidalSurface.hxx>
+#include <NCollection_DataMap.hxx>
 #include <ShapeAnalysis_FreeBounds.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
+#include <TopTools_ShapeMapHasher.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
 
@@ -373,8 +373,8 @@ std::vector<AlgoSplitter_HolePtr> FindHoles(const TopoDS_Shape& piece)
     if (piece.IsNull()) {
         return holes;
     }
-    const AlgoSplitter_IncidenceMapHandle map = std::allocate_shared<AlgoTopo_EdgeFaceIncidenceMap>(
-        Base_Allocator<AlgoTopo_EdgeFaceIncidenceMap>(), piece);
+    const AlgoSplitter_IncidenceMapHandle map =
+        std::allocate_shared<AlgoTopo_EdgeFaceIncidenceMap>(Base_Allocator<AlgoTopo_EdgeFaceIncidenceMap>(), piece);
     ShapeAnalysis_FreeBounds bounds(piece, false, true, false);
     const TopoDS_Compound& wires = bounds.GetClosedWires();
     InnerWireIndex innerWires;

@@ -42,28 +42,28 @@ public:
 
 using AlgoSplitter_IncidenceMapHandle = std::shared_ptr<AlgoTopo_EdgeFaceIncidenceMap>;
 
-#define VORNA_SPLITTER_HOLE_KIND(Kind, Replaces)                                                        \
-    class AlgoSplitter_##Kind##Hole : public AlgoSplitter_Hole                                         \
-    {                                                                                                  \
-    public:                                                                                            \
-        using AlgoSplitter_Hole::AlgoSplitter_Hole;                                                    \
+#define VORNA_SPLITTER_HOLE_KIND(Kind, Replaces)                                                      \
+    class AlgoSplitter_##Kind##Hole : public AlgoSplitter_Hole                                        \
+    {                                                                                                 \
+    public:                                                                                           \
+        using AlgoSplitter_Hole::AlgoSplitter_Hole;                                                   \
         void Accept(AlgoSplitter_HoleVisitor& visitor) override { visitor.Visit##Kind##Hole(*this); } \
         bool ReplacesPiece() const override { return Replaces; }                                      \
     };
 
-#define VORNA_SPLITTER_HOLE_KIND_WITH_MAP(Kind, Replaces)                                               \
-    class AlgoSplitter_##Kind##Hole : public AlgoSplitter_Hole                                         \
-    {                                                                                                  \
-    public:                                                                                            \
-        AlgoSplitter_##Kind##Hole(const TopoDS_Shape& piece, const TopoDS_Wire& wire,                  \
-                                  AlgoSplitter_IncidenceMapHandle map)                                 \
-            : AlgoSplitter_Hole(piece, wire), IncidenceMap(std::move(map))                             \
-        {                                                                                              \
-        }                                                                                              \
+#define VORNA_SPLITTER_HOLE_KIND_WITH_MAP(Kind, Replaces)                                             \
+    class AlgoSplitter_##Kind##Hole : public AlgoSplitter_Hole                                        \
+    {                                                                                                 \
+    public:                                                                                           \
+        AlgoSplitter_##Kind##Hole(const TopoDS_Shape& piece, const TopoDS_Wire& wire,                 \
+                                  AlgoSplitter_IncidenceMapHandle map)                                \
+            : AlgoSplitter_Hole(piece, wire), IncidenceMap(std::move(map))                            \
+        {                                                                                             \
+        }                                                                                             \
         void Accept(AlgoSplitter_HoleVisitor& visitor) override { visitor.Visit##Kind##Hole(*this); } \
         bool ReplacesPiece() const override { return Replaces; }                                      \
         /* The piece's incidence map, shared by the holes of the piece. */                            \
-        AlgoSplitter_IncidenceMapHandle IncidenceMap;                                                  \
+        AlgoSplitter_IncidenceMapHandle IncidenceMap;                                                 \
     };
 
 VORNA_SPLITTER_HOLE_KIND(Box, true)

@@ -4,14 +4,13 @@
 #include "AlgoSplitter_SameSurface.hxx"
 #include "AlgoSplitter_Topology.hxx"
 
+#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_FindPlane.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
-#include <BRepBndLib.hxx>
 #include <BRepFill.hxx>
-#include <Bnd_Box.hxx>
-#include <gp_Lin.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_Line.hxx>
 #include <Geom_TrimmedCurve.hxx>
@@ -27,6 +26,7 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Builder.hxx>
 #include <TopoDS_Iterator.hxx>
+#include <gp_Lin.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -125,7 +125,8 @@ TopoDS_Wire ReplaceNonPlanarEdges(const TopoDS_Wire& wire, TopoDS_Shape& piece, 
         const TopoDS_Edge& edge = TopoDS::Edge(it.Value());
         double first = 0.0, last = 0.0;
         const Handle(Geom_Curve) curve = EdgeBasisCurve(edge, first, last);
-        if ((!curve.IsNull() && curve->IsKind(STANDARD_TYPE(Geom_Line))) || BRepBuilderAPI_FindPlane(edge, -1.0).Found()) {
+        if ((!curve.IsNull() && curve->IsKind(STANDARD_TYPE(Geom_Line))) ||
+            BRepBuilderAPI_FindPlane(edge, -1.0).Found()) {
             builder.Add(result, edge);
             continue;
         }
@@ -217,8 +218,8 @@ std::vector<gp_Pln> CandidatePlanes(const std::vector<TopoDS_Edge>& loop, const 
         if (!plane) {
             continue;
         }
-        const bool known = std::any_of(planes.begin(), planes.end(),
-                                       [&](const gp_Pln& p) { return ArePlanesCoincident(p, *plane); });
+        const bool known =
+            std::any_of(planes.begin(), planes.end(), [&](const gp_Pln& p) { return ArePlanesCoincident(p, *plane); });
         if (!known) {
             planes.push_back(*plane);
         }
@@ -269,8 +270,8 @@ std::vector<AlgoSplitter_PlanarRun> SplitLoopIntoPlanarRuns(const std::vector<To
         AlgoSplitter_PlanarRun& firstRun = runs.front();
         AlgoSplitter_PlanarRun& lastRun = runs.back();
         TopoDS_Vertex common;
-        if (ArePlanesCoincident(firstRun.Plane, lastRun.Plane)
-            && TopExp::CommonVertex(firstRun.Edges.front(), lastRun.Edges.back(), common)) {
+        if (ArePlanesCoincident(firstRun.Plane, lastRun.Plane) &&
+            TopExp::CommonVertex(firstRun.Edges.front(), lastRun.Edges.back(), common)) {
             lastRun.Edges.insert(lastRun.Edges.end(), firstRun.Edges.begin(), firstRun.Edges.end());
             runs.erase(runs.begin());
         } else {
@@ -348,19 +349,20 @@ TopoDS_Shape PatchMultiPlanarHole(AlgoSplitter_MultiPlanarHole& hole)
             for (const AlgoSplitter_PlanarRun& run : runs) {
                 runPlanes.push_back(run.Plane);
             }
-            std::stable_sort(runs.begin(), runs.end(), [&](const AlgoSplitter_PlanarRun& a, const AlgoSplitter_PlanarRun& b) {
-                const bool ca = IsSingleCurvedRun(a, straight);
-                const bool cb = IsSingleCurvedRun(b, straight);
-                if (ca != cb) {
-                    return ca;
-                }
-                const int na = CountPlanesThroughChord(a, runPlanes);
-                const int nb = CountPlanesThroughChord(b, runPlanes);
-                if (na != nb) {
-                    return na > nb;
-                }
-                return a.Edges.size() > b.Edges.size();
-            });
+            std::stable_sort(runs.begin(), runs.end(),
+                             [&](const AlgoSplitter_PlanarRun& a, const AlgoSplitter_PlanarRun& b) {
+                                 const bool ca = IsSingleCurvedRun(a, straight);
+                                 const bool cb = IsSingleCurvedRun(b, straight);
+                                 if (ca != cb) {
+                                     return ca;
+                                 }
+                                 const int na = CountPlanesThroughChord(a, runPlanes);
+                                 const int nb = CountPlanesThroughChord(b, runPlanes);
+                                 if (na != nb) {
+                                     return na > nb;
+                                 }
+                                 return a.Edges.size() > b.Edges.size();
+                             });
         }
         bool accepted = false;
         for (AlgoSplitter_PlanarRun& run : runs) {
@@ -397,8 +399,9 @@ TopoDS_Shape PatchMultiPlanarHole(AlgoSplitter_MultiPlanarHole& hole)
                 *firstEdge = TopoDS::Edge(closed.second.Reversed());
                 for (std::size_t k = 1; k < run.Edges.size(); ++k) {
                     const TopoDS_Edge& gone = run.Edges[k];
-                    loop.erase(std::remove_if(loop.begin(), loop.end(), [&](const TopoDS_Edge& e) { return e.IsSame(gone); }),
-                               loop.end());
+                    loop.erase(
+                        std::remove_if(loop.begin(), loop.end(), [&](const TopoDS_Edge& e) { return e.IsSame(gone); }),
+                        loop.end());
                 }
             }
             TopoDS_Builder().Add(result, face);

@@ -79,7 +79,8 @@ TopoDS_Shape FillBSplineHole(AlgoSplitter_BSplineBoundedHole& hole, double maxRe
     plate.Perform(Message_ProgressRange());
     const double g0 = plate.G0Error();
     const Handle(GeomPlate_Surface) plateSurface = plate.IsDone() ? plate.Surface() : Handle(GeomPlate_Surface)();
-    const Handle(TColGeom2d_HArray1OfCurve) curves = plate.IsDone() ? plate.Curves2d() : Handle(TColGeom2d_HArray1OfCurve)();
+    const Handle(TColGeom2d_HArray1OfCurve) curves =
+        plate.IsDone() ? plate.Curves2d() : Handle(TColGeom2d_HArray1OfCurve)();
     if (plateSurface.IsNull() || curves.IsNull() || curves->Length() != static_cast<int>(edges.size())) {
         hole.Status = 0;
         return piece;

@@ -14,8 +14,9 @@ thread_local AlgoSplitter_QueryCache* theCurrentCache = nullptr;
 
 bool SameAxes(const gp_Ax3& a, const gp_Ax3& b)
 {
-    return a.Direction().XYZ().IsEqual(b.Direction().XYZ(), 0.0) && a.XDirection().XYZ().IsEqual(b.XDirection().XYZ(), 0.0)
-        && a.YDirection().XYZ().IsEqual(b.YDirection().XYZ(), 0.0);
+    return a.Direction().XYZ().IsEqual(b.Direction().XYZ(), 0.0) &&
+           a.XDirection().XYZ().IsEqual(b.XDirection().XYZ(), 0.0) &&
+           a.YDirection().XYZ().IsEqual(b.YDirection().XYZ(), 0.0);
 }
 
 } // namespace

@@ -171,24 +171,33 @@ HoleParameterRange SurfaceParameterRange(const Handle(Geom_ElementarySurface)& r
 {
     if (reference->IsKind(STANDARD_TYPE(Geom_CylindricalSurface))) {
         const Handle(Geom_CylindricalSurface) c = Handle(Geom_CylindricalSurface)::DownCast(reference);
-        return ParameterRange(reference, piece, [&](const Handle(Geom_Surface)& s) {
-            const Handle(Geom_CylindricalSurface) o = Handle(Geom_CylindricalSurface)::DownCast(s);
-            return !o.IsNull() && IsSameCylinder(c, o);
-        }, true);
+        return ParameterRange(
+            reference, piece,
+            [&](const Handle(Geom_Surface)& s) {
+                const Handle(Geom_CylindricalSurface) o = Handle(Geom_CylindricalSurface)::DownCast(s);
+                return !o.IsNull() && IsSameCylinder(c, o);
+            },
+            true);
     }
     if (reference->IsKind(STANDARD_TYPE(Geom_ConicalSurface))) {
         const Handle(Geom_ConicalSurface) c = Handle(Geom_ConicalSurface)::DownCast(reference);
-        return ParameterRange(reference, piece, [&](const Handle(Geom_Surface)& s) {
-            const Handle(Geom_ConicalSurface) o = Handle(Geom_ConicalSurface)::DownCast(s);
-            return !o.IsNull() && IsSameCone(c, o);
-        }, true);
+        return ParameterRange(
+            reference, piece,
+            [&](const Handle(Geom_Surface)& s) {
+                const Handle(Geom_ConicalSurface) o = Handle(Geom_ConicalSurface)::DownCast(s);
+                return !o.IsNull() && IsSameCone(c, o);
+            },
+            true);
     }
     if (reference->IsKind(STANDARD_TYPE(Geom_ToroidalSurface))) {
         const Handle(Geom_ToroidalSurface) t = Handle(Geom_ToroidalSurface)::DownCast(reference);
-        return ParameterRange(reference, piece, [&](const Handle(Geom_Surface)& s) {
-            const Handle(Geom_ToroidalSurface) o = Handle(Geom_ToroidalSurface)::DownCast(s);
-            return !o.IsNull() && IsSameTorus(t, o);
-        }, false);
+        return ParameterRange(
+            reference, piece,
+            [&](const Handle(Geom_Surface)& s) {
+                const Handle(Geom_ToroidalSurface) o = Handle(Geom_ToroidalSurface)::DownCast(s);
+                return !o.IsNull() && IsSameTorus(t, o);
+            },
+            false);
     }
     return HoleParameterRange();
 }
@@ -243,8 +252,9 @@ bool IsMirroredTubeAngleInside(double a, double lo, double hi)
 TopoDS_Shape RebuildCylinderHole(AlgoSplitter_CylinderHole& hole, const Bnd_Box& bodyBox)
 {
     const TopoDS_Face face = FindAdjacentFaceOfKind(hole, *hole.IncidenceMap, STANDARD_TYPE(Geom_CylindricalSurface));
-    const Handle(Geom_CylindricalSurface) c =
-        face.IsNull() ? Handle(Geom_CylindricalSurface)() : Handle(Geom_CylindricalSurface)::DownCast(FaceBasisSurface(face));
+    const Handle(Geom_CylindricalSurface) c = face.IsNull()
+                                                  ? Handle(Geom_CylindricalSurface)()
+                                                  : Handle(Geom_CylindricalSurface)::DownCast(FaceBasisSurface(face));
     const HoleParameterRange range = c.IsNull() ? HoleParameterRange() : SurfaceParameterRange(c, hole.Piece);
     if (range.IsVoid) {
         hole.Status = 0;
@@ -342,8 +352,8 @@ TopoDS_Shape RebuildTorusHole(AlgoSplitter_TorusHole& hole, const Bnd_Box& bodyB
     if (std::abs(range.VMax - range.VMin) > THE_FULL_TURN) {
         vs = 0.0;
         ve = 2.0 * M_PI;
-    } else if (IsMirroredTubeAngleInside(range.VMin, range.VMin, range.VMax)
-               || IsMirroredTubeAngleInside(range.VMax, range.VMin, range.VMax)) {
+    } else if (IsMirroredTubeAngleInside(range.VMin, range.VMin, range.VMax) ||
+               IsMirroredTubeAngleInside(range.VMax, range.VMin, range.VMax)) {
         hole.Status = 0;
         return hole.Piece;
     }

@@ -61,8 +61,7 @@ TopoDS_Edge MakeChord(const TopoDS_Vertex& from, const TopoDS_Vertex& to)
 
 } // namespace
 
-Handle(Geom_Curve) EdgeLineOrCurve(const TopoDS_Edge& edge, const AlgoSplitter_StraightEdgeSet& straight,
-                                   double& start)
+Handle(Geom_Curve) EdgeLineOrCurve(const TopoDS_Edge& edge, const AlgoSplitter_StraightEdgeSet& straight, double& start)
 {
     double first = 0.0, last = 0.0;
     Handle(Geom_Curve) curve = EdgeBasisCurve(edge, first, last);
@@ -162,8 +161,8 @@ void TrimChainEndsOnChord(std::vector<TopoDS_Edge>& run, TopoDS_Vertex& v0, Topo
         bool onChord = false;
         if (!line.IsNull()) {
             const double angle = line->Lin().Direction().Angle(c);
-            onChord = (angle <= 1e-12 || M_PI - angle <= 1e-12)
-                   && gp_Vec(p0, q).Crossed(gp_Vec(c)).Magnitude() <= BRep_Tool::Tolerance(e) && s > 0.0;
+            onChord = (angle <= 1e-12 || M_PI - angle <= 1e-12) &&
+                      gp_Vec(p0, q).Crossed(gp_Vec(c)).Magnitude() <= BRep_Tool::Tolerance(e) && s > 0.0;
         }
         if (!onChord) {
             continue;
@@ -230,7 +229,8 @@ std::pair<TopoDS_Wire, TopoDS_Edge> CloseRunWire(std::vector<TopoDS_Edge>& run, 
             return none;
         }
         double first = 0.0, last = 0.0;
-        const Handle(Geom_Curve) curve = run.size() == 1 ? EdgeBasisCurve(run.front(), first, last) : Handle(Geom_Curve)();
+        const Handle(Geom_Curve) curve =
+            run.size() == 1 ? EdgeBasisCurve(run.front(), first, last) : Handle(Geom_Curve)();
         if (!curve.IsNull() && curve->IsKind(STANDARD_TYPE(Geom_Line))) {
             return none;
         }

@@ -19,8 +19,8 @@ bool IsParallelOrAntiparallel(double angle, double tolerance)
 bool IsSameAxisPosition(const gp_Ax1& first, const gp_Ax1& second)
 {
     const double angle = first.Direction().Angle(second.Direction());
-    return IsParallelOrAntiparallel(angle, THE_SPLITTER_AXIS_ANGLE_TOLERANCE)
-        && first.Location().Distance(second.Location()) <= THE_SPLITTER_LENGTH_TOLERANCE;
+    return IsParallelOrAntiparallel(angle, THE_SPLITTER_AXIS_ANGLE_TOLERANCE) &&
+           first.Location().Distance(second.Location()) <= THE_SPLITTER_LENGTH_TOLERANCE;
 }
 
 bool IsSameCylinder(Handle(Geom_CylindricalSurface) first, Handle(Geom_CylindricalSurface) second)
@@ -28,8 +28,8 @@ bool IsSameCylinder(Handle(Geom_CylindricalSurface) first, Handle(Geom_Cylindric
     if (first.IsNull() || second.IsNull()) {
         return false;
     }
-    return first->Axis().IsCoaxial(second->Axis(), THE_SPLITTER_AXIS_ANGLE_TOLERANCE, THE_SPLITTER_LENGTH_TOLERANCE)
-        && std::abs(first->Radius() - second->Radius()) < THE_SPLITTER_LENGTH_TOLERANCE;
+    return first->Axis().IsCoaxial(second->Axis(), THE_SPLITTER_AXIS_ANGLE_TOLERANCE, THE_SPLITTER_LENGTH_TOLERANCE) &&
+           std::abs(first->Radius() - second->Radius()) < THE_SPLITTER_LENGTH_TOLERANCE;
 }
 
 bool IsSameCone(Handle(Geom_ConicalSurface) first, Handle(Geom_ConicalSurface) second)
@@ -39,8 +39,8 @@ bool IsSameCone(Handle(Geom_ConicalSurface) first, Handle(Geom_ConicalSurface) s
     }
     const gp_Ax1 a1 = first->Axis();
     const gp_Ax1 a2 = second->Axis();
-    if (a1.Location().Distance(a2.Location()) > THE_SPLITTER_LENGTH_TOLERANCE
-        || std::abs(first->RefRadius() - second->RefRadius()) >= THE_SPLITTER_LENGTH_TOLERANCE) {
+    if (a1.Location().Distance(a2.Location()) > THE_SPLITTER_LENGTH_TOLERANCE ||
+        std::abs(first->RefRadius() - second->RefRadius()) >= THE_SPLITTER_LENGTH_TOLERANCE) {
         return false;
     }
     const double angle = a1.Direction().Angle(a2.Direction());
@@ -59,9 +59,9 @@ bool IsSameTorus(Handle(Geom_ToroidalSurface) first, Handle(Geom_ToroidalSurface
     if (first.IsNull() || second.IsNull()) {
         return false;
     }
-    return IsSameAxisPosition(first->Axis(), second->Axis())
-        && std::abs(first->MajorRadius() - second->MajorRadius()) < THE_SPLITTER_LENGTH_TOLERANCE
-        && std::abs(first->MinorRadius() - second->MinorRadius()) < THE_SPLITTER_LENGTH_TOLERANCE;
+    return IsSameAxisPosition(first->Axis(), second->Axis()) &&
+           std::abs(first->MajorRadius() - second->MajorRadius()) < THE_SPLITTER_LENGTH_TOLERANCE &&
+           std::abs(first->MinorRadius() - second->MinorRadius()) < THE_SPLITTER_LENGTH_TOLERANCE;
 }
 
 bool ArePlanesCoincident(const gp_Pln& first, const gp_Pln& second)
@@ -69,8 +69,8 @@ bool ArePlanesCoincident(const gp_Pln& first, const gp_Pln& second)
     const gp_Dir& n1 = first.Axis().Direction();
     const double angle = n1.Angle(second.Axis().Direction());
     const gp_Vec offset(first.Location(), second.Location());
-    return IsParallelOrAntiparallel(angle, THE_SPLITTER_PLANE_ANGLE_TOLERANCE)
-        && std::abs(offset.Dot(gp_Vec(n1))) < THE_SPLITTER_LENGTH_TOLERANCE;
+    return IsParallelOrAntiparallel(angle, THE_SPLITTER_PLANE_ANGLE_TOLERANCE) &&
+           std::abs(offset.Dot(gp_Vec(n1))) < THE_SPLITTER_LENGTH_TOLERANCE;
 }
 
 } // namespace internal

@@ -82,8 +82,8 @@ TopoDS_Shape GroupShape(const AlgoSplitter_SplitContext& context, std::size_t g)
 
 } // namespace
 
-std::vector<TopoDS_Shape> SplitSolidCore(const TopoDS_Shape& solid, bool performInterferenceCheck,
-                                         bool sewComplexHoles, bool sewAndCut)
+std::vector<TopoDS_Shape> SplitSolidCore(const TopoDS_Shape& solid, bool performInterferenceCheck, bool sewComplexHoles,
+                                         bool sewAndCut)
 {
     const TopoDS_Shape shell = OuterShellOfSolid(solid);
     const std::vector<TopoDS_Shape> pieces = shell.IsNull() ? std::vector<TopoDS_Shape>() : BuildShellsFromFaces(shell);

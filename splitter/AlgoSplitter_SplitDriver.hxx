@@ -13,8 +13,8 @@ namespace internal {
 // Splits a copy of a closed, valid solid that is not box-like. The result is the copy
 // alone when its outer shell yields fewer than two pieces; otherwise one shape per
 // group: solids, and with sewComplexHoles but without sewAndCut also open shells.
-std::vector<TopoDS_Shape> SplitSolidCore(const TopoDS_Shape& solid, bool performInterferenceCheck,
-                                         bool sewComplexHoles, bool sewAndCut);
+std::vector<TopoDS_Shape> SplitSolidCore(const TopoDS_Shape& solid, bool performInterferenceCheck, bool sewComplexHoles,
+                                         bool sewAndCut);
 
 // Drops the pieces of negative volume or, with Boolean operations, cuts each of them
 // (turned right side out) from the positive pieces whose boxes it meets; only closed

@@ -107,8 +107,7 @@ bool IsConcaveEdge(const TopoDS_Face& first, const TopoDS_Face& second, const To
     return n1.XYZ().Dot(v.XYZ()) >= THE_CONCAVITY_THRESHOLD && n2.XYZ().Dot(v.XYZ()) <= -THE_CONCAVITY_THRESHOLD;
 }
 
-bool IsSplitEdgeOfCurvedFace(const TopoDS_Edge& edge, const TopoDS_Face& face,
-                             const AlgoTopo_EdgeFaceIncidenceMap& map)
+bool IsSplitEdgeOfCurvedFace(const TopoDS_Edge& edge, const TopoDS_Face& face, const AlgoTopo_EdgeFaceIncidenceMap& map)
 {
     if (IsSeamOrDegenerated(edge, face)) {
         return false;
@@ -121,8 +120,8 @@ bool IsSplitEdgeOfCurvedFace(const TopoDS_Edge& edge, const TopoDS_Face& face,
     if (AreFacesTangentAlongEdge(face, other, edge)) {
         // A face that continues smoothly across this edge and across another edge that
         // does not touch it (a fillet between two walls) stays with its neighbours.
-        const bool torusByCylinder = surface->IsKind(STANDARD_TYPE(Geom_ToroidalSurface))
-                                  && FaceBasisSurface(other)->IsKind(STANDARD_TYPE(Geom_CylindricalSurface));
+        const bool torusByCylinder = surface->IsKind(STANDARD_TYPE(Geom_ToroidalSurface)) &&
+                                     FaceBasisSurface(other)->IsKind(STANDARD_TYPE(Geom_CylindricalSurface));
         for (TopExp_Explorer it(face, TopAbs_EDGE); it.More() && !torusByCylinder; it.Next()) {
             const TopoDS_Edge& e2 = TopoDS::Edge(it.Current());
             TopoDS_Vertex common;

@@ -25,7 +25,8 @@ public:
 
     // Which representation the projector prefers when a model has both. Only
     // PreferPoly (1) is tested for; every other value prefers the B-rep.
-    enum ModeType : std::int32_t {
+    enum ModeType : std::int32_t
+    {
         PreferBRep = 0,
         PreferPoly = 1
     };

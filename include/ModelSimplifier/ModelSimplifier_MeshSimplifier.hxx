@@ -23,8 +23,8 @@ class ModelSimplifierImpl_MeshSimplifier;
 // a tetrahedron's worth of every connected piece, so only a set without faces after the
 // weld is dropped). Corner normals, UV coordinates (one per chart at a moved vertex),
 // colours and appearances are carried over. Non-finite vertices, and occurrences whose
-// placed box cannot be measured, count for nothing in the size of the meshes. The caller's representations, triangle sets
-// and models are never changed.
+// placed box cannot be measured, count for nothing in the size of the meshes. The caller's representations, triangle
+// sets and models are never changed.
 //
 // A handle: copies share the parameters. Perform keeps no state, but the parameters
 // object must not change during a Perform.

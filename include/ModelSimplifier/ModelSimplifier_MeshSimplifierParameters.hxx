@@ -22,7 +22,8 @@ public:
 
     // Strength of the simplification when no maximum deviation is set; any value other
     // than these three behaves like Medium.
-    enum DegreeOfSimplificationType : std::int32_t {
+    enum DegreeOfSimplificationType : std::int32_t
+    {
         Low = 0,
         Medium = 1,
         High = 2

@@ -42,13 +42,15 @@ class ModelSimplifier_SimplifierBuilder
 public:
     VORNA_DEFINE_ALLOCATION_OPERATORS
 
-    enum SimplificationLevel : std::int32_t {
+    enum SimplificationLevel : std::int32_t
+    {
         Level_Default = 0,
         Level_Medium = 1,
         Level_High = 2
     };
 
-    enum SimplifiedFeatureSize : std::int32_t {
+    enum SimplifiedFeatureSize : std::int32_t
+    {
         FeatureSize_Default = 0,
         FeatureSize_Small = 1,
         FeatureSize_Large = 2

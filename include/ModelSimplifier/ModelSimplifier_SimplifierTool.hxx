@@ -23,7 +23,10 @@ public:
     std::shared_ptr<ModelSimplifier_ShapePredicate> Predicate;
 
     // The predicate's answers, true when there is no predicate.
-    bool CanSimplifyShape(const ModelData_Shape& shape) const { return !Predicate || Predicate->CanSimplifyShape(shape); }
+    bool CanSimplifyShape(const ModelData_Shape& shape) const
+    {
+        return !Predicate || Predicate->CanSimplifyShape(shape);
+    }
     bool CanSplitShape(const ModelData_Shape& shape) const { return !Predicate || Predicate->CanSplitShape(shape); }
 };
 
@@ -54,7 +57,9 @@ public:
 protected:
     ModelSimplifier_SimplifierTool() = default;
     explicit ModelSimplifier_SimplifierTool(std::shared_ptr<internal::ModelSimplifierImpl_SimplifierTool> impl)
-        : myImpl(std::move(impl)) {}
+        : myImpl(std::move(impl))
+    {
+    }
 
     std::shared_ptr<internal::ModelSimplifierImpl_SimplifierTool> myImpl;
 };

@@ -48,9 +48,10 @@ std::size_t InnerWires(const std::vector<TopoDS_Shape>& shells)
 // through the hole without touching it.
 TopoDS_Shape PlateWithBarThroughHole()
 {
-    const TopoDS_Shape plate = BRepAlgoAPI_Cut(test::MakeBox(-200, -200, 0, 400, 400, 2),
-                                               BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -1), gp_Dir(0, 0, 1)), 3, 4).Shape())
-                                   .Shape();
+    const TopoDS_Shape plate =
+        BRepAlgoAPI_Cut(test::MakeBox(-200, -200, 0, 400, 400, 2),
+                        BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -1), gp_Dir(0, 0, 1)), 3, 4).Shape())
+            .Shape();
     TopoDS_Shape arch =
         BRepAlgoAPI_Fuse(test::MakeBox(-0.5, -0.5, -5, 1, 1, 15), test::MakeBox(-0.5, -0.5, 9, 21, 1, 1)).Shape();
     arch = BRepAlgoAPI_Fuse(arch, test::MakeBox(19.5, -0.5, 1, 1, 1, 9)).Shape();
@@ -61,9 +62,10 @@ TopoDS_Shape PlateWithBarThroughHole()
 
 TEST(HoleRemoverRegions, ThroughHoleGivesTwoRegionsAndTwoRecords)
 {
-    const TopoDS_Shape plate = BRepAlgoAPI_Cut(test::MakeBox(0, 0, 0, 100, 100, 2),
-                                               BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(50, 50, -1), gp_Dir(0, 0, 1)), 0.5, 4).Shape())
-                                   .Shape();
+    const TopoDS_Shape plate =
+        BRepAlgoAPI_Cut(test::MakeBox(0, 0, 0, 100, 100, 2),
+                        BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(50, 50, -1), gp_Dir(0, 0, 1)), 0.5, 4).Shape())
+            .Shape();
     ModelSimplifierImpl_ShellHoleRemover remover(0.05, 0.005, 0.02, true);
     const std::vector<TopoDS_Shape> result = remover.Perform(FirstShell(plate));
     ASSERT_EQ(remover.HoleRecords().size(), 2u);
@@ -83,9 +85,10 @@ TEST(HoleRemoverRegions, ThroughHoleGivesTwoRegionsAndTwoRecords)
 // Every region fails the tests: the largest (by box volume) is kept.
 TEST(HoleRemoverRegions, LargestKeptWhenNoneQualifies)
 {
-    const TopoDS_Shape plate = BRepAlgoAPI_Cut(test::MakeBox(0, 0, 0, 100, 100, 2),
-                                               BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(50, 50, -1), gp_Dir(0, 0, 1)), 0.5, 4).Shape())
-                                   .Shape();
+    const TopoDS_Shape plate =
+        BRepAlgoAPI_Cut(test::MakeBox(0, 0, 0, 100, 100, 2),
+                        BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(50, 50, -1), gp_Dir(0, 0, 1)), 0.5, 4).Shape())
+            .Shape();
     // Thresholds no region can pass, and piece ratios no piece can pass.
     ModelSimplifierImpl_ShellHoleRemover remover(10.0, 10.0, 10.0, true, 10.0, 10.0, 10.0);
     const std::vector<TopoDS_Shape> result = remover.Perform(FirstShell(plate));

@@ -10,24 +10,24 @@
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
-#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
-#include <BRepPrimAPI_MakeHalfSpace.hxx>
-#include <gp_Pln.hxx>
-#include <limits>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeHalfSpace.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
-#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS_Iterator.hxx>
+#include <gp_Pln.hxx>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -141,7 +141,7 @@ struct RunResult
 // Runs the tool on a one-part model holding `shape` (faces named "f<i>" when `named`),
 // and checks the input is unchanged.
 RunResult RunTool(const TopoDS_Shape& shape, const std::function<void(ModelSimplifier_HoleRemoverTool&)>& setup = {},
-              bool named = false)
+                  bool named = false)
 {
     ModelData_Part part = MakePart("p", shape);
     if (named) {
@@ -213,11 +213,11 @@ TEST(HoleRemoverTool, ParametersAndDefaults)
 TEST(HoleRemoverTool, ThroughHoleInPlateIsFilledAndAttributesKept)
 {
     const TopoDS_Shape plate = DrilledPlate();
-    
+
     for (bool check : {true, false}) {
-        const RunResult result = RunTool(plate, [check](ModelSimplifier_HoleRemoverTool& t) {
-            t.SetPerformInterferenceCheck(check);
-        }, /*named*/ true);
+        const RunResult result = RunTool(
+            plate, [check](ModelSimplifier_HoleRemoverTool& t) { t.SetPerformInterferenceCheck(check); },
+            /*named*/ true);
         ExpectClosedSolid(result, 20000.0);
         ASSERT_EQ(result.Bodies.size(), 1u);
         const TopoDS_Shape& shape = result.Bodies.front().ToOCC();
@@ -251,9 +251,8 @@ TEST(HoleRemoverTool, LargeWindowIsKeptWithCheckOnAndOff)
     const TopoDS_Shape plate = FirstSolid(Cut(MakeBox(0, 0, 0, 100, 100, 2), MakeBox(20, 20, -1, 60, 60, 4)));
     const double volume = SignedVolume(plate);
     for (bool check : {true, false}) {
-        const RunResult result = RunTool(plate, [check](ModelSimplifier_HoleRemoverTool& t) {
-            t.SetPerformInterferenceCheck(check);
-        });
+        const RunResult result =
+            RunTool(plate, [check](ModelSimplifier_HoleRemoverTool& t) { t.SetPerformInterferenceCheck(check); });
         ExpectClosedSolid(result, volume);
         ASSERT_EQ(result.Bodies.size(), 1u);
         TopExp_Explorer shells(result.Bodies.front().ToOCC(), TopAbs_SHELL);
@@ -270,9 +269,8 @@ TEST(HoleRemoverTool, WindowAndSmallHoleWithCheckOnAndOff)
     plate = FirstSolid(Cut(plate, Cylinder(gp_Pnt(90, 90, -1), gp_Dir(0, 0, 1), 0.5, 4)));
     for (bool check : {true, false}) {
         SCOPED_TRACE(check ? "check on" : "check off");
-        const RunResult result = RunTool(plate, [check](ModelSimplifier_HoleRemoverTool& t) {
-            t.SetPerformInterferenceCheck(check);
-        });
+        const RunResult result =
+            RunTool(plate, [check](ModelSimplifier_HoleRemoverTool& t) { t.SetPerformInterferenceCheck(check); });
         ExpectClosedSolid(result, 20000.0 - 60.0 * 60.0 * 2.0);
         ASSERT_EQ(result.Bodies.size(), 1u);
         EXPECT_EQ(InnerWireCount(result.Bodies.front().ToOCC()), 2u) << "the window's two loops only";
@@ -288,9 +286,8 @@ TEST(HoleRemoverTool, CounterboredHoleGivesOneSolid)
     for (double extent : {0.02, 0.5}) {
         // A larger extent threshold keeps nothing more; a tiny one (some-axis-like
         // behaviour on the bore) keeps the bore's wall, which must merge away.
-        const RunResult result = RunTool(cube, [extent](ModelSimplifier_HoleRemoverTool& t) {
-            t.SetExtentThreshold(extent);
-        });
+        const RunResult result =
+            RunTool(cube, [extent](ModelSimplifier_HoleRemoverTool& t) { t.SetExtentThreshold(extent); });
         ExpectClosedSolid(result, 1e6);
     }
     const RunResult keptBore = RunTool(cube, [](ModelSimplifier_HoleRemoverTool& t) {
@@ -302,7 +299,8 @@ TEST(HoleRemoverTool, CounterboredHoleGivesOneSolid)
 
 TEST(HoleRemoverTool, InternalVoidStaysInTheSameSolid)
 {
-    const TopoDS_Shape cube = FirstSolid(Cut(MakeCube(0, 0, 0, 100), BRepPrimAPI_MakeSphere(gp_Pnt(50, 50, 50), 5).Shape()));
+    const TopoDS_Shape cube =
+        FirstSolid(Cut(MakeCube(0, 0, 0, 100), BRepPrimAPI_MakeSphere(gp_Pnt(50, 50, 50), 5).Shape()));
     const RunResult result = RunTool(cube);
     ExpectClosedSolid(result, 1e6 - 4.0 / 3.0 * THE_PI * 125.0);
     EXPECT_EQ(Count(result.Bodies.front().ToOCC(), TopAbs_SHELL), 2u);
@@ -323,9 +321,8 @@ TEST(HoleRemoverTool, HoleCrossedByBarIsKeptWithCheckOn)
     ExpectClosedSolid(checked, volume);
     EXPECT_EQ(FaceCount(checked.Bodies.front().ToOCC()), FaceCount(body)) << "the hole should stay";
 
-    const RunResult unchecked = RunTool(body, [](ModelSimplifier_HoleRemoverTool& t) {
-        t.SetPerformInterferenceCheck(false);
-    });
+    const RunResult unchecked =
+        RunTool(body, [](ModelSimplifier_HoleRemoverTool& t) { t.SetPerformInterferenceCheck(false); });
     ASSERT_EQ(unchecked.Bodies.size(), 1u);
     EXPECT_LT(FaceCount(unchecked.Bodies.front().ToOCC()), FaceCount(body)) << "the caps should be placed";
 }
@@ -345,8 +342,7 @@ TEST(HoleRemoverTool, RadialHoleInCylinderAwayFromAndAcrossTheSeam)
     for (const Case& c : {Case{"at 90 degrees", gp_Dir(0, 1, 0), true}, Case{"at the seam", gp_Dir(1, 0, 0), false}}) {
         SCOPED_TRACE(c.Name);
         const gp_Pnt start(c.Direction.X() * 21.0, c.Direction.Y() * 21.0, 20.0);
-        const TopoDS_Shape drilled =
-            FirstSolid(Cut(cylinder, Cylinder(start, c.Direction.Reversed(), 0.3, 2.0)));
+        const TopoDS_Shape drilled = FirstSolid(Cut(cylinder, Cylinder(start, c.Direction.Reversed(), 0.3, 2.0)));
         const double drilledVolume = SignedVolume(drilled);
         const RunResult result = RunTool(drilled);
         ExpectClosedSolid(result, c.Removed ? full : drilledVolume);

@@ -10,8 +10,8 @@
 #include "ModelSimplifierImpl_VisibilityRays.hxx"
 
 #include <BRepAlgoAPI_Cut.hxx>
-#include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRep_Builder.hxx>
 #include <TopoDS_Compound.hxx>
@@ -213,12 +213,12 @@ TEST(InternalFacesBVH, RayWalkYieldsEveryHitTriangle)
     }
 
     std::vector<std::vector<double>> rays = {
-        {-1, 0.5, 0.5, 1, 0, 0},   // two zero components
-        {-1, 0.0, 0.5, 1, 0, 0},   // origin on the boxes' bounding plane y = 0
-        {-1, 0.0, 0.0, 1, 0, 0},   // along an edge
-        {0.5, 0.5, 5, 0, 0, -1},   // straight down
-        {1.0, 2.5, -3, 0, 0, 1},   // origin on x = 1, a bounding plane of the first box
-        {0.5, 0.5, 0.5, 0, 0, 0},  // zero direction: meets nothing
+        {-1, 0.5, 0.5, 1, 0, 0},  // two zero components
+        {-1, 0.0, 0.5, 1, 0, 0},  // origin on the boxes' bounding plane y = 0
+        {-1, 0.0, 0.0, 1, 0, 0},  // along an edge
+        {0.5, 0.5, 5, 0, 0, -1},  // straight down
+        {1.0, 2.5, -3, 0, 0, 1},  // origin on x = 1, a bounding plane of the first box
+        {0.5, 0.5, 0.5, 0, 0, 0}, // zero direction: meets nothing
     };
     std::mt19937 random(7);
     std::uniform_real_distribution<double> coordinate(-1.0, 4.0);
@@ -296,9 +296,9 @@ TEST(InternalFacesBoxSubtraction, TableOfCases)
         }
         double x0, y0, z0, x1, y1, z1;
         c.B.Get(x0, y0, z0, x1, y1, z1);
-        const double inter = std::max(0.0, std::min(2.0, x1) - std::max(0.0, x0))
-                           * std::max(0.0, std::min(2.0, y1) - std::max(0.0, y0))
-                           * std::max(0.0, std::min(2.0, z1) - std::max(0.0, z0));
+        const double inter = std::max(0.0, std::min(2.0, x1) - std::max(0.0, x0)) *
+                             std::max(0.0, std::min(2.0, y1) - std::max(0.0, y0)) *
+                             std::max(0.0, std::min(2.0, z1) - std::max(0.0, z0));
         EXPECT_NEAR(volume, 8.0 - inter, 1e-12);
     }
     // A gap widens A first; the pieces carry none.
@@ -309,8 +309,8 @@ TEST(InternalFacesBoxSubtraction, TableOfCases)
     EXPECT_TRUE(SameBox(pieces[0], MakeBnd(-0.5, -0.5, -0.5, 1.5, 1.5, 1.5)));
     EXPECT_EQ(pieces[0].GetGap(), 0.0);
     // Lists: each box minus every hole, in order; no hole leaves the boxes as they are.
-    const std::vector<Bnd_Box> left =
-        SubtractBoxLists({a, MakeBnd(10, 10, 10, 11, 11, 11)}, {MakeBnd(1, -1, -1, 3, 3, 3), MakeBnd(-1, 1, -1, 3, 3, 3)});
+    const std::vector<Bnd_Box> left = SubtractBoxLists({a, MakeBnd(10, 10, 10, 11, 11, 11)},
+                                                       {MakeBnd(1, -1, -1, 3, 3, 3), MakeBnd(-1, 1, -1, 3, 3, 3)});
     ASSERT_EQ(left.size(), 2u);
     EXPECT_TRUE(SameBox(left[0], MakeBnd(0, 0, 0, 1, 1, 2)));
     EXPECT_TRUE(SameBox(left[1], MakeBnd(10, 10, 10, 11, 11, 11)));
@@ -400,12 +400,10 @@ TEST(InternalFacesFilter, SolidsKeepTheirUnchangedShells)
     BRep_Builder builder;
     TopoDS_Compound sheet;
     builder.MakeCompound(sheet);
-    const TopoDS_Face f1 = BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0),
-                                                                              gp_Pnt(1, 1, 0), Standard_True)
-                                                       .Wire());
-    const TopoDS_Face f2 = BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakePolygon(gp_Pnt(5, 0, 0), gp_Pnt(6, 0, 0),
-                                                                              gp_Pnt(6, 1, 0), Standard_True)
-                                                       .Wire());
+    const TopoDS_Face f1 = BRepBuilderAPI_MakeFace(
+        BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0), gp_Pnt(1, 1, 0), Standard_True).Wire());
+    const TopoDS_Face f2 = BRepBuilderAPI_MakeFace(
+        BRepBuilderAPI_MakePolygon(gp_Pnt(5, 0, 0), gp_Pnt(6, 0, 0), gp_Pnt(6, 1, 0), Standard_True).Wire());
     builder.Add(sheet, f1);
     builder.Add(sheet, f2);
     ModelSimplifierImpl_InvisibleFaceFilter dropFirst(

@@ -6,17 +6,17 @@
 #include "InternalFacesTestSupport.hxx"
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
-#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeHalfSpace.hxx>
-#include <gp_Pln.hxx>
 #include <GProp_GProps.hxx>
 #include <TopLoc_Location.hxx>
 #include <gp_Ax1.hxx>
+#include <gp_Pln.hxx>
 
 #include <gtest/gtest.h>
 
@@ -210,27 +210,27 @@ std::vector<Case> Cases()
                          EXPECT_TRUE(IsSolid(Bodies(found[0].Part)[0].ToOCC()));
                      },
                      nullptr});
-    cases.push_back({"pre-meshed box",
-                     [] {
-                         const TopoDS_Shape box = MakeCube(0, 0, 0, 1);
-                         BRepMesh_IncrementalMesh(box, 0.1);
-                         return ModelOf(MakePart("box", box));
-                     },
-                     [](const ModelData_Model& input, const ModelData_Model& result, bool) {
-                         ExpectUnchanged(input, result);
-                     },
-                     nullptr});
-    cases.push_back({"overlapping boxes in one part",
-                     [] {
-                         const OverlapFixture f = MakeOverlap();
-                         return ModelOf(MakePart("AB", f.A, f.B));
-                     },
-                     [](const ModelData_Model& input, const ModelData_Model& result, bool) {
-                         const std::vector<ModelData_Body> bodies = Bodies(Occurrences(input)[0].Part);
-                         OverlapFixture f{bodies[0].ToOCC(), bodies[1].ToOCC(), PlanarFaceAt(bodies[1].ToOCC(), 1, 1.0)};
-                         ExpectOverlapResult(result, f);
-                     },
-                     nullptr});
+    cases.push_back(
+        {"pre-meshed box",
+         [] {
+             const TopoDS_Shape box = MakeCube(0, 0, 0, 1);
+             BRepMesh_IncrementalMesh(box, 0.1);
+             return ModelOf(MakePart("box", box));
+         },
+         [](const ModelData_Model& input, const ModelData_Model& result, bool) { ExpectUnchanged(input, result); },
+         nullptr});
+    cases.push_back(
+        {"overlapping boxes in one part",
+         [] {
+             const OverlapFixture f = MakeOverlap();
+             return ModelOf(MakePart("AB", f.A, f.B));
+         },
+         [](const ModelData_Model& input, const ModelData_Model& result, bool) {
+             const std::vector<ModelData_Body> bodies = Bodies(Occurrences(input)[0].Part);
+             OverlapFixture f{bodies[0].ToOCC(), bodies[1].ToOCC(), PlanarFaceAt(bodies[1].ToOCC(), 1, 1.0)};
+             ExpectOverlapResult(result, f);
+         },
+         nullptr});
     cases.push_back({"two boxes touching face to face",
                      [] { return ModelOf(MakePart("pair", MakeCube(0, 0, 0, 1), MakeCube(1, 0, 0, 1))); },
                      [](const ModelData_Model& input, const ModelData_Model& result, bool) {
@@ -243,23 +243,25 @@ std::vector<Case> Cases()
                          }
                      },
                      nullptr});
-    cases.push_back({"box with a through hole and box with a blind hole",
-                     [] {
-                         const TopoDS_Shape through = BRepAlgoAPI_Cut(
-                             MakeCube(0, 0, 0, 2),
-                             BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(1, 1, -1), gp_Dir(0, 0, 1)), 0.4, 4).Shape()).Shape();
-                         const TopoDS_Shape blind = BRepAlgoAPI_Cut(
-                             MakeCube(5, 0, 0, 2),
-                             BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(6, 1, 1), gp_Dir(0, 0, 1)), 0.4, 2).Shape()).Shape();
-                         return ModelOf(MakePart("holes", through, blind));
-                     },
-                     [](const ModelData_Model& input, const ModelData_Model& result, bool) {
-                         ExpectUnchanged(input, result);
-                     },
-                     nullptr});
+    cases.push_back(
+        {"box with a through hole and box with a blind hole",
+         [] {
+             const TopoDS_Shape through =
+                 BRepAlgoAPI_Cut(MakeCube(0, 0, 0, 2),
+                                 BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(1, 1, -1), gp_Dir(0, 0, 1)), 0.4, 4).Shape())
+                     .Shape();
+             const TopoDS_Shape blind =
+                 BRepAlgoAPI_Cut(MakeCube(5, 0, 0, 2),
+                                 BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(6, 1, 1), gp_Dir(0, 0, 1)), 0.4, 2).Shape())
+                     .Shape();
+             return ModelOf(MakePart("holes", through, blind));
+         },
+         [](const ModelData_Model& input, const ModelData_Model& result, bool) { ExpectUnchanged(input, result); },
+         nullptr});
     cases.push_back({"hollow box",
                      [] {
-                         return ModelOf(MakePart("hollow", BRepAlgoAPI_Cut(MakeCube(0, 0, 0, 3), MakeCube(1, 1, 1, 1)).Shape()));
+                         return ModelOf(
+                             MakePart("hollow", BRepAlgoAPI_Cut(MakeCube(0, 0, 0, 3), MakeCube(1, 1, 1, 1)).Shape()));
                      },
                      [](const ModelData_Model&, const ModelData_Model& result, bool) {
                          const std::vector<ModelData_Body> bodies = Bodies(Occurrences(result)[0].Part);
@@ -271,18 +273,17 @@ std::vector<Case> Cases()
                          EXPECT_NEAR(Volume(solid), 27.0, 1e-9);
                      },
                      nullptr});
-    cases.push_back({"hollow box refused by the predicate",
-                     [] {
-                         return ModelOf(MakePart("hollow", BRepAlgoAPI_Cut(MakeCube(0, 0, 0, 3), MakeCube(1, 1, 1, 1)).Shape()));
-                     },
-                     [](const ModelData_Model& input, const ModelData_Model& result, bool) {
-                         ExpectUnchanged(input, result);
-                     },
-                     [](const ModelData_Model&) {
-                         auto predicate = std::make_shared<Predicate>();
-                         predicate->Simplify = [](const ModelData_Shape&) { return false; };
-                         return std::shared_ptr<ModelSimplifier_ShapePredicate>(predicate);
-                     }});
+    cases.push_back(
+        {"hollow box refused by the predicate",
+         [] {
+             return ModelOf(MakePart("hollow", BRepAlgoAPI_Cut(MakeCube(0, 0, 0, 3), MakeCube(1, 1, 1, 1)).Shape()));
+         },
+         [](const ModelData_Model& input, const ModelData_Model& result, bool) { ExpectUnchanged(input, result); },
+         [](const ModelData_Model&) {
+             auto predicate = std::make_shared<Predicate>();
+             predicate->Simplify = [](const ModelData_Shape&) { return false; };
+             return std::shared_ptr<ModelSimplifier_ShapePredicate>(predicate);
+         }});
     cases.push_back({"small box part inside a big box part",
                      [] {
                          ModelData_Assembly root(Base_UTF16String("root"));
@@ -299,8 +300,7 @@ std::vector<Case> Cases()
                          EXPECT_TRUE(Bodies(after[1].Part).empty()) << "the buried part holds an empty B-rep";
                      },
                      nullptr});
-    cases.push_back({"part used twice, half embedded once",
-                     [] { return MakeShared().Model; },
+    cases.push_back({"part used twice, half embedded once", [] { return MakeShared().Model; },
                      [](const ModelData_Model& input, const ModelData_Model& result, bool preserveSharing) {
                          const std::vector<Occurrence> before = Occurrences(input);
                          const std::vector<Occurrence> after = Occurrences(result);
@@ -321,57 +321,55 @@ std::vector<Case> Cases()
                          }
                      },
                      nullptr});
-    cases.push_back({"CanSplitShape false on the overlapping pair",
-                     [] {
-                         const OverlapFixture f = MakeOverlap();
-                         return ModelOf(MakePart("AB", f.A, f.B));
-                     },
-                     [](const ModelData_Model& input, const ModelData_Model& result, bool) {
-                         ExpectUnchanged(input, result);
-                     },
-                     [](const ModelData_Model&) {
-                         auto predicate = std::make_shared<Predicate>();
-                         predicate->Split = [](const ModelData_Shape&) { return false; };
-                         return std::shared_ptr<ModelSimplifier_ShapePredicate>(predicate);
-                     }});
-    cases.push_back({"CanSimplifyShape false on C: C is transparent",
-                     [] { return MakeShared().Model; },
-                     [](const ModelData_Model& input, const ModelData_Model& result, bool) {
-                         ExpectUnchanged(input, result);
-                     },
-                     [](const ModelData_Model& input) {
-                         const TopoDS_Shape c = Bodies(Occurrences(input)[0].Part)[0].ToOCC();
-                         auto predicate = std::make_shared<Predicate>();
-                         predicate->Simplify = [c](const ModelData_Shape& shape) { return !shape.ToOCC().IsSame(c); };
-                         return std::shared_ptr<ModelSimplifier_ShapePredicate>(predicate);
-                     }});
-    cases.push_back({"overlapping boxes scaled by 0.001 with a fine mesh",
-                     [] {
-                         const OverlapFixture f = MakeOverlap(0.001);
-                         AttachGridTriangulation(f.A, 20, true);
-                         AttachGridTriangulation(f.B, 20, true);
-                         return ModelOf(MakePart("AB", f.A, f.B));
-                     },
-                     [](const ModelData_Model& input, const ModelData_Model& result, bool) {
-                         const std::vector<ModelData_Body> bodies = Bodies(Occurrences(input)[0].Part);
-                         OverlapFixture f{bodies[0].ToOCC(), bodies[1].ToOCC(),
-                                          PlanarFaceAt(bodies[1].ToOCC(), 1, 0.001)};
-                         ExpectOverlapResult(result, f);
-                     },
-                     nullptr});
-    cases.push_back({"overlapping boxes meshed without parameter nodes",
-                     [] {
-                         const OverlapFixture f = MakeOverlap();
-                         AttachGridTriangulation(f.A, 3, false);
-                         AttachGridTriangulation(f.B, 3, false);
-                         return ModelOf(MakePart("AB", f.A, f.B));
-                     },
-                     [](const ModelData_Model& input, const ModelData_Model& result, bool) {
-                         const std::vector<ModelData_Body> bodies = Bodies(Occurrences(input)[0].Part);
-                         OverlapFixture f{bodies[0].ToOCC(), bodies[1].ToOCC(), PlanarFaceAt(bodies[1].ToOCC(), 1, 1.0)};
-                         ExpectOverlapResult(result, f);
-                     },
-                     nullptr});
+    cases.push_back(
+        {"CanSplitShape false on the overlapping pair",
+         [] {
+             const OverlapFixture f = MakeOverlap();
+             return ModelOf(MakePart("AB", f.A, f.B));
+         },
+         [](const ModelData_Model& input, const ModelData_Model& result, bool) { ExpectUnchanged(input, result); },
+         [](const ModelData_Model&) {
+             auto predicate = std::make_shared<Predicate>();
+             predicate->Split = [](const ModelData_Shape&) { return false; };
+             return std::shared_ptr<ModelSimplifier_ShapePredicate>(predicate);
+         }});
+    cases.push_back(
+        {"CanSimplifyShape false on C: C is transparent", [] { return MakeShared().Model; },
+         [](const ModelData_Model& input, const ModelData_Model& result, bool) { ExpectUnchanged(input, result); },
+         [](const ModelData_Model& input) {
+             const TopoDS_Shape c = Bodies(Occurrences(input)[0].Part)[0].ToOCC();
+             auto predicate = std::make_shared<Predicate>();
+             predicate->Simplify = [c](const ModelData_Shape& shape) { return !shape.ToOCC().IsSame(c); };
+             return std::shared_ptr<ModelSimplifier_ShapePredicate>(predicate);
+         }});
+    cases.push_back(
+        {"overlapping boxes scaled by 0.001 with a fine mesh",
+         [] {
+             const OverlapFixture f = MakeOverlap(0.001);
+             AttachGridTriangulation(f.A, 20, true);
+             AttachGridTriangulation(f.B, 20, true);
+             return ModelOf(MakePart("AB", f.A, f.B));
+         },
+         [](const ModelData_Model& input, const ModelData_Model& result, bool) {
+             const std::vector<ModelData_Body> bodies = Bodies(Occurrences(input)[0].Part);
+             OverlapFixture f{bodies[0].ToOCC(), bodies[1].ToOCC(), PlanarFaceAt(bodies[1].ToOCC(), 1, 0.001)};
+             ExpectOverlapResult(result, f);
+         },
+         nullptr});
+    cases.push_back(
+        {"overlapping boxes meshed without parameter nodes",
+         [] {
+             const OverlapFixture f = MakeOverlap();
+             AttachGridTriangulation(f.A, 3, false);
+             AttachGridTriangulation(f.B, 3, false);
+             return ModelOf(MakePart("AB", f.A, f.B));
+         },
+         [](const ModelData_Model& input, const ModelData_Model& result, bool) {
+             const std::vector<ModelData_Body> bodies = Bodies(Occurrences(input)[0].Part);
+             OverlapFixture f{bodies[0].ToOCC(), bodies[1].ToOCC(), PlanarFaceAt(bodies[1].ToOCC(), 1, 1.0)};
+             ExpectOverlapResult(result, f);
+         },
+         nullptr});
     cases.push_back({"two coincident copies of a box beside a box",
                      [] {
                          const TopoDS_Shape copy = MakeCube(0, 0, 0, 1);
@@ -543,8 +541,7 @@ TEST(InternalFacesRemoverTool, UnboundedShapes)
 {
     const OverlapFixture f = MakeOverlap();
     const TopoDS_Shape plane = BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, -5), gp_Dir(0, 0, 1))).Shape();
-    const TopoDS_Shape halfSpace =
-        BRepPrimAPI_MakeHalfSpace(TopoDS::Face(plane), gp_Pnt(0, 0, -10)).Shape();
+    const TopoDS_Shape halfSpace = BRepPrimAPI_MakeHalfSpace(TopoDS::Face(plane), gp_Pnt(0, 0, -10)).Shape();
     const ModelData_Model input = ModelOf(MakePart("AB", f.A, f.B, plane, halfSpace));
     const ModelSnapshot before = ModelSnapshot::Take(input);
     const ModelData_Model result = ModelSimplifier_InternalFacesRemoverTool().Perform(input);

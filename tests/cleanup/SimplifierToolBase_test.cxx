@@ -16,8 +16,16 @@ class CountingPredicate : public ModelSimplifier_ShapePredicate
 {
 public:
     explicit CountingPredicate(bool answer) : myAnswer(answer) {}
-    bool CanSimplifyShape(const ModelData_Shape&) const override { ++Calls; return myAnswer; }
-    bool CanSplitShape(const ModelData_Shape&) const override { ++Calls; return myAnswer; }
+    bool CanSimplifyShape(const ModelData_Shape&) const override
+    {
+        ++Calls;
+        return myAnswer;
+    }
+    bool CanSplitShape(const ModelData_Shape&) const override
+    {
+        ++Calls;
+        return myAnswer;
+    }
     mutable int Calls = 0;
 
 private:
@@ -31,7 +39,7 @@ class AskingTool : public ModelSimplifier_SimplifierTool
 public:
     AskingTool()
         : ModelSimplifier_SimplifierTool(std::allocate_shared<internal::ModelSimplifierImpl_SmallBodiesRemoverTool>(
-            Base_Allocator<internal::ModelSimplifierImpl_SmallBodiesRemoverTool>()))
+              Base_Allocator<internal::ModelSimplifierImpl_SmallBodiesRemoverTool>()))
     {
     }
     double Threshold() const { return Impl()->Threshold; }

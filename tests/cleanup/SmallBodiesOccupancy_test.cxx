@@ -89,13 +89,13 @@ TEST(SmallBodiesGrid, GivesTheThresholdCellWithinTheMemoryBudgetAndTheBoundBeyon
 TEST(SmallBodiesGrid, AFullOctreeTakesAtMostTheBytesPerLeafOfItsGrid)
 {
     // Boxes whose leaf grids line up with the octree and boxes whose grids do not.
-    for (const ModelData_Box& box : {ModelBox(0, 0, 0, 100, 1, 1), ModelBox(0, 0, 0, 100, 1.05, 1),
-                                     ModelBox(0, 0, 0, 10, 20, 30), ModelBox(0, 0, 0, 30, 30, 2),
-                                     ModelBox(0, 0, 0, 7, 7, 7)}) {
+    for (const ModelData_Box& box :
+         {ModelBox(0, 0, 0, 100, 1, 1), ModelBox(0, 0, 0, 100, 1.05, 1), ModelBox(0, 0, 0, 10, 20, 30),
+          ModelBox(0, 0, 0, 30, 30, 2), ModelBox(0, 0, 0, 7, 7, 7)}) {
         const ModelSimplifierImpl_SmallBodiesGrid grid = SmallBodiesGrid(box, 0.06);
         FullOctree full(box, grid);
-        const double leaves = SmallBodiesLeafCells(box, std::ldexp(std::max({box.XRange(), box.YRange(), box.ZRange()}),
-                                                                   -grid.Depth));
+        const double leaves =
+            SmallBodiesLeafCells(box, std::ldexp(std::max({box.XRange(), box.YRange(), box.ZRange()}), -grid.Depth));
         const double bytes = static_cast<double>(full.Octree.NodeCount() * sizeof(ModelSimplifierImpl_BoxOctree::Node));
         EXPECT_LE(bytes, leaves * THE_SMALL_BODIES_BYTES_PER_LEAF) << bytes / leaves << " bytes per leaf";
         EXPECT_LE(static_cast<double>(full.Octree.LeafCount()), leaves);
@@ -108,8 +108,8 @@ TEST(BoxOctree, CountsCoverageAcrossBodiesAndCellBoundaries)
     // Root cube [-1, 1]^3, leaves of edge 1: the eight octants.
     const double center[3] = {0, 0, 0};
     ModelSimplifierImpl_BoxOctree octree(center, 1.0, 1.0, 10);
-    const Box a = {{0, 0.1, 0.1}, {1, 1, 1}};             // octant +x+y+z, its face x = 0 on a boundary
-    const Box b = {{-1, 0.2, 0.2}, {-0.5, 0.8, 0.8}};     // octant -x+y+z
+    const Box a = {{0, 0.1, 0.1}, {1, 1, 1}};               // octant +x+y+z, its face x = 0 on a boundary
+    const Box b = {{-1, 0.2, 0.2}, {-0.5, 0.8, 0.8}};       // octant -x+y+z
     const Box c = {{-0.9, -0.9, -0.9}, {-0.1, -0.1, -0.1}}; // octant -x-y-z, alone
     octree.Insert(a);
     octree.Insert(b);
@@ -182,9 +182,8 @@ TEST(BuildBoxCover, BoxesFollowAnLShapedPointSetAndStayWithinItsBounds)
     for (const gp_XYZ& p : points) {
         bool inside = false;
         for (const Box& b : boxes) {
-            inside = inside
-                  || (p.X() >= b.Min[0] && p.X() <= b.Max[0] && p.Y() >= b.Min[1] && p.Y() <= b.Max[1]
-                      && p.Z() >= b.Min[2] && p.Z() <= b.Max[2]);
+            inside = inside || (p.X() >= b.Min[0] && p.X() <= b.Max[0] && p.Y() >= b.Min[1] && p.Y() <= b.Max[1] &&
+                                p.Z() >= b.Min[2] && p.Z() <= b.Max[2]);
         }
         ASSERT_TRUE(inside) << p.X() << " " << p.Y() << " " << p.Z();
     }

@@ -14,10 +14,10 @@
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRep_Builder.hxx>
-#include <TopLoc_Location.hxx>
-#include <TopoDS_Compound.hxx>
 #include <TopExp.hxx>
+#include <TopLoc_Location.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS_Compound.hxx>
 
 #include <gp_Ax2.hxx>
 
@@ -133,8 +133,7 @@ public:
 class PointSet : public ModelData_PolyVertexSet
 {
 public:
-    explicit PointSet(const std::vector<ModelData_Point>& points)
-        : ModelData_PolyVertexSet(MakeImpl(points)) {}
+    explicit PointSet(const std::vector<ModelData_Point>& points) : ModelData_PolyVertexSet(MakeImpl(points)) {}
 
 private:
     static std::shared_ptr<internal::Base_HandledObject> MakeImpl(const std::vector<ModelData_Point>& points)
@@ -201,7 +200,8 @@ std::vector<TopoDS_Shape> Bearing()
                                         tube(117, 10, 12, 6)};
     for (int k = 0; k < 10; ++k) {
         const double angle = 2.0 * M_PI * k / 10.0;
-        bodies.push_back(BRepPrimAPI_MakeSphere(gp_Pnt(120, 8.5 * std::cos(angle), 8.5 * std::sin(angle)), 1.4).Shape());
+        bodies.push_back(
+            BRepPrimAPI_MakeSphere(gp_Pnt(120, 8.5 * std::cos(angle), 8.5 * std::sin(angle)), 1.4).Shape());
     }
     return bodies;
 }
@@ -214,13 +214,15 @@ std::vector<DecisionCase> DecisionCases()
     const TopoDS_Shape open = test::MakeCube(20, 0, 0, 0.5);
     const TopoDS_Shape mid = test::MakeCube(20, 5, 5, 3);
     const TopoDS_Shape inside = test::MakeCube(5, 5, 5, 0.5);
-    cases.push_back({"size only: the small bodies go", false,
-                     {{big, true}, {open, false}, {mid, true}, {inside, false}}});
-    cases.push_back({"aware: only the hidden one goes", true, {{big, true}, {open, true}, {mid, true}, {inside, false}}});
+    cases.push_back(
+        {"size only: the small bodies go", false, {{big, true}, {open, false}, {mid, true}, {inside, false}}});
+    cases.push_back(
+        {"aware: only the hidden one goes", true, {{big, true}, {open, true}, {mid, true}, {inside, false}}});
 
     // Threshold 0.5 of the 10 box's diagonal is exactly the diagonal of a 5 cube: strict.
     for (const auto& edge : {std::make_pair(5.0, false), std::make_pair(5.01, true), std::make_pair(4.0, false)}) {
-        DecisionCase c{"size only, limit strict, edge " + std::to_string(edge.first), false,
+        DecisionCase c{"size only, limit strict, edge " + std::to_string(edge.first),
+                       false,
                        {{test::MakeCube(0, 0, 0, 10), true}, {test::MakeCube(0, 0, 0, edge.first), edge.second}}};
         c.Threshold = 0.5;
         cases.push_back(c);
@@ -228,17 +230,18 @@ std::vector<DecisionCase> DecisionCases()
 
     // The covering boxes follow an L of two 10 x 1 x 1 arms: a 0.5 cube in the empty
     // corner of the L's box is seen; on a full 10 x 10 x 1 slab it is hidden.
-    const TopoDS_Shape l =
-        BRepAlgoAPI_Fuse(test::MakeBox(0, 0, 0, 10, 1, 1), test::MakeBox(0, 0, 0, 1, 10, 1)).Shape();
+    const TopoDS_Shape l = BRepAlgoAPI_Fuse(test::MakeBox(0, 0, 0, 10, 1, 1), test::MakeBox(0, 0, 0, 1, 10, 1)).Shape();
     cases.push_back({"corner of an L", true, {{l, true}, {test::MakeCube(3, 3, 0.25, 0.5), true}}});
-    cases.push_back({"on a slab", true, {{test::MakeBox(0, 0, 0, 10, 10, 1), true}, {test::MakeCube(3, 3, 0.25, 0.5), false}}});
+    cases.push_back(
+        {"on a slab", true, {{test::MakeBox(0, 0, 0, 10, 10, 1), true}, {test::MakeCube(3, 3, 0.25, 0.5), false}}});
 
     const TopoDS_Shape hollow =
         BRepAlgoAPI_Cut(test::MakeCube(0, 0, 0, 10), test::MakeCube(0.2, 0.2, 0.2, 9.6)).Shape();
     cases.push_back({"inside a hollow box", true, {{hollow, true}, {test::MakeCube(4, 4, 4, 0.5), false}}});
 
     // A 100 x 100 x 2 plate, whose cell is bounded: finishes, keeps what is seen.
-    cases.push_back({"thin plate", true,
+    cases.push_back({"thin plate",
+                     true,
                      {{test::MakeBox(0, 0, 0, 100, 100, 2), true},
                       {test::MakeCube(50, 50, 0.75, 0.5), false},
                       {test::MakeCube(20, 20, 2, 0.5), true},
@@ -251,7 +254,8 @@ std::vector<DecisionCase> DecisionCases()
         BRepBuilderAPI_MakePolygon square(gp_Pnt(0, 0, 0), gp_Pnt(50, 0, 0), gp_Pnt(50, 50, 0), gp_Pnt(0, 50, 0),
                                           /*close*/ true);
         BRepBuilderAPI_MakePolygon tiny(gp_Pnt(60, 0, 0), gp_Pnt(60.5, 0, 0), gp_Pnt(60.5, 0.5, 0), true);
-        DecisionCase c{std::string("flat model, threshold ") + t.first, true,
+        DecisionCase c{std::string("flat model, threshold ") + t.first,
+                       true,
                        {{BRepBuilderAPI_MakeFace(square.Wire(), true).Face(), true},
                         {BRepBuilderAPI_MakeFace(tiny.Wire(), true).Face(), true}}};
         c.VisualQualityThreshold = t.second;
@@ -268,13 +272,15 @@ std::vector<DecisionCase> DecisionCases()
         const TopoDS_Shape bar = test::MakeBox(0, 0, 0, 100, 1.05, 1);
         const TopoDS_Shape block = test::MakeBox(0, 0, 0, 1, 1.05, 1.2);
         const TopoDS_Shape speck = test::MakeCube(50, 0.5, 1 + g.first, 0.01);
-        cases.push_back({"speck " + std::to_string(g.first) + " above a bar", true,
+        cases.push_back({"speck " + std::to_string(g.first) + " above a bar",
+                         true,
                          {{bar, true}, {block, true}, {speck, g.second}}});
     }
 
     // Wireframe and acorn bodies hide nothing; size-only mode sizes them like any body.
     for (bool aware : {false, true}) {
-        cases.push_back({std::string("wireframe and acorn, ") + (aware ? "aware" : "size only"), aware,
+        cases.push_back({std::string("wireframe and acorn, ") + (aware ? "aware" : "size only"),
+                         aware,
                          {{test::MakeCube(0, 0, 0, 10), true},
                           {BRepBuilderAPI_MakeEdge(gp_Pnt(2, 2, 2), gp_Pnt(2.1, 2, 2)).Edge(), aware},
                           {BRepBuilderAPI_MakeVertex(gp_Pnt(5, 5, 5)).Vertex(), aware},
@@ -286,15 +292,16 @@ std::vector<DecisionCase> DecisionCases()
     // its own. A compound with one such piece is not trusted either.
     for (bool aware : {false, true}) {
         const std::string mode = aware ? ", aware" : ", size only";
-        for (const auto& t : {std::make_pair("NaN translation", NaNTranslation()),
-                              std::make_pair("NaN rotation", NaNRotation())}) {
+        for (const auto& t :
+             {std::make_pair("NaN translation", NaNTranslation()), std::make_pair("NaN rotation", NaNRotation())}) {
             const TopoDS_Shape broken = test::MakeCube(0, 0, 0, 1).Located(TopLoc_Location(t.second), false);
             BRep_Builder builder;
             TopoDS_Compound partly;
             builder.MakeCompound(partly);
             builder.Add(partly, test::MakeCube(30, 0, 0, 0.5));
             builder.Add(partly, broken);
-            cases.push_back({std::string(t.first) + mode, aware,
+            cases.push_back({std::string(t.first) + mode,
+                             aware,
                              {{test::MakeCube(0, 0, 0, 10), true}, {broken, true}, {partly, true}}});
         }
     }

@@ -59,10 +59,9 @@ TEST(AlgoRecognitionCurve2d, TableOfExactAndNoisyCurves)
     const Handle(Geom2d_Curve) ccw = new Geom2d_Circle(gp_Ax22d(gp_Pnt2d(5, -3), gp_Dir2d(1, 0), true), 10.0);
     const Handle(Geom2d_Curve) cw = new Geom2d_Circle(gp_Ax22d(gp_Pnt2d(5, -3), gp_Dir2d(1, 0), false), 10.0);
     const CurveCase cases[] = {
-        {"segment as B-spline", [] { return AsBSpline(new Geom2d_Line(gp_Pnt2d(1, 1), gp_Dir2d(3, 4)), 0, 10); },
-         0, GeomAbs_Line, 0, true},
-        {"quarter arc as B-spline", [&] { return AsBSpline(ccw, 0.3, 0.3 + M_PI / 2); }, 0, GeomAbs_Circle, 10,
-         true},
+        {"segment as B-spline", [] { return AsBSpline(new Geom2d_Line(gp_Pnt2d(1, 1), gp_Dir2d(3, 4)), 0, 10); }, 0,
+         GeomAbs_Line, 0, true},
+        {"quarter arc as B-spline", [&] { return AsBSpline(ccw, 0.3, 0.3 + M_PI / 2); }, 0, GeomAbs_Circle, 10, true},
         {"clockwise arc as B-spline", [&] { return AsBSpline(cw, 1.0, 4.0); }, 0, GeomAbs_Circle, 10, false},
         {"full circle as B-spline", [&] { return AsBSpline(ccw, 0, 2 * M_PI); }, 0, GeomAbs_Circle, 10, true},
         {"wavy arc just inside", [&] { return RadialArc([&](double t) { return 10 + eps * std::sin(9 * t); }, 3, 61); },

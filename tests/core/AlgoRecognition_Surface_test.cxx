@@ -1,9 +1,9 @@
 // Recognition of planes, cylinders and cones in B-spline and swept surfaces.
 #include <AlgoRecognition/AlgoRecognition_Surface.hxx>
 
-#include <GeomAPI_PointsToBSplineSurface.hxx>
 #include <Geom2dAPI_Interpolate.hxx>
 #include <GeomAPI_Interpolate.hxx>
+#include <GeomAPI_PointsToBSplineSurface.hxx>
 #include <GeomConvert.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
@@ -55,8 +55,8 @@ Handle(Geom_Surface) WavyPlate(double amplitude)
     for (int i = 1; i <= 25; ++i) {
         for (int j = 1; j <= 25; ++j) {
             const double x = 2.0 * M_PI * (i - 1) / 24.0, y = 2.0 * M_PI * (j - 1) / 24.0;
-            points.SetValue(i, j, gp_Pnt(100.0 * x / (2 * M_PI), 100.0 * y / (2 * M_PI),
-                                         amplitude * std::sin(x) * std::sin(y)));
+            points.SetValue(
+                i, j, gp_Pnt(100.0 * x / (2 * M_PI), 100.0 * y / (2 * M_PI), amplitude * std::sin(x) * std::sin(y)));
         }
     }
     return Handle(Geom_Surface)(GeomAPI_PointsToBSplineSurface(points, 3, 8, GeomAbs_C2, 1e-9).Surface());
@@ -100,28 +100,30 @@ TEST(AlgoRecognitionSurface, TableOfExactAndNoisySurfaces)
         {"plane as B-spline", [&] { return AsBSpline(plane, -5, 5, -5, 5); }, 0, 1, 0, 1, 0, true, GeomAbs_Plane},
         {"full cylinder as B-spline", [&] { return AsBSpline(cylinder, 0, 2 * M_PI, 0, 30); }, 0, 1, 0, 1, 0, true,
          GeomAbs_Cylinder},
-        {"quarter cylinder as B-spline", [&] { return AsBSpline(cylinder, 0, M_PI / 2, 0, 30); }, 0, 1, 0, 1, 0,
-         true, GeomAbs_Cylinder},
+        {"quarter cylinder as B-spline", [&] { return AsBSpline(cylinder, 0, M_PI / 2, 0, 30); }, 0, 1, 0, 1, 0, true,
+         GeomAbs_Cylinder},
         {"cone frustum as B-spline", [&] { return AsBSpline(cone, 0, 2 * M_PI, 0, 20); }, 0, 1, 0, 1, 0, true,
          GeomAbs_Cone},
-        {"extruded circle", [&] {
-             return Handle(Geom_Surface)(new Geom_SurfaceOfLinearExtrusion(
-                 RadialCurve([](double) { return 10.0; }, 32), gp_Dir(0, 0, 1)));
+        {"extruded circle",
+         [&] {
+             return Handle(Geom_Surface)(
+                 new Geom_SurfaceOfLinearExtrusion(RadialCurve([](double) { return 10.0; }, 32), gp_Dir(0, 0, 1)));
          },
          0, 1, 0, 30, 0, true, GeomAbs_Cylinder},
-        {"wavy cylinder just inside", [&] {
+        {"wavy cylinder just inside",
+         [&] {
              return Handle(Geom_Surface)(new Geom_SurfaceOfLinearExtrusion(
                  RadialCurve([&](double t) { return 10.0 + eps * std::sin(5 * t); }, 64), gp_Dir(0, 0, 1)));
          },
          0, 1, 0, 30, 2.0 * eps, true, GeomAbs_Cylinder},
-        {"wavy cylinder just outside", [&] {
+        {"wavy cylinder just outside",
+         [&] {
              return Handle(Geom_Surface)(new Geom_SurfaceOfLinearExtrusion(
                  RadialCurve([&](double t) { return 10.0 + eps * std::sin(5 * t); }, 64), gp_Dir(0, 0, 1)));
          },
          0, 1, 0, 30, 0.5 * eps, false, GeomAbs_OtherSurface},
         {"wavy plate just inside", [&] { return WavyPlate(eps); }, 0, 1, 0, 1, 2.0 * eps, true, GeomAbs_Plane},
-        {"wavy plate just outside", [&] { return WavyPlate(eps); }, 0, 1, 0, 1, 0.5 * eps, false,
-         GeomAbs_OtherSurface},
+        {"wavy plate just outside", [&] { return WavyPlate(eps); }, 0, 1, 0, 1, 0.5 * eps, false, GeomAbs_OtherSurface},
         {"bent cone just inside", [&] { return BentCone(eps); }, 0, 2 * M_PI, 0, 1, 3.0 * eps, true, GeomAbs_Cone},
         {"bent cone just outside", [&] { return BentCone(eps); }, 0, 2 * M_PI, 0, 1, 0.3 * eps, false,
          GeomAbs_OtherSurface},
@@ -159,7 +161,8 @@ TEST(AlgoRecognitionSurface, TableOfExactAndNoisySurfaces)
             ASSERT_FALSE(cyl.IsNull());
             EXPECT_NEAR(cyl->Radius(), 10.0, c.Tolerance > 0 ? c.Tolerance : 1e-4);
             EXPECT_TRUE(cyl->Axis().Direction().IsParallel(gp::DZ(), 1e-6));
-            EXPECT_LT(cyl->Axis().Location().Distance(gp_Pnt(0, 0, cyl->Axis().Location().Z())), std::max(1e-4, c.Tolerance));
+            EXPECT_LT(cyl->Axis().Location().Distance(gp_Pnt(0, 0, cyl->Axis().Location().Z())),
+                      std::max(1e-4, c.Tolerance));
         } else if (c.Type == GeomAbs_Cone) {
             const auto con = Handle(Geom_ConicalSurface)::DownCast(result);
             ASSERT_FALSE(con.IsNull());
@@ -238,9 +241,9 @@ TEST(AlgoRecognitionSurface, LargeAndTinyScalesUseARelativeTolerance)
 {
     for (double scale : {1e-6, 1e6}) {
         SCOPED_TRACE(scale);
-        const Handle(Geom_Surface) cylinder = AsBSpline(
-            new Geom_CylindricalSurface(gp_Ax3(gp_Pnt(scale, 0, 0), gp::DZ()), 10.0 * scale), 0, M_PI / 2, 0,
-            30 * scale);
+        const Handle(Geom_Surface) cylinder =
+            AsBSpline(new Geom_CylindricalSurface(gp_Ax3(gp_Pnt(scale, 0, 0), gp::DZ()), 10.0 * scale), 0, M_PI / 2, 0,
+                      30 * scale);
         double u0, u1, v0, v1;
         cylinder->Bounds(u0, u1, v0, v1);
         AlgoRecognition_Surface recognition(cylinder, u0, u1, v0, v1);

@@ -2,10 +2,10 @@
 #include <ModelAlgo/ModelAlgo_BRepMesher.hxx>
 #include <ModelData/ModelData_IndexedTriangleSet.hxx>
 
+#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
-#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <TopExp_Explorer.hxx>
@@ -59,7 +59,8 @@ TEST(ModelAlgoBRepMesher, OneOutwardSetPerShellAlsoWhenMirrored)
         const char* Name;
         TopoDS_Shape Shape;
         double Volume, Tolerance;
-    } cases[] = {{"box", box, 240000, 1e-6}, {"mirrored box", mirrored, 240000, 1e-6},
+    } cases[] = {{"box", box, 240000, 1e-6},
+                 {"mirrored box", mirrored, 240000, 1e-6},
                  {"cylinder", cylinder, M_PI * 100 * 30, 0.05 * M_PI * 100 * 30}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -16,8 +16,8 @@ namespace {
 // the copies `gap` apart.
 ModelData_IndexedTriangleSet TwoLooseTriangles(double gap)
 {
-    const ModelData_Point points[6] = {ModelData_Point(0, 0, 0), ModelData_Point(1, 0, 0),
-                                       ModelData_Point(1, 1, 0), ModelData_Point(0, 0, gap),
+    const ModelData_Point points[6] = {ModelData_Point(0, 0, 0),       ModelData_Point(1, 0, 0),
+                                       ModelData_Point(1, 1, 0),       ModelData_Point(0, 0, gap),
                                        ModelData_Point(1, 1 + gap, 0), ModelData_Point(0, 1, 0)};
     const int indices[6] = {0, 1, 2, 3, 4, 5};
     ModelData_IndexedTriangleSet set;
@@ -36,11 +36,11 @@ TEST(ModelAlgo_MeshSewer, WeldsWithinTheTolerance)
         std::size_t Vertices;
     };
     const Case cases[] = {
-        {0.0, -1.0, 4},    // equal positions
-        {1e-9, -1.0, 4},   // within 1e-6 of the diagonal
-        {1e-3, -1.0, 6},   // beyond it
-        {1e-3, 2e-3, 4},   // within an explicit tolerance
-        {1e-9, 0.0, 6},    // 0: equal positions only
+        {0.0, -1.0, 4},  // equal positions
+        {1e-9, -1.0, 4}, // within 1e-6 of the diagonal
+        {1e-3, -1.0, 6}, // beyond it
+        {1e-3, 2e-3, 4}, // within an explicit tolerance
+        {1e-9, 0.0, 6},  // 0: equal positions only
         {0.0, 0.0, 4},
     };
     for (const Case& c : cases) {
@@ -111,7 +111,7 @@ TEST(ModelAlgo_MeshSewer, BadInput)
     // Non-finite vertices are never welded, and they do not spoil the tolerance.
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    const ModelData_Point points[6] = {ModelData_Point(0, 0, 0), ModelData_Point(1, 0, 0),
+    const ModelData_Point points[6] = {ModelData_Point(0, 0, 0),   ModelData_Point(1, 0, 0),
                                        ModelData_Point(nan, 0, 0), ModelData_Point(nan, 0, 0),
                                        ModelData_Point(inf, 0, 0), ModelData_Point(1e-9, 0, 0)};
     const int indices[6] = {0, 1, 2, 3, 4, 5};

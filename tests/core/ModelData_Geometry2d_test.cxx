@@ -6,8 +6,8 @@
 #include <ModelData/ModelData_Point2d.hxx>
 
 #include <GCE2d_MakeSegment.hxx>
-#include <Geom_CylindricalSurface.hxx>
 #include <Geom2d_Line.hxx>
+#include <Geom_CylindricalSurface.hxx>
 #include <gp_Ax3.hxx>
 
 #include <gtest/gtest.h>

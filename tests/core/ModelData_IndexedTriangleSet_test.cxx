@@ -19,7 +19,8 @@ namespace {
 // vertices: 0-1-2 and 3-4-5, where 3 equals 2 and 4 equals 0 (with -0.0 for +0.0).
 ModelData_IndexedTriangleSet MakeSplitSquare()
 {
-    const std::vector<ModelData_Point> points = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {1, 1, 0}, {-0.0, 0, -0.0}, {0, 1, 0}};
+    const std::vector<ModelData_Point> points = {{0, 0, 0}, {1, 0, 0},       {1, 1, 0},
+                                                 {1, 1, 0}, {-0.0, 0, -0.0}, {0, 1, 0}};
     const std::vector<int> indices = {0, 1, 2, 0, 1, 2};
     ModelData_IndexedTriangleSet set;
     set.AddCoordinates(points.data(), 3, indices.data(), 3);
@@ -113,8 +114,8 @@ TEST(ModelDataIndexedTriangleSet, CloneIsIndependent)
 TEST(ModelDataIndexedTriangleSet, MergeWeldsEqualPositionsAndDropsCollapsedFaces)
 {
     // The split square, plus a third face that welding collapses (two corners at (1,1,0)).
-    std::vector<ModelData_Point> points = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {1, 1, 0}, {-0.0, 0, -0.0}, {0, 1, 0},
-                                           {1, 1, 0}, {2, 2, 0}, {1, 1, 0}, {5, 5, 5}};
+    std::vector<ModelData_Point> points = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {1, 1, 0}, {-0.0, 0, -0.0},
+                                           {0, 1, 0}, {1, 1, 0}, {2, 2, 0}, {1, 1, 0}, {5, 5, 5}};
     const std::vector<int> indices = {0, 1, 2, 3, 4, 5, 6, 7, 8};
     ModelData_IndexedTriangleSet set;
     set.AddCoordinates(points.data(), points.size(), indices.data(), indices.size());

@@ -65,13 +65,13 @@ TEST(ModelDataVisitor, VisitsRootsInOrderAndLeavesEveryEnteredElement)
     };
     const std::vector<Case> cases = {
         {{},
-         {"enter assembly A", "enter instance i1", "part P", "leave instance i1", "enter instance i2", "enter assembly S",
-          "enter instance i3", "part Q", "leave instance i3", "leave assembly S", "leave instance i2", "leave assembly A",
-          "part R"}},
+         {"enter assembly A", "enter instance i1", "part P", "leave instance i1", "enter instance i2",
+          "enter assembly S", "enter instance i3", "part Q", "leave instance i3", "leave assembly S",
+          "leave instance i2", "leave assembly A", "part R"}},
         // A refused instance: its reference is skipped, but it is still left.
         {{"i2"},
-         {"enter assembly A", "enter instance i1", "part P", "leave instance i1", "enter instance i2", "leave instance i2",
-          "leave assembly A", "part R"}},
+         {"enter assembly A", "enter instance i1", "part P", "leave instance i1", "enter instance i2",
+          "leave instance i2", "leave assembly A", "part R"}},
         // A refused assembly: its instances are skipped, but it is still left.
         {{"A"}, {"enter assembly A", "leave assembly A", "part R"}},
     };
@@ -200,21 +200,18 @@ TEST(ModelDataAssembly, EveryLinkThatWouldCloseACycleIsRefused)
         std::function<void(ModelData_Assembly&, ModelData_Assembly&, ModelData_Instance&)> Link;
     };
     const Case cases[] = {
-        {"an assembly instancing itself", [](ModelData_Assembly& root, ModelData_Assembly&, ModelData_Instance&) {
-             root.AddInstance(root);
-         }},
-        {"through a sub-assembly", [](ModelData_Assembly& root, ModelData_Assembly& sub, ModelData_Instance&) {
-             sub.AddInstance(root);
-         }},
+        {"an assembly instancing itself",
+         [](ModelData_Assembly& root, ModelData_Assembly&, ModelData_Instance&) { root.AddInstance(root); }},
+        {"through a sub-assembly",
+         [](ModelData_Assembly& root, ModelData_Assembly& sub, ModelData_Instance&) { sub.AddInstance(root); }},
         {"an instance added before its reference",
          [](ModelData_Assembly& root, ModelData_Assembly& sub, ModelData_Instance&) {
              ModelData_Instance pending;
              sub.AddInstance(pending);
              pending.SetReference(root);
          }},
-        {"an existing instance redirected", [](ModelData_Assembly& root, ModelData_Assembly&, ModelData_Instance& toSub) {
-             toSub.SetReference(root);
-         }},
+        {"an existing instance redirected",
+         [](ModelData_Assembly& root, ModelData_Assembly&, ModelData_Instance& toSub) { toSub.SetReference(root); }},
         {"an instance of an assembly that holds it",
          [](ModelData_Assembly&, ModelData_Assembly& sub, ModelData_Instance&) {
              ModelData_Instance self;

@@ -49,7 +49,8 @@ TEST(ModelDataShape, IteratorYieldsExactlyWhatTheExplorerYields)
         }
         ASSERT_EQ(actual.size(), expected.size()) << "kind " << kind;
         for (std::size_t i = 0; i < actual.size(); ++i) {
-            EXPECT_TRUE(actual[i].IsEqual(expected[i])) << "kind " << kind << " item " << i; // TShape, location, orientation
+            EXPECT_TRUE(actual[i].IsEqual(expected[i]))
+                << "kind " << kind << " item " << i; // TShape, location, orientation
         }
     }
     EXPECT_FALSE(ModelData_Shape::Iterator(shape, ModelData_ST_Undefined).HasNext());
@@ -91,9 +92,12 @@ TEST(ModelDataBody, BodyTypeFollowsContents)
         ModelData_BodyType type;
     };
     const std::vector<Case> cases = {
-        {cube, ModelData_BT_Solid},          {face, ModelData_BT_Sheet},
-        {edge, ModelData_BT_Wireframe},      {vertex, ModelData_BT_Acorn},
-        {compound({cube, face}), ModelData_BT_General}, {compound({}), ModelData_BT_Undefined},
+        {cube, ModelData_BT_Solid},
+        {face, ModelData_BT_Sheet},
+        {edge, ModelData_BT_Wireframe},
+        {vertex, ModelData_BT_Acorn},
+        {compound({cube, face}), ModelData_BT_General},
+        {compound({}), ModelData_BT_Undefined},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ModelData_Body::Create(c.shape).BodyType(), c.type);

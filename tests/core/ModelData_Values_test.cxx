@@ -119,8 +119,10 @@ TEST(ModelDataTransformation, EveryWayInRefusesNonFiniteEntries)
         int Row, Col;
         double Value;
     };
-    const Case cases[] = {{"NaN rotation entry", 1, 1, nan}, {"NaN translation", 2, 4, nan},
-                          {"infinite rotation entry", 3, 2, inf}, {"minus infinite translation", 1, 4, -inf}};
+    const Case cases[] = {{"NaN rotation entry", 1, 1, nan},
+                          {"NaN translation", 2, 4, nan},
+                          {"infinite rotation entry", 3, 2, inf},
+                          {"minus infinite translation", 1, 4, -inf}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         const gp_Trsf bad = TrsfWithEntry(c.Row, c.Col, c.Value);

@@ -48,7 +48,10 @@ struct RayCase
 };
 
 // The triangle (0,0,0), (1,0,0), (0,1,0) in the plane z = 0, unless the case says otherwise.
-#define UNIT_TRIANGLE {0, 0, 0, 1, 0, 0, 0, 1, 0}
+#define UNIT_TRIANGLE             \
+    {                             \
+        0, 0, 0, 1, 0, 0, 0, 1, 0 \
+    }
 
 TEST(RayTriangleIntersect, TableOfCases)
 {
@@ -177,8 +180,8 @@ TEST(CommonEdgeDihedralAngles, ConcaveEdgeOfAnLBlockInBothFaceOrders)
 {
     // An L-shaped profile in z = 0, extruded by 1: the inner corner edge at (1, 1) is concave.
     BRepBuilderAPI_MakePolygon profile;
-    for (const gp_Pnt& p : {gp_Pnt(0, 0, 0), gp_Pnt(3, 0, 0), gp_Pnt(3, 1, 0), gp_Pnt(1, 1, 0), gp_Pnt(1, 3, 0),
-                            gp_Pnt(0, 3, 0)}) {
+    for (const gp_Pnt& p :
+         {gp_Pnt(0, 0, 0), gp_Pnt(3, 0, 0), gp_Pnt(3, 1, 0), gp_Pnt(1, 1, 0), gp_Pnt(1, 3, 0), gp_Pnt(0, 3, 0)}) {
         profile.Add(p);
     }
     profile.Close();
@@ -238,14 +241,14 @@ TEST(CommonEdgeDihedralAngles, ZeroLengthTangentGivesZeroNotAFailure)
     poles(3) = gp_Pnt(10, 0, 0);
     const TopoDS_Edge shared = BRepBuilderAPI_MakeEdge(new Geom_BezierCurve(poles)).Edge();
     const auto line = [](const gp_Pnt& a, const gp_Pnt& b) { return BRepBuilderAPI_MakeEdge(a, b).Edge(); };
-    const TopoDS_Wire bottomWire = BRepBuilderAPI_MakeWire(shared, line(gp_Pnt(10, 0, 0), gp_Pnt(10, 10, 0)),
-                                                           line(gp_Pnt(10, 10, 0), gp_Pnt(0, 10, 0)),
-                                                           line(gp_Pnt(0, 10, 0), gp_Pnt(0, 0, 0)))
-                                       .Wire();
-    const TopoDS_Wire sideWire = BRepBuilderAPI_MakeWire(shared, line(gp_Pnt(10, 0, 0), gp_Pnt(10, 0, 10)),
-                                                         line(gp_Pnt(10, 0, 10), gp_Pnt(0, 0, 10)),
-                                                         line(gp_Pnt(0, 0, 10), gp_Pnt(0, 0, 0)))
-                                     .Wire();
+    const TopoDS_Wire bottomWire =
+        BRepBuilderAPI_MakeWire(shared, line(gp_Pnt(10, 0, 0), gp_Pnt(10, 10, 0)),
+                                line(gp_Pnt(10, 10, 0), gp_Pnt(0, 10, 0)), line(gp_Pnt(0, 10, 0), gp_Pnt(0, 0, 0)))
+            .Wire();
+    const TopoDS_Wire sideWire =
+        BRepBuilderAPI_MakeWire(shared, line(gp_Pnt(10, 0, 0), gp_Pnt(10, 0, 10)),
+                                line(gp_Pnt(10, 0, 10), gp_Pnt(0, 0, 10)), line(gp_Pnt(0, 0, 10), gp_Pnt(0, 0, 0)))
+            .Wire();
     const TopoDS_Face bottom = BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), bottomWire).Face();
     const TopoDS_Face side = BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 0), gp_Dir(0, 1, 0)), sideWire).Face();
 

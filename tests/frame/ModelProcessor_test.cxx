@@ -107,8 +107,8 @@ struct AssemblyFixture
 // Everything an observer of a model can read, object identities included.
 void Describe(const ModelData_SceneGraphElement& e, std::ostream& out, int depth)
 {
-    out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << e.ImplHandle().get() << ' ' << e.Name() << " app=" << e.Appearance().ImplHandle().get()
-        << " props=" << e.Properties().ImplHandle().get() << " layers=";
+    out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << e.ImplHandle().get() << ' ' << e.Name()
+        << " app=" << e.Appearance().ImplHandle().get() << " props=" << e.Properties().ImplHandle().get() << " layers=";
     for (const ModelData_Layer& layer : e.Layers()) {
         out << layer.ImplHandle().get() << ':' << layer.Name() << ',';
     }
@@ -117,8 +117,8 @@ void Describe(const ModelData_SceneGraphElement& e, std::ostream& out, int depth
         out << " brep=" << part.BRepRepresentation().ImplHandle().get() << '\n';
     } else if (e.IsInstance()) {
         const ModelData_Instance instance = ModelData_Instance::Cast(e);
-        out << " t=" << instance.Transformation().Translation().X() << ',' << instance.Transformation().Translation().Y()
-            << '\n';
+        out << " t=" << instance.Transformation().Translation().X() << ','
+            << instance.Transformation().Translation().Y() << '\n';
         if (!instance.Reference().IsNull()) {
             Describe(instance.Reference(), out, depth + 1);
         }
@@ -371,7 +371,8 @@ TEST(ModelProcessor, RootsOfEveryKind)
     rootInstance.AddToLayer(layer);
     model.AddRoot(rootPart);
     model.AddRoot(rootInstance);
-    model.AddRoot(ModelData_Instance(test::MakePart("gone", test::MakeCube(0, 0, 0, 1)), Translation(0, 0, 7), "iGone"));
+    model.AddRoot(
+        ModelData_Instance(test::MakePart("gone", test::MakeCube(0, 0, 0, 1)), Translation(0, 0, 7), "iGone"));
     model.AddRoot(ModelData_Instance(Base_UTF16String("unset")));
     const std::string before = Describe(model);
 

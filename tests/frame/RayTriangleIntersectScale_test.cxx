@@ -54,7 +54,6 @@ TEST(RayTriangleIntersectScale, SmallTriangleIsHit)
 {
     const double triangle[9] = {0, 0, 0, 1e-4, 0, 0, 0, 1e-4, 0};
     double t = 0.0;
-    ASSERT_TRUE(RayTriangleIntersect(
-        std::vector<double>{2e-5 - 0.75, 2e-5, 1, 0.6, 0, -0.8}.data(), triangle, t));
+    ASSERT_TRUE(RayTriangleIntersect(std::vector<double>{2e-5 - 0.75, 2e-5, 1, 0.6, 0, -0.8}.data(), triangle, t));
     EXPECT_NEAR(t, 1.25, 1e-12);
 }

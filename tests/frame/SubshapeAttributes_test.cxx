@@ -125,7 +125,8 @@ TEST(SubshapeAttributes, BodyKeptUnchanged)
 {
     // The usual call for a kept body (the kind after its own), and the same body with
     // its own kind or a larger one as first kind: the body's record is still written once.
-    for (ModelData_ShapeType first : {ModelData_NextShapeType(ModelData_ST_Solid), ModelData_ST_Solid, ModelData_ST_Compound}) {
+    for (ModelData_ShapeType first :
+         {ModelData_NextShapeType(ModelData_ST_Solid), ModelData_ST_Solid, ModelData_ST_Compound}) {
         SCOPED_TRACE(first);
         AttributedBox box;
         box.Rep.AddPMIData(box.Solid, ModelData_PMIData("Note", "body"));
@@ -202,7 +203,8 @@ TEST(SubshapeAttributes, RecordContentsAndSurvivalRules)
     // Null representations are refused.
     {
         ModelData_BRepRepresentation out(solid);
-        EXPECT_THROW(CopyShapeAttributes(ModelData_BRepRepresentation(nullptr), solid, out, solid), std::invalid_argument);
+        EXPECT_THROW(CopyShapeAttributes(ModelData_BRepRepresentation(nullptr), solid, out, solid),
+                     std::invalid_argument);
         ModelData_BRepRepresentation none(nullptr);
         EXPECT_THROW(CopySubshapeAttributes(out, solid, none, solid, ModelData_ST_Face), std::invalid_argument);
     }

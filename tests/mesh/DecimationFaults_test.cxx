@@ -92,7 +92,8 @@ TEST(DecimationFaults, SmallClosedPiecesAreNeverDeletedWhole)
         std::vector<int> Faces;
     };
     const Case cases[] = {
-        {"flat tetrahedron", {{0, 0, 0}, {0.01, 0, 0}, {0, 0.01, 0}, {0.003, 0.003, 0.0005}},
+        {"flat tetrahedron",
+         {{0, 0, 0}, {0.01, 0, 0}, {0, 0.01, 0}, {0.003, 0.003, 0.0005}},
          {0, 2, 1, 0, 1, 3, 1, 2, 3, 2, 0, 3}},
         {"flat octahedron",
          {{0.01, 0, 0}, {-0.01, 0, 0}, {0, 0.01, 0}, {0, -0.01, 0}, {0, 0, 0.0005}, {0, 0, -0.0005}},

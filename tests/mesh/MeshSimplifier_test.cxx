@@ -173,7 +173,8 @@ TEST(MeshSimplifierTool, ForwardsAndIgnoresShapePredicates)
     model.AddRoot(part);
 
     ModelSimplifier_MeshSimplifierTool tool;
-    const std::size_t plain = FacesOf(ModelData_Part::Cast(tool.Perform(model).Roots().at(0)).PolyRepresentation(ModelData_RM_Any));
+    const std::size_t plain =
+        FacesOf(ModelData_Part::Cast(tool.Perform(model).Roots().at(0)).PolyRepresentation(ModelData_RM_Any));
     const auto predicate = std::make_shared<CountingPredicate>();
     tool.SetShapePredicate(predicate);
     const ModelData_Model result = tool.Perform(model);

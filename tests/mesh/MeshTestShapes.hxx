@@ -78,9 +78,9 @@ inline ModelData_IndexedTriangleSet ThinTubeRing(int n, double radius, double de
     for (int k = 0; k < n; ++k) {
         const int a = 3 * k, b = a + 1, c = a + 2;
         const int a1 = 3 * ((k + 1) % n), b1 = a1 + 1, c1 = a1 + 2;
-        indices.insert(indices.end(), {a, a1, b, b, a1, b1});   // A-B strip, split along B(k)-A(k + 1)
-        indices.insert(indices.end(), {b, b1, c1, b, c1, c});   // B-C strip
-        indices.insert(indices.end(), {c, a1, a, c, c1, a1});   // C-A strip, split along C(k)-A(k + 1)
+        indices.insert(indices.end(), {a, a1, b, b, a1, b1}); // A-B strip, split along B(k)-A(k + 1)
+        indices.insert(indices.end(), {b, b1, c1, b, c1, c}); // B-C strip
+        indices.insert(indices.end(), {c, a1, a, c, c1, a1}); // C-A strip, split along C(k)-A(k + 1)
     }
     return MakeTriangleSet(points, indices);
 }

@@ -32,7 +32,8 @@ double Area(const ModelData_IndexedTriangleSet& set)
     double area = 0.0;
     for (std::size_t f = 0; f < set.NumberOfFaces(); ++f) {
         const gp_XYZ a = set.Coordinate(f, 0).ToOCC().XYZ();
-        area += 0.5 * (set.Coordinate(f, 1).ToOCC().XYZ() - a).Crossed(set.Coordinate(f, 2).ToOCC().XYZ() - a).Modulus();
+        area +=
+            0.5 * (set.Coordinate(f, 1).ToOCC().XYZ() - a).Crossed(set.Coordinate(f, 2).ToOCC().XYZ() - a).Modulus();
     }
     return area;
 }
@@ -142,8 +143,10 @@ TEST(QuadricDecimator, ClosedSphereStaysClosedAndClose)
     ASSERT_TRUE(test::IsClosedAndOriented(welded));
     ASSERT_GT(welded.NumberOfFaces(), 10000u);
     // Copies, to see afterwards that the input is left untouched.
-    const std::vector<ModelData_Point> input = sphere.Coordinates(); // NOLINT(performance-unnecessary-copy-initialization)
-    const std::vector<int> inputFaces = sphere.CoordinateIndices();  // NOLINT(performance-unnecessary-copy-initialization)
+    const std::vector<ModelData_Point> input =
+        sphere.Coordinates(); // NOLINT(performance-unnecessary-copy-initialization)
+    const std::vector<int> inputFaces =
+        sphere.CoordinateIndices(); // NOLINT(performance-unnecessary-copy-initialization)
 
     const ModelData_IndexedTriangleSet result = DecimateSet(sphere);
     const double ratio = static_cast<double>(result.NumberOfFaces()) / welded.NumberOfFaces();
@@ -273,7 +276,8 @@ TEST(QuadricDecimator, CornerNormalsAreAveragedWithinTheMergeAngleOnly)
 
     // Halves 0.04 rad apart: normals around collapses are averaged.
     const gp_Dir tiltLeft(-0.02, 0.0, 1.0), tiltRight(0.02, 0.0, 1.0);
-    const ModelData_IndexedTriangleSet smooth = DecimateSet(WithHalfNormals(grid.Clone(), tiltLeft, tiltRight), Unbounded(false));
+    const ModelData_IndexedTriangleSet smooth =
+        DecimateSet(WithHalfNormals(grid.Clone(), tiltLeft, tiltRight), Unbounded(false));
     ASSERT_TRUE(smooth.HasNormals());
     int averaged = 0;
     for (const ModelData_Vectorf& n : smooth.Normals()) {
@@ -287,7 +291,8 @@ TEST(QuadricDecimator, CornerNormalsAreAveragedWithinTheMergeAngleOnly)
 
     // A crease of 0.5 rad: the two sides never mix.
     const gp_Dir up(0.0, 0.0, 1.0), tilted(std::sin(0.5), 0.0, std::cos(0.5));
-    const ModelData_IndexedTriangleSet crease = DecimateSet(WithHalfNormals(grid.Clone(), up, tilted), Unbounded(false));
+    const ModelData_IndexedTriangleSet crease =
+        DecimateSet(WithHalfNormals(grid.Clone(), up, tilted), Unbounded(false));
     ASSERT_TRUE(crease.HasNormals());
     EXPECT_LT(crease.NumberOfFaces(), grid.NumberOfFaces() / 4);
     std::set<int> sides;

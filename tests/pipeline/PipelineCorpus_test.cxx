@@ -8,9 +8,9 @@
 
 #include <BRepBndLib.hxx>
 #include <BRepCheck_Analyzer.hxx>
-#include <Bnd_Box.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
+#include <Bnd_Box.hxx>
 #include <IGESControl_Reader.hxx>
 #include <STEPControl_Reader.hxx>
 
@@ -24,9 +24,10 @@ using namespace vorna;
 
 namespace {
 
-const char* const THE_MODELS[] = {"Ball.brep", "CrankArm.brep", "MODERN_Chair_1.brep", "MODERN_Sink_1.brep",
-                                  "MODERN_Table_1.brep", "Pump_Nut.brep", "Pump_TopCover.brep", "bottle.brep",
-                                  "fuse.brep", "hammer.brep", "solid.brep", "hammer.iges", "screw.step"};
+const char* const THE_MODELS[] = {"Ball.brep",           "CrankArm.brep", "MODERN_Chair_1.brep", "MODERN_Sink_1.brep",
+                                  "MODERN_Table_1.brep", "Pump_Nut.brep", "Pump_TopCover.brep",  "bottle.brep",
+                                  "fuse.brep",           "hammer.brep",   "solid.brep",          "hammer.iges",
+                                  "screw.step"};
 
 // OCCT's STEP and IGES readers keep session objects that they never release (a program that
 // only reads one such file reports them as leaks), so the sanitizer build reads the B-rep

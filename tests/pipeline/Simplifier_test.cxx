@@ -43,7 +43,10 @@ using ToolList = internal::ModelSimplifierImpl_Simplifier::ToolList;
 class SplitterSetting
 {
 public:
-    explicit SplitterSetting(bool on) { Base_Settings::Default().SetBoolValue(Base_Settings::PipelineIncludesSolidSplitter, on); }
+    explicit SplitterSetting(bool on)
+    {
+        Base_Settings::Default().SetBoolValue(Base_Settings::PipelineIncludesSolidSplitter, on);
+    }
     ~SplitterSetting() { Base_Settings::Default().Reset(Base_Settings::PipelineIncludesSolidSplitter); }
 };
 
@@ -52,7 +55,9 @@ class RecordingTool : public ModelSimplifier_SimplifierTool
 {
 public:
     RecordingTool(std::string name, std::shared_ptr<std::vector<std::string>> log, bool throws = false)
-        : myName(std::move(name)), myLog(std::move(log)), myThrows(throws) {}
+        : myName(std::move(name)), myLog(std::move(log)), myThrows(throws)
+    {
+    }
 
     ModelData_Model Perform(const ModelData_Model& model) const override
     {
@@ -96,8 +101,10 @@ TopoDS_Shape FirstSolid(const TopoDS_Shape& shape)
 // A 100 by 100 by 2 plate with one through hole of radius 0.5.
 TopoDS_Shape DrilledPlate()
 {
-    return FirstSolid(BRepAlgoAPI_Cut(test::MakeBox(0, 0, 0, 100, 100, 2),
-        BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(50, 50, -1), gp_Dir(0, 0, 1)), 0.5, 4).Shape()).Shape());
+    return FirstSolid(
+        BRepAlgoAPI_Cut(test::MakeBox(0, 0, 0, 100, 100, 2),
+                        BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(50, 50, -1), gp_Dir(0, 0, 1)), 0.5, 4).Shape())
+            .Shape());
 }
 
 ModelData_Model ModelOf(const ModelData_SceneGraphElement& root)
@@ -357,7 +364,8 @@ TEST(SimplifierBuilder, InstancedPartGivesOnePartPerOccurrence)
 // geometry, with fewer triangles, instead of coming out empty.
 TEST(SimplifierBuilder, MeshOnlyModelComesOutDecimated)
 {
-    const ModelData_IndexedTriangleSet sphere = test::MeshShape(BRepPrimAPI_MakeSphere(gp_Pnt(0, 0, 0), 10).Shape(), 0.01, 0.1);
+    const ModelData_IndexedTriangleSet sphere =
+        test::MeshShape(BRepPrimAPI_MakeSphere(gp_Pnt(0, 0, 0), 10).Shape(), 0.01, 0.1);
     ModelData_Part part(Base_UTF16String("mesh"));
     ModelData_PolyRepresentation poly;
     poly.Add(sphere);
@@ -374,7 +382,8 @@ TEST(SimplifierBuilder, MeshOnlyModelComesOutDecimated)
     for (std::size_t i = 0; i < 3; ++i) {
         const std::vector<test::PartOccurrence> passed = test::PartOccurrences(brepTools[i]->Perform(model));
         if (passed.size() != 1 || test::TriangleCount(passed.front().Part) != before) {
-            GTEST_SKIP() << names[i] << " does not pass mesh-only parts through yet: the preset pipeline cannot keep them";
+            GTEST_SKIP() << names[i]
+                         << " does not pass mesh-only parts through yet: the preset pipeline cannot keep them";
         }
     }
 

@@ -78,17 +78,17 @@ TEST(BRepProjectionBadInput, NonFiniteLocationsInsideTheShapeAreRefusedAtLoad)
     scale.SetScaleFactor(THE_NAN);
     for (const bool concurrency : {false, true}) {
         for (const bool mirrored : {false, true}) {
-        for (const gp_Trsf& trsf : {translation, infinite, rotation, scale}) {
-            auto generator = std::make_shared<ModelProjectorImpl_BRepProjectionGenerator>();
-            ModelProjector_ProjectorParameters parameters;
-            parameters.SetAllowConcurrency(concurrency);
-            generator->SetParameters(parameters);
-            EXPECT_THROW(generator->LoadModel(ShapeModel(BoxWithLocation(trsf), mirrored)), std::invalid_argument)
-                << "mirrored " << mirrored;
-            // Nothing of the refused model is kept: projecting draws nothing.
-            generator->Perform(test::ViewPlane(gp_Dir(1, 2, 3)));
-            EXPECT_TRUE(generator->Result()->Curves().empty());
-        }
+            for (const gp_Trsf& trsf : {translation, infinite, rotation, scale}) {
+                auto generator = std::make_shared<ModelProjectorImpl_BRepProjectionGenerator>();
+                ModelProjector_ProjectorParameters parameters;
+                parameters.SetAllowConcurrency(concurrency);
+                generator->SetParameters(parameters);
+                EXPECT_THROW(generator->LoadModel(ShapeModel(BoxWithLocation(trsf), mirrored)), std::invalid_argument)
+                    << "mirrored " << mirrored;
+                // Nothing of the refused model is kept: projecting draws nothing.
+                generator->Perform(test::ViewPlane(gp_Dir(1, 2, 3)));
+                EXPECT_TRUE(generator->Result()->Curves().empty());
+            }
         }
     }
 }
@@ -149,7 +149,8 @@ TEST(BRepProjectionBadInput, AKernelFailureOnOneCurvePairCostsOnlyThatPair)
             const TopoDS_Shape box = test::MakeBox(0, 0, 0, 1, 1, 1);
             const TopoDS_Shape onTop =
                 BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0.5, 0.5, 1.0), axis), radius, 0.25).Shape();
-            const TopoDS_Shape alongEdge = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), axis), radius, 0.25).Shape();
+            const TopoDS_Shape alongEdge =
+                BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), axis), radius, 0.25).Shape();
             for (const TopoDS_Shape& scene :
                  {Compound({box, onTop}), BRepAlgoAPI_Fuse(box, onTop).Shape(), Compound({box, alongEdge})}) {
                 // Nothing else of the drawing is lost: it agrees with the ray cast.

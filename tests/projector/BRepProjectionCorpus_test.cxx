@@ -6,7 +6,6 @@
 // silhouettes included.
 #include "BRepProjectionTestSupport.hxx"
 
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,10 +34,11 @@ TEST(BRepProjectionCorpus, EveryModelProjectsAndMatchesOcct)
     if (dir.empty()) {
         GTEST_SKIP() << "the sample models folder (VORNA_MODELS_DIR) is absent";
     }
-    const CorpusModel models[] = {{"Ball.brep", false},          {"CrankArm.brep", false}, {"MODERN_Chair_1.brep", false},
-                                  {"MODERN_Table_1.brep", false}, {"Pump_Nut.brep", false}, {"Pump_TopCover.brep", false},
-                                  {"bottle.brep", true},          {"fuse.brep", false},     {"hammer.brep", true},
-                                  {"hammer.iges", true},          {"screw.step", false},    {"solid.brep", false}};
+    const CorpusModel models[] = {
+        {"Ball.brep", false},           {"CrankArm.brep", false}, {"MODERN_Chair_1.brep", false},
+        {"MODERN_Table_1.brep", false}, {"Pump_Nut.brep", false}, {"Pump_TopCover.brep", false},
+        {"bottle.brep", true},          {"fuse.brep", false},     {"hammer.brep", true},
+        {"hammer.iges", true},          {"screw.step", false},    {"solid.brep", false}};
     const std::vector<gp_Dir> directions{gp_Dir(1, 0, 0), gp_Dir(0, 1, 0), gp_Dir(0, 0, 1), gp_Dir(1, 1, 1)};
     int compared = 0;
     for (const CorpusModel& entry : models) {
@@ -52,7 +52,8 @@ TEST(BRepProjectionCorpus, EveryModelProjectsAndMatchesOcct)
             ASSERT_NO_THROW({
                 generator->Perform(test::ViewPlane(direction));
                 result = generator->Result();
-            }) << entry.File << " direction " << d;
+            }) << entry.File
+               << " direction " << d;
             EXPECT_FALSE(result->Curves().empty()) << entry.File << " direction " << d;
             if (entry.Slow) {
                 continue;
@@ -87,11 +88,12 @@ TEST(BRepProjectionCorpus, ObliqueViewsAgreeWithTheRayCast)
     }
     // The surface hammer has 15,000 curves and the bottle's thread thousands of
     // steps: under the address sanitizer they are left to the plain build.
-    const CorpusModel models[] = {{"Ball.brep", false},          {"CrankArm.brep", false}, {"MODERN_Chair_1.brep", false},
-                                  {"MODERN_Sink_1.brep", false}, {"MODERN_Table_1.brep", false},
-                                  {"Pump_Nut.brep", false},      {"Pump_TopCover.brep", false},
-                                  {"bottle.brep", true},         {"fuse.brep", false},     {"hammer.brep", true},
-                                  {"hammer.iges", true},         {"screw.step", false},    {"solid.brep", false}};
+    const CorpusModel models[] = {
+        {"Ball.brep", false},          {"CrankArm.brep", false},       {"MODERN_Chair_1.brep", false},
+        {"MODERN_Sink_1.brep", false}, {"MODERN_Table_1.brep", false}, {"Pump_Nut.brep", false},
+        {"Pump_TopCover.brep", false}, {"bottle.brep", true},          {"fuse.brep", false},
+        {"hammer.brep", true},         {"hammer.iges", true},          {"screw.step", false},
+        {"solid.brep", false}};
     const gp_Dir directions[] = {gp_Dir(1, 1, 1), gp_Dir(-0.3, 0.5, -0.8)};
     for (const CorpusModel& entry : models) {
         if (test::THE_SANITIZED && entry.Slow) {
@@ -122,7 +124,8 @@ TEST(BRepProjectionCorpus, ObliqueViewsAgreeWithTheRayCast)
             const double drawnHiddenLimit = file == "solid.brep" ? 0.02 : file == "hammer.iges" ? 0.03 : 0.01;
             EXPECT_LT(drawnHidden, drawnHiddenLimit) << entry.File;
             EXPECT_LT(missed, 0.01) << entry.File;
-            const test::OutlineJudgement outlines = test::JudgeOutlinesByRayCast(*generator, generator->Shape(), direction, 8);
+            const test::OutlineJudgement outlines =
+                test::JudgeOutlinesByRayCast(*generator, generator->Shape(), direction, 8);
             std::printf("%-20s silhouettes %.1f, drawn but hidden %.4f\n", entry.File, outlines.Drawn,
                         outlines.Drawn > 0.0 ? outlines.DrawnHidden / outlines.Drawn : 0.0);
             EXPECT_LT(outlines.DrawnHidden, 0.01 * std::max(outlines.Drawn, judged.Visible)) << entry.File;

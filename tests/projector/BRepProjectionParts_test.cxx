@@ -13,23 +13,23 @@
 #include "BRepProjectionTestSupport.hxx"
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
-#include <Geom_Plane.hxx>
-#include <BRepLib.hxx>
-#include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepClass_FaceClassifier.hxx>
-#include <BRepTools.hxx>
+#include <BRepLib.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepTools.hxx>
+#include <GCE2d_MakeSegment.hxx>
 #include <GC_MakeArcOfCircle.hxx>
+#include <GC_MakeSegment.hxx>
 #include <Geom2d_BSplineCurve.hxx>
 #include <Geom2d_BezierCurve.hxx>
 #include <Geom2d_Hyperbola.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
-#include <GCE2d_MakeSegment.hxx>
-#include <GC_MakeSegment.hxx>
 #include <Geom_Circle.hxx>
 #include <Geom_Line.hxx>
+#include <Geom_Plane.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt2d.hxx>
@@ -243,8 +243,8 @@ std::vector<std::vector<std::pair<double, double>>> SplitRanges(const std::vecto
         ranges.assign(curves.size(), {});
         for (std::size_t i = 0; i < split.Size(); ++i) {
             const Handle(Geom2d_Curve)& piece = split.Curve(i)->Curve2d();
-            ranges.at(static_cast<std::size_t>(split.Curve(i)->Tolerance())).emplace_back(piece->FirstParameter(),
-                                                                                          piece->LastParameter());
+            ranges.at(static_cast<std::size_t>(split.Curve(i)->Tolerance()))
+                .emplace_back(piece->FirstParameter(), piece->LastParameter());
         }
     }
     EXPECT_EQ(byRun[0], byRun[1]);
@@ -288,7 +288,8 @@ TEST(BRepCurveSplitter, CutsAtCrossingsInflectionsAndTurnsOnly)
         cuts.push_back(range.second);
     }
     for (const double turn : {0.5 * THE_PI, 1.5 * THE_PI}) {
-        EXPECT_TRUE(std::any_of(cuts.begin(), cuts.end(), [turn](double c) { return std::abs(c - turn) < 1e-6; })) << turn;
+        EXPECT_TRUE(std::any_of(cuts.begin(), cuts.end(), [turn](double c) { return std::abs(c - turn) < 1e-6; }))
+            << turn;
     }
 
     // A null 2D curve gives no piece.
@@ -299,7 +300,8 @@ TEST(BRepCurveSplitter, CutsAtCrossingsInflectionsAndTurnsOnly)
 
 TEST(BRepCurveSplitter, CloseParametersCutOnce)
 {
-    const std::vector<double> unique = ModelProjectorImpl_CurveSplitter::SortUniqueParameters({1.0, 0.3 + 5e-8, 0.0, 0.3});
+    const std::vector<double> unique =
+        ModelProjectorImpl_CurveSplitter::SortUniqueParameters({1.0, 0.3 + 5e-8, 0.0, 0.3});
     EXPECT_EQ(unique, (std::vector<double>{0.0, 0.3, 1.0}));
 
     // Its two ends and a value within 1e-7 of its first end: one trimmed copy over the
@@ -331,12 +333,13 @@ TEST(BRepHiddenLineTest, ThresholdFollowsPrecisionScaleAndOwnFace)
         bool OwnFace;
         bool Hidden;
     };
-    const Case cases[] = {{5e-5, false, false}, {2e-4, false, true}, {5e-3, true, false}, {2e-2, true, true},
-                          {-1.0, false, false}};
+    const Case cases[] = {
+        {5e-5, false, false}, {2e-4, false, true}, {5e-3, true, false}, {2e-2, true, true}, {-1.0, false, false}};
     const Handle(Geom_Plane) plane = new Geom_Plane(gp_Pnt(0, 0, 0), gp_Dir(0, 0, -1));
     for (const Case& c : cases) {
         for (const bool parallel : {false, true}) {
-            const TopoDS_Face square = BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, c.Height), gp_Dir(0, 0, 1)), -1, 2, -1, 1);
+            const TopoDS_Face square =
+                BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, c.Height), gp_Dir(0, 0, 1)), -1, 2, -1, 1);
             ModelProjectorImpl_BRepCurveSet set;
             Handle(ModelProjectorImpl_Edge) segment = EdgePiece(ProjectTrimmedCurveOnPlane2d(
                 GC_MakeSegment(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0)).Value(), plane, 0.0, 1.0));
@@ -392,9 +395,10 @@ TEST(BRepPlanarFaceClassifier, AgreesWithOcctOnFacesOfLinesAndArcs)
     // The drilled plate's top face (lines and many circles), and a planar face with an
     // arc cut out of a corner (circles of either sense, partial arcs).
     const TopoDS_Shape plate = test::MakeDrilledPlate(3);
-    const TopoDS_Shape notched = BRepAlgoAPI_Cut(test::MakeBox(0, 0, 0, 4, 3, 1),
-                                                 BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(4, 3, -1), gp_Dir(0, 0, 1)), 1.5, 3).Shape())
-                                     .Shape();
+    const TopoDS_Shape notched =
+        BRepAlgoAPI_Cut(test::MakeBox(0, 0, 0, 4, 3, 1),
+                        BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(4, 3, -1), gp_Dir(0, 0, 1)), 1.5, 3).Shape())
+            .Shape();
     int tested = 0;
     std::mt19937 random(7);
     std::uniform_real_distribution<double> unit(-0.1, 1.1);
@@ -417,7 +421,8 @@ TEST(BRepPlanarFaceClassifier, AgreesWithOcctOnFacesOfLinesAndArcs)
             // Points on the boundary count.
             for (TopExp_Explorer edges(face, TopAbs_EDGE); edges.More(); edges.Next()) {
                 double first, last;
-                const Handle(Geom2d_Curve) pcurve = BRep_Tool::CurveOnSurface(TopoDS::Edge(edges.Current()), face, first, last);
+                const Handle(Geom2d_Curve) pcurve =
+                    BRep_Tool::CurveOnSurface(TopoDS::Edge(edges.Current()), face, first, last);
                 EXPECT_TRUE(classifier.IsInsideOrOn(pcurve->Value(0.3 * first + 0.7 * last)));
             }
         }
@@ -504,13 +509,13 @@ TEST(BRepPrecisionScale, FollowsSizeAndMeanToleranceAndNeverCollapses)
         double Scale;
     };
     const Case cases[] = {
-        {1000.0, 1e-7, std::log(1000.0)},                // g < 0: f
-        {50.0, 1e-3, std::log(50.0) * std::log(100.0)},   // f * g, about 18.0
-        {0.5, 1e-7, 0.5},                                 // L < 0: 1 / (2 max(1, |L|))
-        {std::exp(1.0), 1e-7, 1.0 / 2.5},                 // 0 <= L < 2.5: L / 2.5
-        {1000.0, 1e-4, std::log(1000.0)},                 // g = ln 1 = 0: f, not 0
-        {1000.0, 1.2e-4, std::log(1000.0)},               // 0 < g < 1: f, not f * g
-        {0.0, 1e-7, 0.0},                                 // a void box
+        {1000.0, 1e-7, std::log(1000.0)},               // g < 0: f
+        {50.0, 1e-3, std::log(50.0) * std::log(100.0)}, // f * g, about 18.0
+        {0.5, 1e-7, 0.5},                               // L < 0: 1 / (2 max(1, |L|))
+        {std::exp(1.0), 1e-7, 1.0 / 2.5},               // 0 <= L < 2.5: L / 2.5
+        {1000.0, 1e-4, std::log(1000.0)},               // g = ln 1 = 0: f, not 0
+        {1000.0, 1.2e-4, std::log(1000.0)},             // 0 < g < 1: f, not f * g
+        {0.0, 1e-7, 0.0},                               // a void box
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(ModelProjectorImpl_PrecisionScale(c.Diagonal, c.Tolerance), c.Scale, 1e-9 * (1.0 + c.Scale))

@@ -25,7 +25,8 @@ namespace {
 TopoDS_Shape DrilledBox()
 {
     const TopoDS_Shape box = BRepPrimAPI_MakeBox(100, 60, 40).Shape();
-    return BRepAlgoAPI_Cut(box, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(50, 30, -1), gp_Dir(0, 0, 1)), 10.0, 42.0).Shape())
+    return BRepAlgoAPI_Cut(box,
+                           BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(50, 30, -1), gp_Dir(0, 0, 1)), 10.0, 42.0).Shape())
         .Shape();
 }
 
@@ -82,8 +83,8 @@ TEST(BRepProjectionSilhouettes, VisibleLengthsOfPrimitiveFixtures)
         {"cylinder, seam behind", cylinder, gp_Dir(1, 0, 0), false, 180.0, 1e-3},
         {"cylinder, seam facing", cylinder, gp_Dir(-1, 0, 0), false, 180.0, 1e-3},
         {"cylinder iso", cylinder, THE_ISO, false, 232.99, 0.01},
-        {"cylinder R 1000", [] { return BRepPrimAPI_MakeCylinder(1000.0, 100.0).Shape(); }, gp_Dir(1, 0, 0), false, 4200.0,
-         0.01},
+        {"cylinder R 1000", [] { return BRepPrimAPI_MakeCylinder(1000.0, 100.0).Shape(); }, gp_Dir(1, 0, 0), false,
+         4200.0, 0.01},
         {"cylinder H 50000", [] { return BRepPrimAPI_MakeCylinder(50.0, 50000.0).Shape(); }, gp_Dir(1, 0, 0), false,
          100200.0, 0.1},
         {"sphere +Z", [] { return BRepPrimAPI_MakeSphere(10.0).Shape(); }, gp_Dir(0, 0, 1), false, 62.832, 1e-3},
@@ -107,8 +108,8 @@ TEST(BRepProjectionSilhouettes, VisibleLengthsOfPrimitiveFixtures)
 
 TEST(BRepProjectionSilhouettes, SectionEdgesOfInterpenetratingBoxes)
 {
-    const TopoDS_Shape pair = Compound({BRepPrimAPI_MakeBox(20, 20, 20).Shape(),
-                                        BRepPrimAPI_MakeBox(gp_Pnt(10, 10, 10), 20, 20, 20).Shape()});
+    const TopoDS_Shape pair = Compound(
+        {BRepPrimAPI_MakeBox(20, 20, 20).Shape(), BRepPrimAPI_MakeBox(gp_Pnt(10, 10, 10), 20, 20, 20).Shape()});
     const gp_Dir direction(-1, 1, -1);
     EXPECT_NEAR(Project(pair, direction, false, true), 253.114, 0.01);
     EXPECT_NEAR(Project(pair, direction, false, false), 236.784, 0.01);
@@ -120,13 +121,15 @@ namespace {
 TopoDS_Shape Bearing()
 {
     const auto ring = [](double outer, double inner, double z, double height) {
-        const TopoDS_Shape disc = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, z), gp_Dir(0, 0, 1)), outer, height).Shape();
+        const TopoDS_Shape disc =
+            BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, z), gp_Dir(0, 0, 1)), outer, height).Shape();
         const TopoDS_Shape hole =
             BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, z - 1), gp_Dir(0, 0, 1)), inner, height + 2).Shape();
         return BRepAlgoAPI_Cut(disc, hole).Shape();
     };
-    std::vector<TopoDS_Shape> parts = {ring(40, 32, 0, 10), ring(22, 15, 0, 10),
-                                       BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -30), gp_Dir(0, 0, 1)), 15, 70).Shape()};
+    std::vector<TopoDS_Shape> parts = {
+        ring(40, 32, 0, 10), ring(22, 15, 0, 10),
+        BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -30), gp_Dir(0, 0, 1)), 15, 70).Shape()};
     for (int k = 0; k < 8; ++k) {
         const double a = 2 * M_PI * k / 8;
         parts.push_back(BRepPrimAPI_MakeSphere(gp_Pnt(27 * std::cos(a), 27 * std::sin(a), 5), 4.5).Shape());
@@ -139,10 +142,12 @@ TopoDS_Shape LinkRod()
 {
     TopoDS_Shape rod = BRepPrimAPI_MakeBox(gp_Pnt(0, -6, 0), 100, 12, 8).Shape();
     for (const double x : {0.0, 100.0}) {
-        rod = BRepAlgoAPI_Fuse(rod, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, 0, 0), gp_Dir(0, 0, 1)), 14, 8).Shape()).Shape();
+        rod = BRepAlgoAPI_Fuse(rod, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, 0, 0), gp_Dir(0, 0, 1)), 14, 8).Shape())
+                  .Shape();
     }
     for (const double x : {0.0, 100.0}) {
-        rod = BRepAlgoAPI_Cut(rod, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, 0, -1), gp_Dir(0, 0, 1)), 7, 10).Shape()).Shape();
+        rod = BRepAlgoAPI_Cut(rod, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, 0, -1), gp_Dir(0, 0, 1)), 7, 10).Shape())
+                  .Shape();
     }
     return rod;
 }
@@ -169,10 +174,12 @@ TEST(BRepProjectionSilhouettes, ObliqueViewsAgreeWithTheRayCast)
         for (const bool concurrency : {false, true}) {
             const auto generator = test::LoadGenerator(test::MakeShapeModel(c.Shape), concurrency);
             generator->Perform(test::ViewPlane(c.Direction));
-            const test::RayCastJudgement judged = test::JudgeByRayCast(*generator, generator->Shape(), c.Direction, 128);
+            const test::RayCastJudgement judged =
+                test::JudgeByRayCast(*generator, generator->Shape(), c.Direction, 128);
             EXPECT_LT(judged.DrawnHidden + judged.Silhouette, 0.01 * judged.Visible) << c.Name;
             EXPECT_LT(judged.MissedVisible, 0.01 * judged.Visible) << c.Name;
-            const test::OutlineJudgement outlines = test::JudgeOutlinesByRayCast(*generator, generator->Shape(), c.Direction);
+            const test::OutlineJudgement outlines =
+                test::JudgeOutlinesByRayCast(*generator, generator->Shape(), c.Direction);
             EXPECT_GT(outlines.Drawn, 0.0) << c.Name;
             EXPECT_LT(outlines.DrawnHidden, 0.01 * outlines.Drawn) << c.Name;
         }

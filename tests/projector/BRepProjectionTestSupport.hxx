@@ -18,18 +18,18 @@
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepBndLib.hxx>
 #include <BRep_Tool.hxx>
-#include <Bnd_Box.hxx>
-#include <GCPnts_AbscissaPoint.hxx>
 #include <BndLib_Add2dCurve.hxx>
+#include <Bnd_Box.hxx>
 #include <Bnd_Box2d.hxx>
+#include <GCPnts_AbscissaPoint.hxx>
 #include <Geom2dAPI_ProjectPointOnCurve.hxx>
 #include <Geom2dAdaptor_Curve.hxx>
 #include <NCollection_DataMap.hxx>
-#include <TopTools_ShapeMapHasher.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
+#include <TopTools_ShapeMapHasher.hxx>
 #include <TopoDS.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Lin.hxx>
@@ -56,9 +56,9 @@ inline ModelData_Plane ViewPlane(const gp_Dir& direction)
 }
 
 // Loads the model into a new exact generator with the given concurrency switch.
-inline std::shared_ptr<internal::ModelProjectorImpl_BRepProjectionGenerator> LoadGenerator(
-    const ModelData_Model& model, bool allowConcurrency = true,
-    const ModelProjector_ProjectorParameters& parameters = ModelProjector_ProjectorParameters())
+inline std::shared_ptr<internal::ModelProjectorImpl_BRepProjectionGenerator>
+LoadGenerator(const ModelData_Model& model, bool allowConcurrency = true,
+              const ModelProjector_ProjectorParameters& parameters = ModelProjector_ProjectorParameters())
 {
     auto generator = std::make_shared<internal::ModelProjectorImpl_BRepProjectionGenerator>();
     ModelProjector_ProjectorParameters own = parameters;
@@ -69,9 +69,8 @@ inline std::shared_ptr<internal::ModelProjectorImpl_BRepProjectionGenerator> Loa
 }
 
 // The result of one projection of the model along `direction`.
-inline std::shared_ptr<internal::ModelProjectorImpl_ProjectedModel> Project(const ModelData_Model& model,
-                                                                            const gp_Dir& direction,
-                                                                            bool allowConcurrency = true)
+inline std::shared_ptr<internal::ModelProjectorImpl_ProjectedModel>
+Project(const ModelData_Model& model, const gp_Dir& direction, bool allowConcurrency = true)
 {
     const auto generator = LoadGenerator(model, allowConcurrency);
     generator->Perform(ViewPlane(direction));

@@ -96,7 +96,8 @@ TEST(BRepProjection, PlanarFixturesMatchOcctAndTheRayCast)
         {"holed box, along the hole from below", HoledBox(), gp_Dir(0, 0, -1)},
         {"holed box, across the hole", HoledBox(), gp_Dir(1, 0, 0)},
         {"holed box, isometric", HoledBox(), gp_Dir(1, 1, 1)},
-        {"box in front of a box", Compound({test::MakeCube(0, 0, 0, 2), test::MakeCube(1, 1, 3, 2)}), gp_Dir(-1, 0.4, 0.7)},
+        {"box in front of a box", Compound({test::MakeCube(0, 0, 0, 2), test::MakeCube(1, 1, 3, 2)}),
+         gp_Dir(-1, 0.4, 0.7)},
         {"drilled plate", test::MakeDrilledPlate(2), gp_Dir(0.2, 0.1, 1)},
     };
     for (const Case& c : cases) {
@@ -238,14 +239,16 @@ TEST(BRepProjection, ClosedFacesWithoutDrawnEdgesStillHide)
     // its silhouette, yet it hides the small square below it; the cone beside it, with
     // its degenerated apex, shows its base circle.
     const TopoDS_Shape square = BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 2), gp_Dir(0, 0, 1)), -0.5, 0.5, -0.5, 0.5);
-    const TopoDS_Shape scene = Compound({BRepPrimAPI_MakeSphere(gp_Pnt(0, 0, 4), 1.5).Shape(), square,
-                                         BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(5, 0, 0), gp_Dir(0, 0, 1)), 1.0, 0.0, 2.0).Shape()});
+    const TopoDS_Shape scene =
+        Compound({BRepPrimAPI_MakeSphere(gp_Pnt(0, 0, 4), 1.5).Shape(), square,
+                  BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(5, 0, 0), gp_Dir(0, 0, 1)), 1.0, 0.0, 2.0).Shape()});
     for (const gp_Dir& direction : {gp_Dir(0, 0, -1), gp_Dir(0.1, 0.05, -1)}) {
         std::shared_ptr<ModelProjectorImpl_ProjectedModel> result;
         ASSERT_NO_THROW(result = test::Project(test::MakeShapeModel(scene), direction));
         const double rays = test::RayCastVisibility(scene, direction).VisibleLength + 2.0 * M_PI * 1.5;
         EXPECT_NEAR(test::VisibleLength(*result), rays, 5e-3 * rays);
-        EXPECT_NEAR(test::VisibleLength(*result), 2.0 * M_PI * (1.0 + 1.5), 0.05); // the cone's base, the ball's outline
+        EXPECT_NEAR(test::VisibleLength(*result), 2.0 * M_PI * (1.0 + 1.5),
+                    0.05); // the cone's base, the ball's outline
     }
 }
 

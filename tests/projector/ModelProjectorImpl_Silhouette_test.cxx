@@ -7,28 +7,28 @@
 
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
-#include <BRep_Builder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
-#include <GeomAdaptor_Curve.hxx>
 #include <Geom2d_Circle.hxx>
 #include <Geom2d_Line.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
 #include <GeomAPI_Interpolate.hxx>
+#include <GeomAdaptor_Curve.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_ConicalSurface.hxx>
-#include <Geom_SurfaceOfLinearExtrusion.hxx>
-#include <TColgp_HArray1OfPnt.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_SphericalSurface.hxx>
+#include <Geom_SurfaceOfLinearExtrusion.hxx>
+#include <TColgp_HArray1OfPnt.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 using namespace vorna::internal;
@@ -104,7 +104,8 @@ TEST(ProjectorSilhouetteSeeds, SphereSeedsLieOnTheGreatCircle)
     ModelProjectorImpl_PeriodicUVTolerances(tracer.Surface(), tracer.UVBox(), 1e-7, tu, tv);
     EXPECT_DOUBLE_EQ(tu, 1e-6);
     EXPECT_DOUBLE_EQ(tv, 0.0);
-    const auto seeds = ModelProjectorImpl_FindSilhouetteSeeds(tracer.Surface(), tracer.ViewDirection(), tracer.UVBox(), 1e-7);
+    const auto seeds =
+        ModelProjectorImpl_FindSilhouetteSeeds(tracer.Surface(), tracer.ViewDirection(), tracer.UVBox(), 1e-7);
     ASSERT_FALSE(seeds.empty());
     for (const ModelProjectorImpl_SilhouetteSeed& seed : seeds) {
         EXPECT_LE(seed.P.Y(), 1e-9);
@@ -171,7 +172,8 @@ TEST(ProjectorSilhouetteSeeds, RefinementStopsAtTheDepthCap)
     const double first = interpolation.Curve()->FirstParameter(), last = interpolation.Curve()->LastParameter();
     const std::array<gp_Pnt2d, 4> corners = {gp_Pnt2d(first, 0.0), gp_Pnt2d(first, 1.0), gp_Pnt2d(last, 0.0),
                                              gp_Pnt2d(last, 1.0)};
-    const ModelProjectorImpl_MarkerQuadTree tree = ModelProjectorImpl_BuildQuadTree(surface, gp_Vec(1, 0, 0), corners, 1e-7);
+    const ModelProjectorImpl_MarkerQuadTree tree =
+        ModelProjectorImpl_BuildQuadTree(surface, gp_Vec(1, 0, 0), corners, 1e-7);
     EXPECT_EQ(MaxDepth(tree.Root), THE_MAX_QUAD_DEPTH);
     EXPECT_FALSE(ModelProjectorImpl_TraceSeeds(tree).empty());
 }
@@ -243,7 +245,8 @@ TEST(ProjectorContourFitting, PolylinesBecomeLinesCirclesOrSplines)
     };
     const std::vector<Case> cases = {
         {"line", [](double t) { return gp_Pnt2d(1.0 + t, 2.0 - 0.5 * t); }, STANDARD_TYPE(Geom2d_Line)},
-        {"arc", [](double t) { return gp_Pnt2d(3.0 + 2.0 * std::cos(t), 2.0 * std::sin(t)); }, STANDARD_TYPE(Geom2d_Circle)},
+        {"arc", [](double t) { return gp_Pnt2d(3.0 + 2.0 * std::cos(t), 2.0 * std::sin(t)); },
+         STANDARD_TYPE(Geom2d_Circle)},
         {"wave", [](double t) { return gp_Pnt2d(t, std::sin(3.0 * t)); }, nullptr},
     };
     for (const Case& c : cases) {
@@ -315,7 +318,8 @@ TEST(ProjectorOutlineDriver, SphereOutlineIsOneGreatCircle)
     const TopoDS_Face face = FirstCurvedFace(BRepPrimAPI_MakeSphere(10.0).Shape());
     for (const gp_Dir& direction : {gp_Dir(0, 0, 1), gp_Dir(1, 0, 0), gp_Dir(1, 1, 1)}) {
         const auto result = ModelProjectorImpl_OutlineDriver::TraceFace(face, PlaneAlong(direction));
-        EXPECT_NEAR(Length3d(result.Outlines), 2 * M_PI * 10.0, 1e-3) << direction.X() << direction.Y() << direction.Z();
+        EXPECT_NEAR(Length3d(result.Outlines), 2 * M_PI * 10.0, 1e-3)
+            << direction.X() << direction.Y() << direction.Z();
     }
 }
 

@@ -2,6 +2,7 @@
 #include "ModelProjectorImpl_SectionEdges.hxx"
 #include "ModelProjectorImpl_SmoothEdges.hxx"
 
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
@@ -12,7 +13,6 @@
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
-#include <BRepAdaptor_Curve.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -128,7 +128,9 @@ TEST(ProjectorSectionEdges, OverlappingSolidsCrossAlongSectionEdges)
         EXPECT_NEAR(length, 60.0, 1e-6);
     }
     // One face, or none: nothing to cross.
-    EXPECT_EQ(ModelProjectorImpl_CollectSectionEdges(BRepBuilderAPI_MakeFace(gp_Pln(), 0, 1, 0, 1).Face(), false).Extent(), 0);
+    EXPECT_EQ(
+        ModelProjectorImpl_CollectSectionEdges(BRepBuilderAPI_MakeFace(gp_Pln(), 0, 1, 0, 1).Face(), false).Extent(),
+        0);
     EXPECT_EQ(ModelProjectorImpl_CollectSectionEdges(TopoDS_Compound(), false).Extent(), 0);
     // Two boxes that only touch cross nowhere.
     TopoDS_Compound apart;

@@ -74,25 +74,30 @@ TEST(ModelProjectorGeneratorChoice, ModeOrdersTheSearchAndOnlyTrianglesCountAsAM
     assembly.AddInstance(test::MakePart("b1", test::MakeCube(0, 0, 0, 1)), ModelData_Transformation());
     assembly.AddInstance(test::MakePart("b2", test::MakeCube(2, 0, 0, 1)), ModelData_Transformation());
 
-    struct Case {
+    struct Case
+    {
         const char* label;
         ModelData_Model model;
         Kind mode1;     // with Mode 1
         Kind modeOther; // with Mode 0 (and any other value)
     };
     const Case cases[] = {
-        {"B-rep and mesh in one part", test::MakeModel({MakePolyPart("both", {MakeTriangleSet()}, true)}), Kind::Poly, Kind::BRep},
+        {"B-rep and mesh in one part", test::MakeModel({MakePolyPart("both", {MakeTriangleSet()}, true)}), Kind::Poly,
+         Kind::BRep},
         {"mesh only", test::MakeModel({MakePolyPart("mesh", {MakeTriangleSet()})}), Kind::Poly, Kind::Poly},
-        {"polylines then triangles", test::MakeModel({MakePolyPart("mixed", {lines, MakeTriangleSet()})}), Kind::Poly, Kind::Poly},
+        {"polylines then triangles", test::MakeModel({MakePolyPart("mixed", {lines, MakeTriangleSet()})}), Kind::Poly,
+         Kind::Poly},
         {"coarse mesh only", test::MakeModel({coarseTriangles}), Kind::Poly, Kind::Poly},
         {"polylines only", test::MakeModel({MakePolyPart("lines", {lines})}), Kind::None, Kind::None},
-        {"empty triangle set", test::MakeModel({MakePolyPart("empty", {MakeTriangleSet(false)})}), Kind::None, Kind::None},
+        {"empty triangle set", test::MakeModel({MakePolyPart("empty", {MakeTriangleSet(false)})}), Kind::None,
+         Kind::None},
         {"empty poly representation", test::MakeModel({MakePolyPart("nothing", {})}), Kind::None, Kind::None},
         {"finest mesh polylines", test::MakeModel({finePolylines}), Kind::None, Kind::None},
         {"B-rep and polylines", test::MakeModel({MakePolyPart("lines", {lines}, true)}), Kind::BRep, Kind::BRep},
         {"mesh part, then B-rep parts", test::MakeModel({assembly}), Kind::Poly, Kind::BRep},
-        {"polyline part, then mesh part", test::MakeModel({MakePolyPart("lines", {lines}), MakePolyPart("mesh", {MakeTriangleSet()})}),
-         Kind::Poly, Kind::Poly},
+        {"polyline part, then mesh part",
+         test::MakeModel({MakePolyPart("lines", {lines}), MakePolyPart("mesh", {MakeTriangleSet()})}), Kind::Poly,
+         Kind::Poly},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

@@ -41,17 +41,23 @@ TEST(ModelProjectorBodyNameFormer, DefaultNamesArePartUuidKindTagAndIndex)
     const std::string uuid = part.Uuid().ToString().Data();
     ModelProjector_BodyNameFormer former;
 
-    struct Case {
+    struct Case
+    {
         bool brep;
         std::size_t index;
         std::string suffix;
     };
     const Case cases[] = {
-        {true, 0, "/b_0"}, {true, 12, "/b_12"}, {false, 0, "/p_0"}, {false, 12, "/p_12"},
-        {true, std::numeric_limits<std::size_t>::max(), "/b_" + std::to_string(std::numeric_limits<std::size_t>::max())},
+        {true, 0, "/b_0"},
+        {true, 12, "/b_12"},
+        {false, 0, "/p_0"},
+        {false, 12, "/p_12"},
+        {true, std::numeric_limits<std::size_t>::max(),
+         "/b_" + std::to_string(std::numeric_limits<std::size_t>::max())},
     };
     for (const Case& c : cases) {
-        const Base_String name = c.brep ? former.FormBRepBodyName(part, c.index) : former.FormPolyBodyName(part, c.index);
+        const Base_String name =
+            c.brep ? former.FormBRepBodyName(part, c.index) : former.FormPolyBodyName(part, c.index);
         EXPECT_EQ(name.Data(), uuid + c.suffix);
     }
 

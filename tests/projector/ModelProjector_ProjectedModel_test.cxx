@@ -54,7 +54,8 @@ ModelData_DrawingView OnlyView(const ModelData_Drawing& drawing)
     const ModelData_DrawingSheet sheet = drawing.Sheets().at(0);
     EXPECT_EQ(sheet.NumberOfViews(), 1u);
     ModelData_DrawingView view = sheet.Views().at(0);
-    EXPECT_EQ(view.Placement(), ModelData_Axis2Placement2d(ModelData_Point2d::Origin(), ModelData_Direction2d::XDir(), true));
+    EXPECT_EQ(view.Placement(),
+              ModelData_Axis2Placement2d(ModelData_Point2d::Origin(), ModelData_Direction2d::XDir(), true));
     return view;
 }
 
@@ -63,7 +64,8 @@ ModelData_DrawingView OnlyView(const ModelData_Drawing& drawing)
 TEST(ModelProjectorProjectedModel, EmptyResultHasNoCurvesANullPlaneAndAnEmptyDrawing)
 {
     // The empty result of the framework, and a null pointer handed to the handle.
-    for (const auto& impl : {internal::CreateEmptyProjectedModel(), std::shared_ptr<ModelProjectorImpl_ProjectedModel>()}) {
+    for (const auto& impl :
+         {internal::CreateEmptyProjectedModel(), std::shared_ptr<ModelProjectorImpl_ProjectedModel>()}) {
         const ModelProjector_ProjectedModel result(impl);
         EXPECT_TRUE(result.ProjectionPlane().IsNull());
         EXPECT_FALSE(ModelProjector_ProjectedModel::CurveIterator(result).HasNext());
@@ -97,8 +99,8 @@ TEST(ModelProjectorProjectedModel, ThreeCurvesInTwoGroupsIterateInIndexOrderAndD
     ASSERT_EQ(view.NumberOfCurveSets(), 2u);
     ASSERT_EQ(names.size(), 2u);
     // Whatever the sets' order, the k-th name names the k-th set.
-    const std::map<std::string, std::vector<ModelData_Curve2d>> expected = {
-        {"alpha", {curves[0], curves[2]}}, {"beta", {curves[1]}}};
+    const std::map<std::string, std::vector<ModelData_Curve2d>> expected = {{"alpha", {curves[0], curves[2]}},
+                                                                            {"beta", {curves[1]}}};
     for (std::size_t k = 0; k < names.size(); ++k) {
         SCOPED_TRACE(names[k].Data());
         ASSERT_EQ(expected.count(names[k].Data()), 1u);

@@ -19,8 +19,14 @@ using test::ProjectorTestGeneratorFactory;
 
 namespace {
 
-ModelData_Plane XYPlane() { return ModelData_Plane(ModelData_Point(0, 0, 0), ModelData_Direction(0, 0, 1)); }
-ModelData_Plane XZPlane() { return ModelData_Plane(ModelData_Point(0, 0, 0), ModelData_Direction(0, 1, 0)); }
+ModelData_Plane XYPlane()
+{
+    return ModelData_Plane(ModelData_Point(0, 0, 0), ModelData_Direction(0, 0, 1));
+}
+ModelData_Plane XZPlane()
+{
+    return ModelData_Plane(ModelData_Point(0, 0, 0), ModelData_Direction(0, 1, 0));
+}
 
 std::size_t CurveCount(const std::shared_ptr<internal::ModelProjectorImpl_ProjectedModel>& result)
 {
@@ -183,7 +189,8 @@ TEST(ModelProjectorProjector, ParametersReachTheLoadedGeneratorOnlyThroughTheSha
 
 TEST(ModelProjectorProjector, BodyNameFormerGroupsCurvesAndANullFormerFallsBackToTheDefault)
 {
-    struct Case {
+    struct Case
+    {
         const char* label;
         std::shared_ptr<ModelProjector_BodyNameFormer> former;
         std::size_t groups;
@@ -202,7 +209,8 @@ TEST(ModelProjectorProjector, BodyNameFormerGroupsCurvesAndANullFormerFallsBackT
         const auto result = projector.Perform(XYPlane());
         EXPECT_EQ(CurveCount(result), 3u);
         EXPECT_EQ(result->Groups().size(), c.groups);
-        EXPECT_EQ(ModelProjector_ProjectedModel(result).ToDrawing().Sheets()[0].Views()[0].NumberOfCurveSets(), c.groups);
+        EXPECT_EQ(ModelProjector_ProjectedModel(result).ToDrawing().Sheets()[0].Views()[0].NumberOfCurveSets(),
+                  c.groups);
         EXPECT_EQ(projector.Parameters.BodyNameFormer(), c.former); // the parameters are left as they were
     }
 
@@ -231,7 +239,7 @@ TEST(ModelProjectorProjector, PerformIntoTargetDrawsTheLoadedModelOnly)
     EXPECT_EQ(factory.Made[0]->LoadedModel, loaded);
     EXPECT_EQ(target.Roots(), roots);
     const ModelData_DrawingView view = target.Drawing().Sheets()[0].Views()[0];
-    EXPECT_EQ(view.NumberOfCurveSets(), 2u); // the loaded model's two bodies, not the target's five
+    EXPECT_EQ(view.NumberOfCurveSets(), 2u);          // the loaded model's two bodies, not the target's five
     EXPECT_EQ(target.Drawing().NumberOfSheets(), 1u); // the previous drawing is replaced
 }
 
@@ -284,7 +292,8 @@ TEST(ModelProjectorProjector, PublicProjectorKeepsProjectingTheLoadedModelAndDra
     ASSERT_EQ(sheet.NumberOfViews(), 1u);
     const ModelData_DrawingView view = sheet.Views()[0];
     ASSERT_EQ(view.NumberOfCurveSets(), 1u); // one body
-    EXPECT_EQ(sheet.CurveSetNames(), std::vector<Base_String>{ModelData_Part::Cast(cube.Roots()[0]).Uuid().ToString() + "/b_0"});
+    EXPECT_EQ(sheet.CurveSetNames(),
+              std::vector<Base_String>{ModelData_Part::Cast(cube.Roots()[0]).Uuid().ToString() + "/b_0"});
     EXPECT_EQ(view.CurveSets()[0].NumberOfCurves(), curves);
 
     // Without a former the bodies get the built-in names.

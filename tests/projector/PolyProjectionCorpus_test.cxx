@@ -70,9 +70,8 @@ TEST(PolyProjectionCorpus, BRepModelsAgreeWithOcctPolyAlgo)
             const PolyAlgoLengths occt = PolyAlgoVisibleLengths(shape, direction);
             ASSERT_GT(occt.Covered, 0.0);
             const double ratio = ours / occt.Covered;
-            std::cout << file.substr(file.find_last_of('/') + 1) << " (" << direction.X() << "," << direction.Y()
-                      << "," << direction.Z() << "): ours " << ours << " occt " << occt.Covered << " ratio " << ratio
-                      << "\n";
+            std::cout << file.substr(file.find_last_of('/') + 1) << " (" << direction.X() << "," << direction.Y() << ","
+                      << direction.Z() << "): ours " << ours << " occt " << occt.Covered << " ratio " << ratio << "\n";
             EXPECT_NEAR(ratio, 1.0, 0.33);
             ratios.push_back(ratio);
         }
@@ -104,8 +103,8 @@ TEST(PolyProjectionCorpus, StlMeshesAgreeWithTheRayCast)
             // Mesh edges only: the ray cast draws no intersection lines.
             std::vector<std::array<double, 4>> segments;
             for (const auto& curve : generator->ResultCurves()) {
-                if (!curve->Hidden && curve->Kind != internal::ModelProjectorImpl_PolyCurveKind::Intersection
-                    && curve->Kind != internal::ModelProjectorImpl_PolyCurveKind::NotDrawn) {
+                if (!curve->Hidden && curve->Kind != internal::ModelProjectorImpl_PolyCurveKind::Intersection &&
+                    curve->Kind != internal::ModelProjectorImpl_PolyCurveKind::NotDrawn) {
                     segments.push_back({curve->Start2d.X(), curve->Start2d.Y(), curve->End2d.X(), curve->End2d.Y()});
                 }
             }

@@ -104,8 +104,8 @@ inline ModelData_Plane MeshViewPlane(const gp_Dir& direction)
     return ModelData_Plane(ModelData_Point(0, 0, 0), ModelData_Direction(direction.X(), direction.Y(), direction.Z()));
 }
 
-inline std::shared_ptr<internal::ModelProjectorImpl_PolyProjectionGenerator> LoadPolyGenerator(
-    const ModelData_Model& model, bool allowConcurrency = true, bool intersections = false)
+inline std::shared_ptr<internal::ModelProjectorImpl_PolyProjectionGenerator>
+LoadPolyGenerator(const ModelData_Model& model, bool allowConcurrency = true, bool intersections = false)
 {
     auto generator = std::make_shared<internal::ModelProjectorImpl_PolyProjectionGenerator>();
     ModelProjector_ProjectorParameters parameters;
@@ -116,9 +116,8 @@ inline std::shared_ptr<internal::ModelProjectorImpl_PolyProjectionGenerator> Loa
     return generator;
 }
 
-inline std::shared_ptr<internal::ModelProjectorImpl_ProjectedModel> ProjectMesh(const ModelData_Model& model,
-                                                                                const gp_Dir& direction,
-                                                                                bool allowConcurrency = true)
+inline std::shared_ptr<internal::ModelProjectorImpl_ProjectedModel>
+ProjectMesh(const ModelData_Model& model, const gp_Dir& direction, bool allowConcurrency = true)
 {
     const auto generator = LoadPolyGenerator(model, allowConcurrency);
     generator->Perform(MeshViewPlane(direction));

@@ -75,7 +75,8 @@ TEST(PolyProjection, VisibleTotalsOfFixtures)
          9.0 * std::sqrt(2.0 / 3.0)},
         {"tiny cube iso", [=] { return MakeMeshModel({MakeCubeMesh(scale)}); }, theIso, 9,
          9.0 * std::sqrt(2.0 / 3.0) * scale},
-        {"huge cube iso", [] { return MakeMeshModel({MakeCubeMesh(1e5)}); }, theIso, 9, 9.0 * std::sqrt(2.0 / 3.0) * 1e5},
+        {"huge cube iso", [] { return MakeMeshModel({MakeCubeMesh(1e5)}); }, theIso, 9,
+         9.0 * std::sqrt(2.0 / 3.0) * 1e5},
         {"1e12 cube iso", [] { return MakeMeshModel({MakeCubeMesh(1e12)}); }, theIso, 9,
          9.0 * std::sqrt(2.0 / 3.0) * 1e12},
         {"1e-9 cube iso", [] { return MakeMeshModel({MakeCubeMesh(1e-9)}); }, theIso, 9,
@@ -178,7 +179,8 @@ TEST(PolyProjection, FlatSquareGivesOneClosedPolylineAndItsDiagonalEdgeOn)
     EXPECT_EQ(silhouettes, 1);
     bool diagonalDrawn = false;
     for (const auto& curve : generator->ResultCurves()) {
-        diagonalDrawn = diagonalDrawn || (curve->Kind == ModelProjectorImpl_PolyCurveKind::Silhouette && !curve->Hidden);
+        diagonalDrawn =
+            diagonalDrawn || (curve->Kind == ModelProjectorImpl_PolyCurveKind::Silhouette && !curve->Hidden);
     }
     EXPECT_TRUE(diagonalDrawn);
 }
@@ -208,7 +210,8 @@ TEST(PolyProjection, TwoInstancesGiveTwoBodiesWithOneName)
     ASSERT_EQ(generator->BodyNames().size(), 2u);
     EXPECT_EQ(generator->BodyNames()[0], generator->BodyNames()[1]);
     // Each body is placed by its own instance.
-    EXPECT_DOUBLE_EQ(generator->TriangleSets()[1].Coordinate(0).X() - generator->TriangleSets()[0].Coordinate(0).X(), 3.0);
+    EXPECT_DOUBLE_EQ(generator->TriangleSets()[1].Coordinate(0).X() - generator->TriangleSets()[0].Coordinate(0).X(),
+                     3.0);
     generator->Perform(MeshViewPlane(theIso));
     const auto result = generator->Result();
     ASSERT_EQ(result->Groups().size(), 1u);
@@ -276,8 +279,8 @@ TEST(PolyProjection, InterpenetratingBoxesGiveOneIntersectionGroup)
     }
     EXPECT_NEAR(coarseLength, 60.0, 1e-9);
     // Apart: no group.
-    const auto apart = LoadPolyGenerator(
-        MakeMeshModel({MakeCubeMesh(1.0), MakeCubeMesh(1.0, 5.0, 0.0, 0.0)}), true, true);
+    const auto apart =
+        LoadPolyGenerator(MakeMeshModel({MakeCubeMesh(1.0), MakeCubeMesh(1.0, 5.0, 0.0, 0.0)}), true, true);
     EXPECT_TRUE(apart->IntersectionLines().empty());
 }
 
@@ -361,8 +364,8 @@ TEST(PolyProjection, BoundaryEdgesAreGroupedByTheirBody)
             const ModelData_Point2d s = result->Curves()[k].StartPoint(), e = result->Curves()[k].EndPoint();
             const ModelData_Point2d m((s.X() + e.X()) / 2, (s.Y() + e.Y()) / 2);
             // a's pieces lie on the square's border, b's on the triangle's.
-            const bool onSquare = std::fabs(m.X()) < 1e-9 || std::fabs(m.Y()) < 1e-9 || std::fabs(m.X() - 2) < 1e-9
-                               || std::fabs(m.Y() - 2) < 1e-9;
+            const bool onSquare = std::fabs(m.X()) < 1e-9 || std::fabs(m.Y()) < 1e-9 || std::fabs(m.X() - 2) < 1e-9 ||
+                                  std::fabs(m.Y() - 2) < 1e-9;
             EXPECT_EQ(onSquare, isA) << m.X() << ", " << m.Y();
         }
         total += indices.size();
@@ -437,7 +440,8 @@ TEST(PolyProjection, ConcurrencyDoesNotChangeTheResult)
     std::vector<ModelData_IndexedTriangleSet> sets;
     sets.push_back(MeshForProjection(MakeDrilledPlate(4)));
     sets.push_back(MakeGriddedBoxMesh(gp_Pnt(5, 5, -5), gp_Pnt(25, 25, 3), 6));
-    sets.push_back(MeshForProjection(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(20, 20, -10), gp_Dir(0, 1, 1)), 4, 40).Shape()));
+    sets.push_back(
+        MeshForProjection(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(20, 20, -10), gp_Dir(0, 1, 1)), 4, 40).Shape()));
     const ModelData_Model model = MakeMeshModel(sets);
     for (const gp_Dir& direction : {theIso, gp_Dir(0, 0, 1), gp_Dir(1, 0.3, -0.2)}) {
         const auto serial = LoadPolyGenerator(model, false, true);

@@ -22,7 +22,9 @@ class ProjectorTestGenerator : public internal::ModelProjectorImpl_ProjectionGen
 {
 public:
     explicit ProjectorTestGenerator(internal::ModelProjectorImpl_GeneratorKind kind, bool failLoad = false)
-        : Kind(kind), FailLoad(failLoad) {}
+        : Kind(kind), FailLoad(failLoad)
+    {
+    }
 
     void LoadModel(const ModelData_Model& model) override
     {
@@ -51,7 +53,8 @@ public:
             curves.push_back(ModelData_Factory::Create(GCE2d_MakeSegment(gp_Pnt2d(x, 0), gp_Pnt2d(x, 1)).Value()));
             groups[myBodyNames[k]].push_back(k);
         }
-        return std::make_shared<internal::ModelProjectorImpl_ProjectedModel>(std::move(groups), std::move(curves), LastPlane);
+        return std::make_shared<internal::ModelProjectorImpl_ProjectedModel>(std::move(groups), std::move(curves),
+                                                                             LastPlane);
     }
 
     const internal::ModelProjectorImpl_GeneratorKind Kind;
@@ -66,7 +69,9 @@ private:
     {
     public:
         NameCollector(std::shared_ptr<ModelProjector_BodyNameFormer> former, std::vector<Base_String>& names)
-            : myFormer(std::move(former)), myNames(names) {}
+            : myFormer(std::move(former)), myNames(names)
+        {
+        }
 
         void Visit(const ModelData_Part& part) override
         {
@@ -91,7 +96,8 @@ struct ProjectorTestGeneratorFactory
     bool FailLoad = false;
     std::vector<std::shared_ptr<ProjectorTestGenerator>> Made;
 
-    std::shared_ptr<internal::ModelProjectorImpl_ProjectionGenerator> operator()(internal::ModelProjectorImpl_GeneratorKind kind)
+    std::shared_ptr<internal::ModelProjectorImpl_ProjectionGenerator>
+    operator()(internal::ModelProjectorImpl_GeneratorKind kind)
     {
         Made.push_back(std::make_shared<ProjectorTestGenerator>(kind, FailLoad));
         return Made.back();

@@ -2,6 +2,7 @@
 // the shapes it passes through.
 #include "RecognizerTestSupport.hxx"
 
+#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
@@ -10,7 +11,6 @@
 #include <BRepPrimAPI_MakeHalfSpace.hxx>
 #include <BRep_Builder.hxx>
 #include <Bnd_Box.hxx>
-#include <BRepBndLib.hxx>
 #include <TopoDS_Compound.hxx>
 #include <gp_Pln.hxx>
 
@@ -31,8 +31,8 @@ struct ToolCase
     std::string Name;
     std::function<TopoDS_Shape()> Make;
     int Solids;
-    double Volume;         // of the solids together
-    int RemainingFaces;    // faces in the compound
+    double Volume;      // of the solids together
+    int RemainingFaces; // faces in the compound
 };
 
 double SolidsVolume(const Recognised& result)
@@ -220,7 +220,8 @@ TEST(ApproximateParametricRecognizer, TinyAndHugeScales)
         SCOPED_TRACE(scale);
         const Recognised result = Recognise(BRepPrimAPI_MakeBox(100 * scale, 60 * scale, 40 * scale).Shape());
         ASSERT_EQ(result.Solids.size(), 1u);
-        EXPECT_NEAR(Volume(result.Solids[0]), 240000.0 * scale * scale * scale, 1e-6 * 240000.0 * scale * scale * scale);
+        EXPECT_NEAR(Volume(result.Solids[0]), 240000.0 * scale * scale * scale,
+                    1e-6 * 240000.0 * scale * scale * scale);
     }
 }
 

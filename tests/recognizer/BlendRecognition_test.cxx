@@ -7,11 +7,11 @@
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <GC_MakeArcOfCircle.hxx>
+#include <GeomConvert.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_Circle.hxx>
 #include <Geom_Line.hxx>
 #include <Geom_TrimmedCurve.hxx>
-#include <GeomConvert.hxx>
 #include <gp_Circ.hxx>
 
 #include <gtest/gtest.h>
@@ -78,15 +78,12 @@ TEST(RecognizerBlends, TableOfBlendFlags)
         {"quarter-cylinder fillet between two planes",
          [] { return FilletedBox(100, 60, 40, 5, [](const gp_Pnt& m) { return m.X() > 99 && m.Y() > 59; }); },
          GeomAbs_Cylinder, true},
-        {"half cylinder (u span pi)", [] { return BRepPrimAPI_MakeCylinder(10, 30, M_PI).Shape(); },
-         GeomAbs_Cylinder, false},
+        {"half cylinder (u span pi)", [] { return BRepPrimAPI_MakeCylinder(10, 30, M_PI).Shape(); }, GeomAbs_Cylinder,
+         false},
         {"full cylinder", [] { return BRepPrimAPI_MakeCylinder(10, 30).Shape(); }, GeomAbs_Cylinder, false},
         {"torus fillet around a cylindrical boss", [] { return BossWithFilletedFoot(); }, GeomAbs_Torus, true},
         {"quarter-cylinder fillet on a mirrored box",
-         [] {
-             return Mirrored(
-                 FilletedBox(100, 60, 40, 5, [](const gp_Pnt& m) { return m.X() > 99 && m.Y() > 59; }));
-         },
+         [] { return Mirrored(FilletedBox(100, 60, 40, 5, [](const gp_Pnt& m) { return m.X() > 99 && m.Y() > 59; })); },
          GeomAbs_Cylinder, true},
     };
     for (const BlendCase& c : cases) {
@@ -145,8 +142,8 @@ TEST(RecognizerBlends, CurveRadiusEstimates)
     // The same arc as a B-spline, and an arc through the circle's origin angle.
     ASSERT_TRUE(EstimateCurveRadius(GeomConvert::CurveToBSplineCurve(quarter), 0.1, radius, span));
     EXPECT_NEAR(radius, 7.0, 1e-6);
-    const Handle(Geom_Curve) across = new Geom_TrimmedCurve(
-        new Geom_Circle(gp_Ax2(gp::Origin(), gp::DZ()), 7.0), -M_PI / 4, M_PI / 4);
+    const Handle(Geom_Curve) across =
+        new Geom_TrimmedCurve(new Geom_Circle(gp_Ax2(gp::Origin(), gp::DZ()), 7.0), -M_PI / 4, M_PI / 4);
     ASSERT_TRUE(EstimateCurveRadius(across, 0.1, radius, span));
     EXPECT_NEAR(span, M_PI / 2, 1e-6);
 

@@ -139,8 +139,8 @@ TEST(RecognizerRegions, ClassesAndTheRegionOfASeed)
     ApproximateParametricContext cylinderContext;
     BuildShellContext(cylinder, cylinderContext);
     std::vector<TopoDS_Face> none;
-    const FaceClassifier capClassifier(cylinderContext, cylinderContext.Descriptors[FaceNear(cylinder, gp_Pnt(0, 0, 30))],
-                                       none);
+    const FaceClassifier capClassifier(cylinderContext,
+                                       cylinderContext.Descriptors[FaceNear(cylinder, gp_Pnt(0, 0, 30))], none);
     EXPECT_EQ(capClassifier(FaceNear(cylinder, gp_Pnt(0, 0, 15))), FaceClass::Side);
 }
 
@@ -156,10 +156,9 @@ TEST(RecognizerPrism, AFailedPrismCutsNothing)
     ASSERT_EQ(region.size(), 4u);
 
     std::vector<TopoDS_Face> failingRegion = region, failingOpposite = opposite;
-    const TopoDS_Shape failed = FitPrism(context, seed, failingRegion, failingOpposite,
-                                         [](const TopoDS_Face&, const gp_Vec&) -> TopoDS_Shape {
-                                             throw Standard_Failure("no prism");
-                                         });
+    const TopoDS_Shape failed =
+        FitPrism(context, seed, failingRegion, failingOpposite,
+                 [](const TopoDS_Face&, const gp_Vec&) -> TopoDS_Shape { throw Standard_Failure("no prism"); });
     EXPECT_TRUE(failed.IsNull());
     EXPECT_EQ(context.WorkList.size(), 6u);
     for (const TopoDS_Face& face : context.WorkList) {
@@ -240,11 +239,11 @@ TEST(RecognizerPrism, OppositeFacesByOverlapAndDepth)
     };
     for (const OppositeCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        const TopoDS_Shape block = BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(100, 60, 40).Shape(),
-                                                   BRepPrimAPI_MakeBox(gp_Pnt(-1, -1, -1), c.NotchX + 1,
-                                                                       c.NotchY + 1, c.NotchHeight + 1)
-                                                       .Shape())
-                                       .Shape();
+        const TopoDS_Shape block =
+            BRepAlgoAPI_Cut(
+                BRepPrimAPI_MakeBox(100, 60, 40).Shape(),
+                BRepPrimAPI_MakeBox(gp_Pnt(-1, -1, -1), c.NotchX + 1, c.NotchY + 1, c.NotchHeight + 1).Shape())
+                .Shape();
         const TopoDS_Shape shell = FirstShell(block);
         ApproximateParametricContext context;
         BuildShellContext(shell, context);

@@ -22,9 +22,9 @@ using Voxel = unsigned short;
 
 ModelData_IndexedTriangleSet MeshOf(const TopoDS_Shape& shape)
 {
-    const ModelData_PolyShapeList list = ModelAlgo_BRepMesher(
-        ModelAlgo_BRepMesherParameters(ModelAlgo_BRepMesherParameters::Coarse, true))
-                                             .Compute(ModelData_Body::Create(ModelData_Shape(shape)));
+    const ModelData_PolyShapeList list =
+        ModelAlgo_BRepMesher(ModelAlgo_BRepMesherParameters(ModelAlgo_BRepMesherParameters::Coarse, true))
+            .Compute(ModelData_Body::Create(ModelData_Shape(shape)));
     return ModelData_IndexedTriangleSet::Cast(list.Element(0));
 }
 

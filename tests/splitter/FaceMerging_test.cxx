@@ -59,7 +59,8 @@ std::vector<TopoDS_Shape> HalfRings()
     const TopoDS_Vertex q1 = BRepBuilderAPI_MakeVertex(gp_Pnt(5, 0, 0));
     const TopoDS_Vertex q2 = BRepBuilderAPI_MakeVertex(gp_Pnt(-5, 0, 0));
     const auto arc = [](const TopoDS_Vertex& a, const gp_Pnt& via, const TopoDS_Vertex& b) {
-        return BRepBuilderAPI_MakeEdge(GC_MakeArcOfCircle(BRep_Tool::Pnt(a), via, BRep_Tool::Pnt(b)).Value(), a, b).Edge();
+        return BRepBuilderAPI_MakeEdge(GC_MakeArcOfCircle(BRep_Tool::Pnt(a), via, BRep_Tool::Pnt(b)).Value(), a, b)
+            .Edge();
     };
     const TopoDS_Edge outerTop = arc(p1, gp_Pnt(0, 10, 0), p2);
     const TopoDS_Edge outerBottom = arc(p2, gp_Pnt(0, -10, 0), p1);
@@ -84,8 +85,8 @@ std::vector<TopoDS_Shape> HalfRings()
 TEST(SplitterFaceMerging, CoplanarAndSameSurfaceFaces)
 {
     // Two rectangles on coincident planes (opposite normals) sharing an edge.
-    const TopoDS_Shape fused = test::FirstSolid(BRepAlgoAPI_Fuse(test::Box(0, 0, 0, 10, 10, 10),
-                                                                 test::Box(10, 0, 0, 10, 10, 10)).Shape());
+    const TopoDS_Shape fused =
+        test::FirstSolid(BRepAlgoAPI_Fuse(test::Box(0, 0, 0, 10, 10, 10), test::Box(10, 0, 0, 10, 10, 10)).Shape());
     TopExp_Explorer shells(fused, TopAbs_SHELL);
     const TopoDS_Shape& shell = shells.Current();
     ASSERT_EQ(test::CountFaces(shell), 10);
@@ -97,8 +98,8 @@ TEST(SplitterFaceMerging, CoplanarAndSameSurfaceFaces)
     EXPECT_TRUE(BRepCheck_Analyzer(merged).IsValid());
 
     // A plate with a hole keeps the hole as an inner wire after the merge.
-    const TopoDS_Shape plate = test::FirstSolid(BRepAlgoAPI_Fuse(test::PlateWithHole(),
-                                                                 test::Box(100, 0, 0, 20, 100, 10)).Shape());
+    const TopoDS_Shape plate =
+        test::FirstSolid(BRepAlgoAPI_Fuse(test::PlateWithHole(), test::Box(100, 0, 0, 20, 100, 10)).Shape());
     TopExp_Explorer plateShells(plate, TopAbs_SHELL);
     const TopoDS_Shape plateShell = MergeCoplanarFaces(plateShells.Current());
     EXPECT_EQ(test::CountFaces(plateShell), 7);

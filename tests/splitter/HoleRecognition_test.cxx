@@ -120,8 +120,10 @@ TEST(SplitterHoleRecognition, OneFixturePerKind)
         {"face under a boss", base([] { return test::Box(30, 30, 20, 40, 20, 10); }),
          typeid(AlgoSplitter_InnerWireBoundedHole)},
         {"obround boss", boss([] {
-             return BRepAlgoAPI_Fuse(BRepAlgoAPI_Fuse(test::Cylinder(40, 50, 20, 10, 15), test::Cylinder(60, 50, 20, 10, 15)).Shape(),
-                                     test::Box(40, 40, 20, 20, 20, 15))
+             return BRepAlgoAPI_Fuse(
+                        BRepAlgoAPI_Fuse(test::Cylinder(40, 50, 20, 10, 15), test::Cylinder(60, 50, 20, 10, 15))
+                            .Shape(),
+                        test::Box(40, 40, 20, 20, 20, 15))
                  .Shape();
          }),
          typeid(AlgoSplitter_PlanarHole)},

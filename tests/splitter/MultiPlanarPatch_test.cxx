@@ -10,13 +10,13 @@
 #include "AlgoSplitter_Topology.hxx"
 #include "SplitterTestFixtures.hxx"
 
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
-#include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepCheck_Analyzer.hxx>
-#include <BRepBuilderAPI_Copy.hxx>
-#include <BRepBuilderAPI_MakeVertex.hxx>
 #include <GC_MakeArcOfCircle.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shell.hxx>
@@ -48,8 +48,8 @@ bool IsClosedValidSolid(const TopoDS_Shape& shape)
 TEST(SplitterMultiPlanar, BoxOverTheTopEdgeComesApartIntoBaseAndLPrism)
 {
     for (const bool mirror : {false, true}) {
-        TopoDS_Shape input =
-            test::FirstSolid(BRepAlgoAPI_Fuse(test::Box(0, 0, 0, 100, 100, 100), test::Box(90, 40, 90, 20, 20, 20)).Shape());
+        TopoDS_Shape input = test::FirstSolid(
+            BRepAlgoAPI_Fuse(test::Box(0, 0, 0, 100, 100, 100), test::Box(90, 40, 90, 20, 20, 20)).Shape());
         input = mirror ? test::Mirrored(input) : input;
         // Both openings are multi-planar and each gets two planar faces.
         const std::vector<TopoDS_Shape> pieces = BuildShellsFromFaces(OuterShellOfSolid(input));
@@ -87,9 +87,8 @@ TEST(SplitterMultiPlanar, BoxOverTheTopEdgeComesApartIntoBaseAndLPrism)
             bodies.push_back(body.ToOCC());
         }
         ASSERT_EQ(bodies.size(), 2u) << mirror;
-        std::sort(bodies.begin(), bodies.end(), [](const TopoDS_Shape& a, const TopoDS_Shape& b) {
-            return test::Volume(a) < test::Volume(b);
-        });
+        std::sort(bodies.begin(), bodies.end(),
+                  [](const TopoDS_Shape& a, const TopoDS_Shape& b) { return test::Volume(a) < test::Volume(b); });
         for (const TopoDS_Shape& body : bodies) {
             EXPECT_TRUE(IsClosedValidSolid(body)) << mirror;
         }

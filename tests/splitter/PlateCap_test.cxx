@@ -132,8 +132,7 @@ TEST(SplitterPlateCap, ACapBeyondItsBoundLeavesTheSharedEdgesAlone)
     for (TopoDS_Iterator it(found.Hole->Wire); it.More(); it.Next()) {
         const TopoDS_Edge& edge = TopoDS::Edge(it.Value());
         tolerances.push_back(BRep_Tool::Tolerance(edge));
-        representations.push_back(
-            Handle(BRep_TEdge)::DownCast(edge.TShape())->Curves().Extent());
+        representations.push_back(Handle(BRep_TEdge)::DownCast(edge.TShape())->Curves().Extent());
     }
     // No cap can meet a bound of 1e-12 of the opening's size.
     const TopoDS_Shape result = FillBSplineHole(*found.Hole, 1e-12);

@@ -42,7 +42,8 @@ std::vector<TopoDS_Shape> Split(const TopoDS_Shape& solid, bool booleans = true)
 {
     AdvancedGeom_SolidSplitter splitter;
     std::vector<TopoDS_Shape> shapes;
-    for (const ModelData_Body& body : splitter.Split(ModelData_Solid::Cast(ModelData_Shape(solid)), true, true, booleans)) {
+    for (const ModelData_Body& body :
+         splitter.Split(ModelData_Solid::Cast(ModelData_Shape(solid)), true, true, booleans)) {
         shapes.push_back(body.ToOCC());
     }
     return shapes;
@@ -132,28 +133,56 @@ TEST(SplitterPrimitives, RoundHolesBossesAndPocketsSplitOnDirectAndMirroredFixtu
     const double dh = std::cos(a) * THE_W;
     const double dr = std::sin(a) * THE_W;
     const std::vector<SplitCase> cases = {
-        {"plate minus a through cylinder", [] {
-             return test::FirstSolid(BRepAlgoAPI_Cut(test::Box(0, 0, 0, 100, 100, 10), test::Cylinder(50, 50, -1, 10, 12)).Shape());
-         }, true, {plate - 1000.0 * M_PI}, 1.0},
-        {"plate minus a through cylinder, Booleans off", [] {
-             return test::FirstSolid(BRepAlgoAPI_Cut(test::Box(0, 0, 0, 100, 100, 10), test::Cylinder(50, 50, -1, 10, 12)).Shape());
-         }, false, {plate}, 1e-3},
-        {"cylinder boss on the lower step of an L-block", [] {
-             return test::FirstSolid(BRepAlgoAPI_Fuse(test::LBlock(), test::Cylinder(70, 30, 20, 5, 10)).Shape());
-         }, true, {lblock, 25.0 * M_PI * (10.0 + 2 * THE_W)}, 1e-3, 25.0 * M_PI * THE_W},
-        {"block with a box pocket", [] {
-             return test::FirstSolid(BRepAlgoAPI_Cut(test::Box(0, 0, 0, 100, 100, 50), test::Box(20, 20, 30, 30, 40, 21)).Shape());
-         }, true, {476000.0}, 1.0},
-        {"block with a box pocket, Booleans off", [] {
-             return test::FirstSolid(BRepAlgoAPI_Cut(test::Box(0, 0, 0, 100, 100, 50), test::Box(20, 20, 30, 30, 40, 21)).Shape());
-         }, false, {500000.0}, 1e-3},
-        {"block with a drafted pocket", [] {
-             return BlockWithDraftedPocket();
-         }, true, {500000.0 - DraftedPocketVolume()}, 1e-3},
+        {"plate minus a through cylinder",
+         [] {
+             return test::FirstSolid(
+                 BRepAlgoAPI_Cut(test::Box(0, 0, 0, 100, 100, 10), test::Cylinder(50, 50, -1, 10, 12)).Shape());
+         },
+         true,
+         {plate - 1000.0 * M_PI},
+         1.0},
+        {"plate minus a through cylinder, Booleans off",
+         [] {
+             return test::FirstSolid(
+                 BRepAlgoAPI_Cut(test::Box(0, 0, 0, 100, 100, 10), test::Cylinder(50, 50, -1, 10, 12)).Shape());
+         },
+         false,
+         {plate},
+         1e-3},
+        {"cylinder boss on the lower step of an L-block",
+         [] { return test::FirstSolid(BRepAlgoAPI_Fuse(test::LBlock(), test::Cylinder(70, 30, 20, 5, 10)).Shape()); },
+         true,
+         {lblock, 25.0 * M_PI * (10.0 + 2 * THE_W)},
+         1e-3,
+         25.0 * M_PI * THE_W},
+        {"block with a box pocket",
+         [] {
+             return test::FirstSolid(
+                 BRepAlgoAPI_Cut(test::Box(0, 0, 0, 100, 100, 50), test::Box(20, 20, 30, 30, 40, 21)).Shape());
+         },
+         true,
+         {476000.0},
+         1.0},
+        {"block with a box pocket, Booleans off",
+         [] {
+             return test::FirstSolid(
+                 BRepAlgoAPI_Cut(test::Box(0, 0, 0, 100, 100, 50), test::Box(20, 20, 30, 30, 40, 21)).Shape());
+         },
+         false,
+         {500000.0},
+         1e-3},
+        {"block with a drafted pocket",
+         [] { return BlockWithDraftedPocket(); },
+         true,
+         {500000.0 - DraftedPocketVolume()},
+         1e-3},
         {"block with a drafted pocket, Booleans off", [] { return BlockWithDraftedPocket(); }, false, {500000.0}, 1e-3},
-        {"cone frustum on an L-block step", [] {
-             return test::FirstSolid(BRepAlgoAPI_Fuse(test::LBlock(), Cone(70, 30, 20, 10, 5, 10)).Shape());
-         }, true, {lblock, FrustumVolume(10 + dr, 5 - dr, 10 + 2 * dh)}, 1e-3, 25.0 * M_PI * dh},
+        {"cone frustum on an L-block step",
+         [] { return test::FirstSolid(BRepAlgoAPI_Fuse(test::LBlock(), Cone(70, 30, 20, 10, 5, 10)).Shape()); },
+         true,
+         {lblock, FrustumVolume(10 + dr, 5 - dr, 10 + 2 * dh)},
+         1e-3,
+         25.0 * M_PI * dh},
     };
     for (const SplitCase& c : cases) {
         std::vector<double> first;
@@ -239,8 +268,8 @@ TEST(SplitterPrimitives, HalfCylinderLyingOnABoxIsRebuiltAtItsOwnAngle)
 {
     // A half cylinder r 10 along x lying flat on a box, and its mirror image.
     for (const bool mirror : {false, true}) {
-        const TopoDS_Shape half = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 20, 10), gp_Dir(1, 0, 0), gp_Dir(0, 1, 0)),
-                                                           10, 50, M_PI).Shape();
+        const TopoDS_Shape half =
+            BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 20, 10), gp_Dir(1, 0, 0), gp_Dir(0, 1, 0)), 10, 50, M_PI).Shape();
         TopoDS_Shape input = test::FirstSolid(BRepAlgoAPI_Fuse(test::Box(-10, 0, 0, 70, 40, 10), half).Shape());
         input = mirror ? test::Mirrored(input) : input;
         const std::vector<TopoDS_Shape> bodies = Split(input);
@@ -325,10 +354,15 @@ TEST(SplitterPrimitives, TwoHalfFacesNinetyDegreesApartCoverAFullTurn)
 
 TEST(SplitterPrimitives, MirroredTubeAngleTable)
 {
-    struct Row { double Lo, Hi; bool Fails; };
+    struct Row
+    {
+        double Lo, Hi;
+        bool Fails;
+    };
     for (const Row& row : {Row{0, M_PI / 2, false}, Row{M_PI / 4, M_PI / 2, false}, Row{-M_PI / 2, M_PI / 2, false},
                            Row{0, 3 * M_PI / 2, true}, Row{M_PI / 4, M_PI, true}}) {
-        const bool fails = IsMirroredTubeAngleInside(row.Lo, row.Lo, row.Hi) || IsMirroredTubeAngleInside(row.Hi, row.Lo, row.Hi);
+        const bool fails =
+            IsMirroredTubeAngleInside(row.Lo, row.Lo, row.Hi) || IsMirroredTubeAngleInside(row.Hi, row.Lo, row.Hi);
         EXPECT_EQ(fails, row.Fails) << row.Lo << " " << row.Hi;
     }
     EXPECT_FALSE(IsMirroredTubeAngleInside(M_PI, 0, 2 * M_PI));
@@ -339,8 +373,8 @@ TEST(SplitterPrimitives, BossEndingOnTheBodysTopIsInsideTheBodyBox)
     // The boss top is the body's top: the rebuilt cylinder ends 0.001 above it, on the
     // body box's gap; a height of five values must all pass (rounding decided before).
     for (const double h : {7.0, 9.3, 10.0, 12.7, 15.1}) {
-        const TopoDS_Shape input = test::FirstSolid(BRepAlgoAPI_Fuse(test::Box(0, 0, 0, 100, 100, 10),
-                                                                     test::Cylinder(50, 50, 10, 5, h)).Shape());
+        const TopoDS_Shape input = test::FirstSolid(
+            BRepAlgoAPI_Fuse(test::Box(0, 0, 0, 100, 100, 10), test::Cylinder(50, 50, 10, 5, h)).Shape());
         PieceHoles ph = HolesOfPiece(input, 1);
         ASSERT_FALSE(ph.Holes.empty()) << h;
         AlgoSplitter_HoleSewerDispatcher sewer;
@@ -395,11 +429,20 @@ TopoDS_Shape Prism(const std::vector<gp_Pnt>& base, const gp_Vec& along)
 TEST(SplitterPrimitives, BoxesAndWedgesAreRebuiltOnlyWhenThePieceIsOne)
 {
     AlgoSplitter_HoleSewerDispatcher sewer;
-    struct Row { std::string Name; TopoDS_Shape Solid; bool Wedge; int Status; };
+    struct Row
+    {
+        std::string Name;
+        TopoDS_Shape Solid;
+        bool Wedge;
+        int Status;
+    };
     const std::vector<Row> rows = {
         {"box", test::Box(0, 0, 0, 10, 20, 30), false, 1},
         {"sheared prism", Prism({{0, 0, 0}, {10, 0, 0}, {10, 20, 0}, {0, 20, 0}}, gp_Vec(5, 0, 30)), false, 0},
-        {"wedge", BRepPrimAPI_MakeWedge(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, -1, 0), gp_Dir(1, 0, 0)), 10, 30, 20, 2, 3, 8, 17).Shape(), true, 1},
+        {"wedge",
+         BRepPrimAPI_MakeWedge(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, -1, 0), gp_Dir(1, 0, 0)), 10, 30, 20, 2, 3, 8, 17)
+             .Shape(),
+         true, 1},
         {"trapezoid-based piece", Prism({{0, 0, 0}, {10, 0, 0}, {7, 20, 0}, {3, 20, 0}}, gp_Vec(0, 0, 30)), true, 0},
     };
     for (const Row& row : rows) {
@@ -426,4 +469,3 @@ TEST(SplitterPrimitives, BoxesAndWedgesAreRebuiltOnlyWhenThePieceIsOne)
 }
 
 } // namespace
-

@@ -23,15 +23,16 @@ using namespace vorna::internal;
 
 namespace {
 
-constexpr double THE_R = 10.0;  // radius of the obround's ends
-constexpr double THE_W = 20.0;  // distance between the ends' axes
-constexpr double THE_H = 15.0;  // height of the boss
+constexpr double THE_R = 10.0; // radius of the obround's ends
+constexpr double THE_W = 20.0; // distance between the ends' axes
+constexpr double THE_H = 15.0; // height of the boss
 
 // An obround (two half cylinders joined by two planar walls) standing at (x, y, z).
 TopoDS_Shape Obround(double x, double y, double z, double height)
 {
     const TopoDS_Shape ends =
-        BRepAlgoAPI_Fuse(test::Cylinder(x, y, z, THE_R, height), test::Cylinder(x + THE_W, y, z, THE_R, height)).Shape();
+        BRepAlgoAPI_Fuse(test::Cylinder(x, y, z, THE_R, height), test::Cylinder(x + THE_W, y, z, THE_R, height))
+            .Shape();
     return BRepAlgoAPI_Fuse(ends, test::Box(x, y - THE_R, z, THE_W, 2 * THE_R, height)).Shape();
 }
 
@@ -49,7 +50,8 @@ std::vector<TopoDS_Shape> Split(const TopoDS_Shape& solid, bool check, bool sew,
 {
     AdvancedGeom_SolidSplitter splitter;
     std::vector<TopoDS_Shape> shapes;
-    for (const ModelData_Body& body : splitter.Split(ModelData_Solid::Cast(ModelData_Shape(solid)), check, sew, booleans)) {
+    for (const ModelData_Body& body :
+         splitter.Split(ModelData_Solid::Cast(ModelData_Shape(solid)), check, sew, booleans)) {
         shapes.push_back(body.ToOCC());
     }
     return shapes;

@@ -13,13 +13,13 @@
 #include <ModelData/ModelData_PolyRepresentation.hxx>
 
 #include <BRepBuilderAPI_Copy.hxx>
-#include <BRepCheck_Analyzer.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepCheck_Analyzer.hxx>
 #include <BRepPrimAPI_MakeHalfSpace.hxx>
-#include <BRepTools.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepTools.hxx>
 #include <GC_MakeArcOfCircle.hxx>
 #include <TopoDS_Iterator.hxx>
 
@@ -145,7 +145,8 @@ TEST(SolidSplitterGates, WhichSolidsAreSplit)
         EXPECT_EQ(four.Element(0).ToOCC().IsEqual(solid), !c.Splittable) << c.Name;
         EXPECT_EQ(one.Element(0).BodyType(), ModelData_BT_Solid) << c.Name;
         if (c.Splittable) {
-            EXPECT_NEAR(test::Volume(one.Element(0).ToOCC()), test::Volume(solid), 1e-6 * test::Volume(solid)) << c.Name;
+            EXPECT_NEAR(test::Volume(one.Element(0).ToOCC()), test::Volume(solid), 1e-6 * test::Volume(solid))
+                << c.Name;
             EXPECT_NEAR(test::Volume(four.Element(0).ToOCC()), test::Volume(one.Element(0).ToOCC()), 1e-9) << c.Name;
             EXPECT_TRUE(BRepCheck_Analyzer(one.Element(0).ToOCC()).IsValid()) << c.Name;
         }
@@ -254,7 +255,8 @@ TEST(SolidSplitterTool, SharedPartsBodiesAndAttributes)
 
 TEST(SolidSplitterTool, APartInstancedTwiceStaysOneSharedPartWhenItsBossIsSplitOff)
 {
-    const TopoDS_Shape block = test::FirstSolid(BRepAlgoAPI_Fuse(test::LBlock(), test::Cylinder(70, 30, 20, 5, 10)).Shape());
+    const TopoDS_Shape block =
+        test::FirstSolid(BRepAlgoAPI_Fuse(test::LBlock(), test::Cylinder(70, 30, 20, 5, 10)).Shape());
     for (const bool mirror : {false, true}) {
         ModelData_Part part = PartOf("boss block", {mirror ? test::Mirrored(block) : block});
         ModelData_Assembly root(Base_UTF16String("root"));

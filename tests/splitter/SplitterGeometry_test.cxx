@@ -19,12 +19,12 @@
 #include <BRepGProp_Face.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
+#include <GProp_GProps.hxx>
+#include <Geom_Line.hxx>
 #include <Geom_OffsetSurface.hxx>
 #include <Geom_Plane.hxx>
 #include <Geom_RectangularTrimmedSurface.hxx>
 #include <Geom_TrimmedCurve.hxx>
-#include <Geom_Line.hxx>
-#include <GProp_GProps.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <gp_Ax3.hxx>
 
@@ -81,7 +81,8 @@ struct SameSurfaceCase
 bool SameSurface(const Handle(Geom_Surface)& a, const Handle(Geom_Surface)& b)
 {
     if (a->IsKind(STANDARD_TYPE(Geom_CylindricalSurface))) {
-        return IsSameCylinder(Handle(Geom_CylindricalSurface)::DownCast(a), Handle(Geom_CylindricalSurface)::DownCast(b));
+        return IsSameCylinder(Handle(Geom_CylindricalSurface)::DownCast(a),
+                              Handle(Geom_CylindricalSurface)::DownCast(b));
     }
     if (a->IsKind(STANDARD_TYPE(Geom_ConicalSurface))) {
         return IsSameCone(Handle(Geom_ConicalSurface)::DownCast(a), Handle(Geom_ConicalSurface)::DownCast(b));
@@ -99,18 +100,25 @@ TEST(SplitterSameSurface, ElementarySurfaceTable)
     const gp_Ax3 shifted(gp_Pnt(1, 2, 50), z);
     const double a = 0.3;
     const std::vector<SameSurfaceCase> cases = {
-        {"coaxial cylinders apart along the axis", new Geom_CylindricalSurface(up, 5), new Geom_CylindricalSurface(shifted, 5), true},
+        {"coaxial cylinders apart along the axis", new Geom_CylindricalSurface(up, 5),
+         new Geom_CylindricalSurface(shifted, 5), true},
         // Coaxial in OCCT's sense means the same direction too.
-        {"cylinder with reversed axis", new Geom_CylindricalSurface(up, 5), new Geom_CylindricalSurface(down, 5), false},
-        {"cylinders of different radii", new Geom_CylindricalSurface(up, 5), new Geom_CylindricalSurface(up, 5 + 1e-6), false},
+        {"cylinder with reversed axis", new Geom_CylindricalSurface(up, 5), new Geom_CylindricalSurface(down, 5),
+         false},
+        {"cylinders of different radii", new Geom_CylindricalSurface(up, 5), new Geom_CylindricalSurface(up, 5 + 1e-6),
+         false},
         {"equal cones", new Geom_ConicalSurface(up, a, 5), new Geom_ConicalSurface(up, a, 5), true},
         // The mirror image of a cone about its reference plane: a different surface.
-        {"cones with opposite axes and equal angles", new Geom_ConicalSurface(up, a, 5), new Geom_ConicalSurface(down, a, 5), false},
-        {"cones with opposite axes and opposite angles", new Geom_ConicalSurface(up, a, 5), new Geom_ConicalSurface(down, -a, 5), true},
+        {"cones with opposite axes and equal angles", new Geom_ConicalSurface(up, a, 5),
+         new Geom_ConicalSurface(down, a, 5), false},
+        {"cones with opposite axes and opposite angles", new Geom_ConicalSurface(up, a, 5),
+         new Geom_ConicalSurface(down, -a, 5), true},
         {"coaxial cones located apart", new Geom_ConicalSurface(up, a, 5), new Geom_ConicalSurface(apart, a, 5), false},
-        {"cones of different angles", new Geom_ConicalSurface(up, a, 5), new Geom_ConicalSurface(up, a + 1e-9, 5), false},
+        {"cones of different angles", new Geom_ConicalSurface(up, a, 5), new Geom_ConicalSurface(up, a + 1e-9, 5),
+         false},
         {"tori with opposite axes", new Geom_ToroidalSurface(up, 10, 2), new Geom_ToroidalSurface(down, 10, 2), true},
-        {"tori of different minor radii", new Geom_ToroidalSurface(up, 10, 2), new Geom_ToroidalSurface(up, 10, 2.1), false},
+        {"tori of different minor radii", new Geom_ToroidalSurface(up, 10, 2), new Geom_ToroidalSurface(up, 10, 2.1),
+         false},
         {"tori located apart", new Geom_ToroidalSurface(up, 10, 2), new Geom_ToroidalSurface(apart, 10, 2), false},
     };
     for (const SameSurfaceCase& c : cases) {
@@ -134,7 +142,8 @@ TEST(SplitterSameSurface, CoincidentPlanes)
     EXPECT_TRUE(ArePlanesCoincident(p1, gp_Pln(gp_Pnt(5, -3, 0), gp_Dir(0, 0, -1))));
     EXPECT_FALSE(ArePlanesCoincident(p1, gp_Pln(gp_Pnt(0, 0, 1e-6), gp_Dir(0, 0, 1))));
     EXPECT_FALSE(ArePlanesCoincident(p1, gp_Pln(gp_Pnt(0, 0, 0), gp_Dir(0, 1, 1))));
-    EXPECT_TRUE(IsSameAxisPosition(gp_Ax1(gp_Pnt(1, 1, 1), gp_Dir(1, 0, 0)), gp_Ax1(gp_Pnt(1, 1, 1), gp_Dir(-1, 0, 0))));
+    EXPECT_TRUE(
+        IsSameAxisPosition(gp_Ax1(gp_Pnt(1, 1, 1), gp_Dir(1, 0, 0)), gp_Ax1(gp_Pnt(1, 1, 1), gp_Dir(-1, 0, 0))));
 }
 
 // --- outward normals and frames ------------------------------------------------------
@@ -296,15 +305,22 @@ bool FindEdge(const TopoDS_Shape& shape, Pick pick, TopoDS_Edge& edge, TopoDS_Fa
     return false;
 }
 
-bool IsPlane(const Handle(Geom_Surface)& s) { return s->IsKind(STANDARD_TYPE(Geom_Plane)); }
-bool IsCylinder(const Handle(Geom_Surface)& s) { return s->IsKind(STANDARD_TYPE(Geom_CylindricalSurface)); }
+bool IsPlane(const Handle(Geom_Surface)& s)
+{
+    return s->IsKind(STANDARD_TYPE(Geom_Plane));
+}
+bool IsCylinder(const Handle(Geom_Surface)& s)
+{
+    return s->IsKind(STANDARD_TYPE(Geom_CylindricalSurface));
+}
 
 TEST(SplitterFacePairTests, TangencyAlongEdges)
 {
     TopoDS_Edge edge;
     TopoDS_Face f1, f2;
     const TopoDS_Shape box = test::Box(0, 0, 0, 10, 10, 10);
-    ASSERT_TRUE(FindEdge(box, [](auto a, auto b) { return IsPlane(a) && IsPlane(b); }, edge, f1, f2));
+    ASSERT_TRUE(FindEdge(
+        box, [](auto a, auto b) { return IsPlane(a) && IsPlane(b); }, edge, f1, f2));
     EXPECT_FALSE(AreFacesTangentAlongEdge(f1, f2, edge));
 
     for (const TopoDS_Shape& shape : {test::FilletedBox(), test::Mirrored(test::FilletedBox())}) {
@@ -314,8 +330,8 @@ TEST(SplitterFacePairTests, TangencyAlongEdges)
             const TopTools_ListOfShape& faces = map.Faces(map.Edge(i));
             const TopoDS_Face& a = TopoDS::Face(faces.First());
             const TopoDS_Face& b = TopoDS::Face(faces.Last());
-            const bool planeAndCylinder = (IsPlane(FaceBasisSurface(a)) && IsCylinder(FaceBasisSurface(b)))
-                                       || (IsCylinder(FaceBasisSurface(a)) && IsPlane(FaceBasisSurface(b)));
+            const bool planeAndCylinder = (IsPlane(FaceBasisSurface(a)) && IsCylinder(FaceBasisSurface(b))) ||
+                                          (IsCylinder(FaceBasisSurface(a)) && IsPlane(FaceBasisSurface(b)));
             double first = 0.0, last = 0.0;
             const bool straight = EdgeBasisCurve(map.Edge(i), first, last)->IsKind(STANDARD_TYPE(Geom_Line));
             if (planeAndCylinder && straight) {

@@ -74,7 +74,8 @@ TEST(SplitterPieces, FaceCountsPerPieceOnFixturesAndMirrors)
         {"box with filleted vertical edges", test::FilletedBox, {10}},
         // A concave edge alone does not cut the shell.
         {"L-block", test::LBlock, {test::CountFaces(test::LBlock())}},
-        {"plate with 3 x 3 holes", [] { return test::FirstSolid(test::MakeDrilledPlate(3)); },
+        {"plate with 3 x 3 holes",
+         [] { return test::FirstSolid(test::MakeDrilledPlate(3)); },
          {6, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
     };
     for (const PiecesCase& c : cases) {
@@ -142,8 +143,8 @@ int ConcaveEdges(const TopoDS_Shape& solid)
     int concave = 0;
     for (int i = 1; i <= map.NumberOfEdges(); ++i) {
         const TopTools_ListOfShape& faces = map.Faces(map.Edge(i));
-        if (faces.Extent() == 2
-            && IsConcaveEdge(TopoDS::Face(faces.First()), TopoDS::Face(faces.Last()), map.Edge(i))) {
+        if (faces.Extent() == 2 &&
+            IsConcaveEdge(TopoDS::Face(faces.First()), TopoDS::Face(faces.Last()), map.Edge(i))) {
             ++concave;
         }
     }

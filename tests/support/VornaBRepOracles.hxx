@@ -47,8 +47,14 @@ constexpr bool THE_SANITIZED = false;
 struct ThirdPartyAllocations
 {
 #ifdef VORNA_TEST_SANITIZED
-    ThirdPartyAllocations() { __lsan_disable(); }
-    ~ThirdPartyAllocations() { __lsan_enable(); }
+    ThirdPartyAllocations()
+    {
+        __lsan_disable();
+    }
+    ~ThirdPartyAllocations()
+    {
+        __lsan_enable();
+    }
 #endif
 };
 

@@ -5,9 +5,9 @@
 #define VORNA_TESTS_MESHFIXTURES_HXX
 
 #include <ModelData/ModelData_IndexedTriangleSet.hxx>
+#include <ModelSimplifier/ModelSimplifier_MeshSimplifier.hxx>
 #include <VornaHelpers_Measures.hxx>
 #include <VornaHelpers_Meshing.hxx>
-#include <ModelSimplifier/ModelSimplifier_MeshSimplifier.hxx>
 
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRep_Tool.hxx>
@@ -74,9 +74,9 @@ inline ModelData_IndexedTriangleSet MakeGrid(int n, double size)
 
 // Decimates one set with the mesh simplifier (through a representation of its own) and
 // returns the set that comes back, or a null set when none does.
-inline ModelData_IndexedTriangleSet DecimateSet(const ModelData_IndexedTriangleSet& set,
-                                                const ModelSimplifier_MeshSimplifierParameters& parameters =
-                                                    ModelSimplifier_MeshSimplifierParameters())
+inline ModelData_IndexedTriangleSet
+DecimateSet(const ModelData_IndexedTriangleSet& set,
+            const ModelSimplifier_MeshSimplifierParameters& parameters = ModelSimplifier_MeshSimplifierParameters())
 {
     ModelData_PolyRepresentation rep;
     rep.Add(set);

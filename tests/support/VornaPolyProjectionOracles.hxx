@@ -13,12 +13,12 @@
 #include <BRepBndLib.hxx>
 #include <Bnd_Box.hxx>
 #include <ElSLib.hxx>
-#include <gp_Pln.hxx>
 #include <HLRAlgo_Projector.hxx>
 #include <HLRBRep_PolyAlgo.hxx>
 #include <HLRBRep_PolyHLRToShape.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <gp_Pln.hxx>
 
 #include <algorithm>
 #include <array>
@@ -174,8 +174,8 @@ inline std::vector<std::array<double, 4>> RayCastMeshVisibleSegments(const Model
             if (n1.Magnitude() > 0 && n2.Magnitude() > 0) {
                 const double angle = n1.Angle(n2);
                 const double s1 = d.Dot(n1) / n1.Magnitude(), s2 = d.Dot(n2) / n2.Magnitude();
-                drawn = (angle > smoothAngle && std::fabs(angle - M_PI) >= 1e-7) || s1 * s2 < 0
-                     || std::fabs(s1 * s2) < 1e-6;
+                drawn = (angle > smoothAngle && std::fabs(angle - M_PI) >= 1e-7) || s1 * s2 < 0 ||
+                        std::fabs(s1 * s2) < 1e-6;
             }
         }
         if (!drawn) {

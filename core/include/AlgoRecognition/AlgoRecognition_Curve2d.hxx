@@ -4,8 +4,8 @@
 
 #include <AlgoRecognition/AlgoRecognition_Status.hxx>
 
-#include <GeomAbs_CurveType.hxx>
 #include <Geom2d_Curve.hxx>
+#include <GeomAbs_CurveType.hxx>
 
 namespace vorna {
 namespace internal {

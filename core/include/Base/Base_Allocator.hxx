@@ -24,7 +24,9 @@ public:
 
     Base_Allocator() noexcept = default;
     template <typename U>
-    Base_Allocator(const Base_Allocator<U>&) noexcept {}
+    Base_Allocator(const Base_Allocator<U>&) noexcept
+    {
+    }
 
     T* allocate(std::size_t n)
     {
@@ -37,20 +39,41 @@ public:
     void deallocate(T* p, std::size_t) noexcept { vorna_free(p); }
 
     template <typename U>
-    bool operator==(const Base_Allocator<U>&) const noexcept { return true; }
+    bool operator==(const Base_Allocator<U>&) const noexcept
+    {
+        return true;
+    }
     template <typename U>
-    bool operator!=(const Base_Allocator<U>&) const noexcept { return false; }
+    bool operator!=(const Base_Allocator<U>&) const noexcept
+    {
+        return false;
+    }
 };
 
 } // namespace vorna
 
 // Class-level allocation and release operators drawing from vorna_malloc/vorna_free.
-#define VORNA_DEFINE_ALLOCATION_OPERATORS                                             \
-    static void* operator new(std::size_t size) { return vorna_malloc(size); }        \
-    static void* operator new[](std::size_t size) { return vorna_malloc(size); }      \
-    static void operator delete(void* ptr) noexcept { vorna_free(ptr); }              \
-    static void operator delete[](void* ptr) noexcept { vorna_free(ptr); }            \
-    static void* operator new(std::size_t, void* place) noexcept { return place; }    \
+#define VORNA_DEFINE_ALLOCATION_OPERATORS                        \
+    static void* operator new(std::size_t size)                  \
+    {                                                            \
+        return vorna_malloc(size);                               \
+    }                                                            \
+    static void* operator new[](std::size_t size)                \
+    {                                                            \
+        return vorna_malloc(size);                               \
+    }                                                            \
+    static void operator delete(void* ptr) noexcept              \
+    {                                                            \
+        vorna_free(ptr);                                         \
+    }                                                            \
+    static void operator delete[](void* ptr) noexcept            \
+    {                                                            \
+        vorna_free(ptr);                                         \
+    }                                                            \
+    static void* operator new(std::size_t, void* place) noexcept \
+    {                                                            \
+        return place;                                            \
+    }                                                            \
     static void operator delete(void*, void*) noexcept {}
 
 #endif

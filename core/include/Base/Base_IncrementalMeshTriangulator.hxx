@@ -18,9 +18,8 @@ public:
     // deflection is controlled, and the mesher version (1 or 2; 2 is OCCT's current
     // algorithm, which is the only one this implementation has).
     Base_IncrementalMeshTriangulator(const TopoDS_Shape& shape, double linearDeflection, bool isRelative,
-                                     double maxSize, bool inParallel, double angularDeflection,
-                                     double minSize, bool internalVertices, bool controlSurfaceDeflection,
-                                     int version = 2);
+                                     double maxSize, bool inParallel, double angularDeflection, double minSize,
+                                     bool internalVertices, bool controlSurfaceDeflection, int version = 2);
 
     // Meshes the faces that have no triangulation fine enough; the triangulations
     // stay attached to the faces. Throws std::invalid_argument on bad parameters.

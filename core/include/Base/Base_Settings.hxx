@@ -6,13 +6,16 @@
 
 namespace vorna {
 
-namespace internal { class Base_SettingsImpl; }
+namespace internal {
+class Base_SettingsImpl;
+}
 
 class Base_Settings
 {
 public:
     // Settings ids read by the module.
-    enum Id : int {
+    enum Id : int
+    {
         // On by default: the flag the projector passes to the scene-graph-to-shape
         // conversion (ModelAlgo_SceneGraphConverter::ConvertToShape).
         SceneGraphConversionFlag = 0,

@@ -25,7 +25,11 @@ public:
     std::size_t Length() const { return myData.size(); }
     bool IsEmpty() const { return myData.empty(); }
 
-    Base_String& Append(const Base_String& other) { myData += other.myData; return *this; }
+    Base_String& Append(const Base_String& other)
+    {
+        myData += other.myData;
+        return *this;
+    }
     Base_String operator+(const Base_String& other) const { return Base_String(myData + other.myData); }
 
     bool operator==(const Base_String& other) const { return myData == other.myData; }
@@ -53,7 +57,11 @@ public:
     // The text as UTF-8; unpaired surrogates become U+FFFD.
     std::string ToUtf8() const;
 
-    Base_UTF16String& Append(const Base_UTF16String& other) { myData += other.myData; return *this; }
+    Base_UTF16String& Append(const Base_UTF16String& other)
+    {
+        myData += other.myData;
+        return *this;
+    }
     Base_UTF16String operator+(const Base_UTF16String& other) const { return Base_UTF16String(myData + other.myData); }
 
     bool operator==(const Base_UTF16String& other) const { return myData == other.myData; }

@@ -11,7 +11,8 @@ class ModelAlgo_BRepMesherParameters
 {
 public:
     // How finely curved faces are meshed (planar faces come out the same at every level).
-    enum Granularity : int {
+    enum Granularity : int
+    {
         Coarse = 0, // deflection 2 % of the edge size, 0.5 rad
         Medium = 1, // 0.5 %, 0.25 rad
         Fine = 2    // 0.1 %, 0.1 rad
@@ -20,7 +21,9 @@ public:
     ModelAlgo_BRepMesherParameters() = default;
     // `perShell`: one triangle set per shell (true) or one per face (false).
     ModelAlgo_BRepMesherParameters(Granularity granularity, bool perShell)
-        : myGranularity(granularity), myPerShell(perShell) {}
+        : myGranularity(granularity), myPerShell(perShell)
+    {
+    }
 
     Granularity GetGranularity() const { return myGranularity; }
     void SetGranularity(Granularity granularity) { myGranularity = granularity; }

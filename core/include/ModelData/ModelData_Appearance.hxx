@@ -16,7 +16,10 @@ public:
     float G() const { return myG; }
     float B() const { return myB; }
     float A() const { return myA; }
-    bool operator==(const ModelData_Color& o) const { return myR == o.myR && myG == o.myG && myB == o.myB && myA == o.myA; }
+    bool operator==(const ModelData_Color& o) const
+    {
+        return myR == o.myR && myG == o.myG && myB == o.myB && myA == o.myA;
+    }
     bool operator!=(const ModelData_Color& o) const { return !(*this == o); }
 
 private:

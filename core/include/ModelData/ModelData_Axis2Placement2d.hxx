@@ -17,7 +17,9 @@ public:
     // an indirect one has it clockwise.
     ModelData_Axis2Placement2d(const ModelData_Point2d& location, const ModelData_Direction2d& xDirection,
                                bool isDirect = true)
-        : myLocation(location), myXDirection(xDirection), myIsDirect(isDirect) {}
+        : myLocation(location), myXDirection(xDirection), myIsDirect(isDirect)
+    {
+    }
 
     const ModelData_Point2d& Location() const { return myLocation; }
     const ModelData_Direction2d& XDirection() const { return myXDirection; }

@@ -24,7 +24,10 @@ public:
 
     // The implementation object, cast to its concrete class (unchecked).
     template <typename T>
-    T* Impl() const { return static_cast<T*>(myImpl.get()); }
+    T* Impl() const
+    {
+        return static_cast<T*>(myImpl.get());
+    }
     const std::shared_ptr<internal::Base_HandledObject>& ImplHandle() const { return myImpl; }
 
     bool operator==(const ModelData_BaseObject& other) const { return myImpl == other.myImpl; }
@@ -32,8 +35,7 @@ public:
 
 protected:
     ModelData_BaseObject() = default;
-    explicit ModelData_BaseObject(std::shared_ptr<internal::Base_HandledObject> impl)
-        : myImpl(std::move(impl)) {}
+    explicit ModelData_BaseObject(std::shared_ptr<internal::Base_HandledObject> impl) : myImpl(std::move(impl)) {}
 
     std::shared_ptr<internal::Base_HandledObject> myImpl;
 };

@@ -9,7 +9,8 @@
 namespace vorna {
 
 // What a body is made of.
-enum ModelData_BodyType {
+enum ModelData_BodyType
+{
     ModelData_BT_Undefined = 0, // empty
     ModelData_BT_Wireframe = 1, // edges and wires only
     ModelData_BT_Acorn = 2,     // vertices only

@@ -13,8 +13,7 @@ namespace internal {
 class ModelData_PMIDataImpl : public Base_HandledObject
 {
 public:
-    ModelData_PMIDataImpl(const Base_UTF16String& kind, const Base_UTF16String& text)
-        : myKind(kind), myText(text) {}
+    ModelData_PMIDataImpl(const Base_UTF16String& kind, const Base_UTF16String& text) : myKind(kind), myText(text) {}
     const Base_UTF16String& Kind() const { return myKind; }
     const Base_UTF16String& Text() const { return myText; }
 
@@ -30,7 +29,9 @@ class ModelData_PMIData : public ModelData_BaseObject
 public:
     ModelData_PMIData(const Base_UTF16String& kind, const Base_UTF16String& text);
     explicit ModelData_PMIData(std::shared_ptr<internal::ModelData_PMIDataImpl> impl)
-        : ModelData_BaseObject(std::move(impl)) {}
+        : ModelData_BaseObject(std::move(impl))
+    {
+    }
     ModelData_PMIData(std::nullptr_t) {}
 
     // Both throw std::logic_error on a null item.

@@ -11,7 +11,8 @@
 namespace vorna {
 
 // Type ids of the poly shapes, as TypeId and GetTypeId report them.
-enum ModelData_PolyShapeTypeId : int {
+enum ModelData_PolyShapeTypeId : int
+{
     ModelData_PSTI_IndexedTriangleSet = 1,
     ModelData_PSTI_PolyLineSet = 2,
     ModelData_PSTI_PolyPointSet = 3
@@ -28,7 +29,9 @@ public:
 protected:
     ModelData_PolyShape() = default;
     explicit ModelData_PolyShape(std::shared_ptr<internal::Base_HandledObject> impl)
-        : ModelData_BaseObject(std::move(impl)) {}
+        : ModelData_BaseObject(std::move(impl))
+    {
+    }
 };
 
 // A poly shape that owns an array of vertex coordinates.
@@ -44,7 +47,9 @@ public:
 protected:
     ModelData_PolyVertexSet() = default;
     explicit ModelData_PolyVertexSet(std::shared_ptr<internal::Base_HandledObject> impl)
-        : ModelData_PolyShape(std::move(impl)) {}
+        : ModelData_PolyShape(std::move(impl))
+    {
+    }
 };
 
 // The poly shapes of a representation, in order.

@@ -4,7 +4,8 @@
 
 namespace vorna {
 
-enum ModelData_RepresentationMask : unsigned int {
+enum ModelData_RepresentationMask : unsigned int
+{
     ModelData_RM_BRep = 0x01,
     ModelData_RM_FineLOD = 0x10,
     ModelData_RM_MediumLOD = 0x20,

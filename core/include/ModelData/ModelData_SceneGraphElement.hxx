@@ -57,7 +57,9 @@ public:
 
 protected:
     explicit ModelData_SceneGraphElement(std::shared_ptr<internal::Base_HandledObject> impl)
-        : ModelData_BaseObject(std::move(impl)) {}
+        : ModelData_BaseObject(std::move(impl))
+    {
+    }
 };
 
 } // namespace vorna

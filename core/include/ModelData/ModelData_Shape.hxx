@@ -5,8 +5,8 @@
 #include <ModelData/ModelData_ShapeType.hxx>
 
 #include <TopExp_Explorer.hxx>
-#include <TopoDS_Shape.hxx>
 #include <TopTools_ShapeMapHasher.hxx>
+#include <TopoDS_Shape.hxx>
 
 #include <cstddef>
 
@@ -67,8 +67,8 @@ struct ModelData_OrientedShapeHash
 {
     std::size_t operator()(const ModelData_Shape& s) const
     {
-        return static_cast<std::size_t>(s.ToOCC().HashCode(2147483647)) * 4u
-             + static_cast<std::size_t>(s.ToOCC().Orientation());
+        return static_cast<std::size_t>(s.ToOCC().HashCode(2147483647)) * 4u +
+               static_cast<std::size_t>(s.ToOCC().Orientation());
     }
 };
 

@@ -19,23 +19,23 @@ namespace vorna {
 namespace internal {
 // Throws std::invalid_argument naming the expected kind.
 [[noreturn]] void ModelData_ThrowShapeKindMismatch(const char* expected);
-}
+} // namespace internal
 
-#define VORNA_DECLARE_SHAPE_KIND(Name, OccType, Kind, Downcast)                            \
-    class ModelData_##Name : public ModelData_Shape                                          \
-    {                                                                                        \
-    public:                                                                                  \
-        ModelData_##Name() = default;                                                        \
-        ModelData_##Name(const OccType& shape) : ModelData_Shape(shape) {}                   \
-        const OccType& ToOCC() const { return Downcast(myShape); }                           \
-        static bool CompareType(const ModelData_Shape& s) { return s.Type() == (Kind); }     \
-        static ModelData_##Name Cast(const ModelData_Shape& s)                               \
-        {                                                                                    \
-            if (!CompareType(s)) {                                                           \
-                internal::ModelData_ThrowShapeKindMismatch(#Name);                           \
-            }                                                                                \
-            return ModelData_##Name(Downcast(s.ToOCC()));                                    \
-        }                                                                                    \
+#define VORNA_DECLARE_SHAPE_KIND(Name, OccType, Kind, Downcast)                          \
+    class ModelData_##Name : public ModelData_Shape                                      \
+    {                                                                                    \
+    public:                                                                              \
+        ModelData_##Name() = default;                                                    \
+        ModelData_##Name(const OccType& shape) : ModelData_Shape(shape) {}               \
+        const OccType& ToOCC() const { return Downcast(myShape); }                       \
+        static bool CompareType(const ModelData_Shape& s) { return s.Type() == (Kind); } \
+        static ModelData_##Name Cast(const ModelData_Shape& s)                           \
+        {                                                                                \
+            if (!CompareType(s)) {                                                       \
+                internal::ModelData_ThrowShapeKindMismatch(#Name);                       \
+            }                                                                            \
+            return ModelData_##Name(Downcast(s.ToOCC()));                                \
+        }                                                                                \
     };
 
 VORNA_DECLARE_SHAPE_KIND(Solid, TopoDS_Solid, ModelData_ST_Solid, TopoDS::Solid)

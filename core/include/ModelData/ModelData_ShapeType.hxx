@@ -6,7 +6,8 @@
 
 namespace vorna {
 
-enum ModelData_ShapeType {
+enum ModelData_ShapeType
+{
     ModelData_ST_Compound = TopAbs_COMPOUND,
     ModelData_ST_CompoundSolid = TopAbs_COMPSOLID,
     ModelData_ST_Solid = TopAbs_SOLID,

@@ -148,8 +148,8 @@ bool AlgoRecognition_Curve2d::Perform()
         myResult = myCurve;
         return true;
     }
-    if (myInLast - myInFirst >= THE_UNBOUNDED || std::max(std::abs(myInFirst), std::abs(myInLast)) >= THE_UNBOUNDED
-        || !(myInLast > myInFirst)) {
+    if (myInLast - myInFirst >= THE_UNBOUNDED || std::max(std::abs(myInFirst), std::abs(myInLast)) >= THE_UNBOUNDED ||
+        !(myInLast > myInFirst)) {
         return false;
     }
 

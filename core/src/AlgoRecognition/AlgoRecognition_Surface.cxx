@@ -205,9 +205,9 @@ bool AlgoRecognition_Surface::Perform()
         myResult = mySurface;
         return true;
     }
-    if (myUMax - myUMin >= THE_UNBOUNDED || myVMax - myVMin >= THE_UNBOUNDED
-        || std::max(std::abs(myUMin), std::abs(myUMax)) >= THE_UNBOUNDED
-        || std::max(std::abs(myVMin), std::abs(myVMax)) >= THE_UNBOUNDED) {
+    if (myUMax - myUMin >= THE_UNBOUNDED || myVMax - myVMin >= THE_UNBOUNDED ||
+        std::max(std::abs(myUMin), std::abs(myUMax)) >= THE_UNBOUNDED ||
+        std::max(std::abs(myVMin), std::abs(myVMax)) >= THE_UNBOUNDED) {
         return false;
     }
 

@@ -42,7 +42,8 @@ const TopTools_ListOfShape& AlgoTopo_EdgeFaceIncidenceMap::Faces(const TopoDS_Ed
     return list ? *list : THE_EMPTY;
 }
 
-TopoDS_Face AlgoTopo_EdgeFaceIncidenceMap::FindSecondIncidentFace(const TopoDS_Edge& edge, const TopoDS_Face& face) const
+TopoDS_Face AlgoTopo_EdgeFaceIncidenceMap::FindSecondIncidentFace(const TopoDS_Edge& edge,
+                                                                  const TopoDS_Face& face) const
 {
     for (TopTools_ListOfShape::Iterator it(Faces(edge)); it.More(); it.Next()) {
         if (!it.Value().IsSame(face)) {

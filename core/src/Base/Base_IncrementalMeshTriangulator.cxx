@@ -10,9 +10,11 @@
 namespace vorna {
 namespace internal {
 
-Base_IncrementalMeshTriangulator::Base_IncrementalMeshTriangulator(
-    const TopoDS_Shape& shape, double linearDeflection, bool isRelative, double maxSize, bool inParallel,
-    double angularDeflection, double minSize, bool internalVertices, bool controlSurfaceDeflection, int version)
+Base_IncrementalMeshTriangulator::Base_IncrementalMeshTriangulator(const TopoDS_Shape& shape, double linearDeflection,
+                                                                   bool isRelative, double maxSize, bool inParallel,
+                                                                   double angularDeflection, double minSize,
+                                                                   bool internalVertices, bool controlSurfaceDeflection,
+                                                                   int version)
     : myShape(shape), myLinearDeflection(linearDeflection), myIsRelative(isRelative), myMaxSize(maxSize),
       myInParallel(inParallel), myAngularDeflection(angularDeflection), myMinSize(minSize),
       myInternalVertices(internalVertices), myControlSurfaceDeflection(controlSurfaceDeflection), myVersion(version)
@@ -21,8 +23,8 @@ Base_IncrementalMeshTriangulator::Base_IncrementalMeshTriangulator(
 
 void Base_IncrementalMeshTriangulator::Perform()
 {
-    if (!(myLinearDeflection > 0.0) || !(myAngularDeflection > 0.0) || std::isnan(myMinSize) || myMinSize < 0.0
-        || (myVersion != 1 && myVersion != 2) || myMaxSize < std::numeric_limits<double>::max()) {
+    if (!(myLinearDeflection > 0.0) || !(myAngularDeflection > 0.0) || std::isnan(myMinSize) || myMinSize < 0.0 ||
+        (myVersion != 1 && myVersion != 2) || myMaxSize < std::numeric_limits<double>::max()) {
         throw std::invalid_argument("Base_IncrementalMeshTriangulator: invalid mesh parameters");
     }
     myDone = false;

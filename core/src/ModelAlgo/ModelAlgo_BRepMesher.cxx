@@ -30,13 +30,10 @@ struct MeshSettings
 MeshSettings SettingsOf(ModelAlgo_BRepMesherParameters::Granularity granularity)
 {
     switch (granularity) {
-    case ModelAlgo_BRepMesherParameters::Coarse:
-        return {0.02, 0.5};
-    case ModelAlgo_BRepMesherParameters::Fine:
-        return {0.001, 0.1};
+    case ModelAlgo_BRepMesherParameters::Coarse: return {0.02, 0.5};
+    case ModelAlgo_BRepMesherParameters::Fine: return {0.001, 0.1};
     case ModelAlgo_BRepMesherParameters::Medium:
-    default:
-        return {0.005, 0.25};
+    default: return {0.005, 0.25};
     }
 }
 

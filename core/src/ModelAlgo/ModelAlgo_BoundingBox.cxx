@@ -126,7 +126,8 @@ void ModelAlgo_BoundingBox::Compute(const ModelData_Shape& shape, ModelData_Box&
     AddShapeBox(shape.ToOCC(), box);
 }
 
-void ModelAlgo_BoundingBox::Compute(const ModelData_Shape& shape, const ModelData_Transformation& trsf, ModelData_Box& box)
+void ModelAlgo_BoundingBox::Compute(const ModelData_Shape& shape, const ModelData_Transformation& trsf,
+                                    ModelData_Box& box)
 {
     if (shape.IsNull()) {
         return;

@@ -87,7 +87,8 @@ std::vector<int> WeldWithin(const std::vector<ModelData_Point>& points, double t
                         }
                         // The earliest kept vertex within reach, whatever cell it is in.
                         for (int k = cellIt->second; k >= 0; k = next[static_cast<std::size_t>(k)]) {
-                            const ModelData_Point& q = points[static_cast<std::size_t>(kept[static_cast<std::size_t>(k)])];
+                            const ModelData_Point& q =
+                                points[static_cast<std::size_t>(kept[static_cast<std::size_t>(k)])];
                             const double ex = p.X() - q.X(), ey = p.Y() - q.Y(), ez = p.Z() - q.Z();
                             if (ex * ex + ey * ey + ez * ez <= squared && (best < 0 || k < best)) {
                                 best = k;
@@ -221,8 +222,7 @@ ModelData_IndexedTriangleSet ModelAlgo_MeshSewer::Perform(const ModelData_Indexe
     }
     if (set.HasUVCoordinates()) {
         const std::vector<int> indices = keptCorners(set.UVCoordinateIndices());
-        sewn.AddUVCoordinates(set.UVCoordinates().data(), set.UVCoordinates().size(), indices.data(),
-                              indices.size());
+        sewn.AddUVCoordinates(set.UVCoordinates().data(), set.UVCoordinates().size(), indices.data(), indices.size());
     }
     if (set.HasColors()) {
         const std::vector<int> indices = keptCorners(set.ColorIndices());

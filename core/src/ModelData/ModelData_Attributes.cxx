@@ -8,7 +8,9 @@ namespace vorna {
 using internal::CheckedImpl;
 
 ModelData_Appearance::ModelData_Appearance()
-    : ModelData_BaseObject(std::make_shared<internal::ModelData_AppearanceImpl>()) {}
+    : ModelData_BaseObject(std::make_shared<internal::ModelData_AppearanceImpl>())
+{
+}
 
 ModelData_Appearance::ModelData_Appearance(const ModelData_Color& color) : ModelData_Appearance()
 {
@@ -26,7 +28,9 @@ void ModelData_Appearance::SetColor(const ModelData_Color& color)
 }
 
 ModelData_PropertyTable::ModelData_PropertyTable()
-    : ModelData_BaseObject(std::make_shared<internal::ModelData_PropertyTableImpl>()) {}
+    : ModelData_BaseObject(std::make_shared<internal::ModelData_PropertyTableImpl>())
+{
+}
 
 namespace {
 void SetEntry(std::vector<ModelData_PropertyTable::Entry>& entries, const Base_UTF16String& name,
@@ -44,12 +48,14 @@ void SetEntry(std::vector<ModelData_PropertyTable::Entry>& entries, const Base_U
 
 void ModelData_PropertyTable::Add(const Base_UTF16String& name, double value)
 {
-    SetEntry(CheckedImpl<internal::ModelData_PropertyTableImpl>(*this, "ModelData_PropertyTable")->Entries, name, value);
+    SetEntry(CheckedImpl<internal::ModelData_PropertyTableImpl>(*this, "ModelData_PropertyTable")->Entries, name,
+             value);
 }
 
 void ModelData_PropertyTable::Add(const Base_UTF16String& name, const Base_UTF16String& value)
 {
-    SetEntry(CheckedImpl<internal::ModelData_PropertyTableImpl>(*this, "ModelData_PropertyTable")->Entries, name, value);
+    SetEntry(CheckedImpl<internal::ModelData_PropertyTableImpl>(*this, "ModelData_PropertyTable")->Entries, name,
+             value);
 }
 
 std::size_t ModelData_PropertyTable::NumberOfProperties() const
@@ -73,7 +79,9 @@ const std::vector<ModelData_PropertyTable::Entry>& ModelData_PropertyTable::Entr
 }
 
 ModelData_PMIData::ModelData_PMIData(const Base_UTF16String& kind, const Base_UTF16String& text)
-    : ModelData_BaseObject(std::make_shared<internal::ModelData_PMIDataImpl>(kind, text)) {}
+    : ModelData_BaseObject(std::make_shared<internal::ModelData_PMIDataImpl>(kind, text))
+{
+}
 
 const Base_UTF16String& ModelData_PMIData::Kind() const
 {

@@ -22,8 +22,8 @@ ModelData_Body ModelData_BRepRepresentationImpl::Add(const ModelData_Shape& shap
     return body;
 }
 
-const ModelData_BRepRepresentationImpl::Subshape* ModelData_BRepRepresentationImpl::FindSubshape(
-    const ModelData_Shape& shape) const
+const ModelData_BRepRepresentationImpl::Subshape*
+ModelData_BRepRepresentationImpl::FindSubshape(const ModelData_Shape& shape) const
 {
     if (shape.IsNull()) {
         return nullptr;
@@ -79,16 +79,28 @@ ModelData_BRepRepresentationImpl* RepImpl(const ModelData_BRepRepresentation& re
 } // namespace
 
 ModelData_BRepRepresentation::ModelData_BRepRepresentation()
-    : ModelData_BaseObject(std::make_shared<ModelData_BRepRepresentationImpl>()) {}
+    : ModelData_BaseObject(std::make_shared<ModelData_BRepRepresentationImpl>())
+{
+}
 
-ModelData_BRepRepresentation::ModelData_BRepRepresentation(const ModelData_Shape& shape) : ModelData_BRepRepresentation()
+ModelData_BRepRepresentation::ModelData_BRepRepresentation(const ModelData_Shape& shape)
+    : ModelData_BRepRepresentation()
 {
     Add(shape);
 }
 
-const ModelData_BodyList& ModelData_BRepRepresentation::Get() const { return RepImpl(*this)->Bodies(); }
-ModelData_Body ModelData_BRepRepresentation::Add(const ModelData_Shape& shape) { return RepImpl(*this)->Add(shape); }
-bool ModelData_BRepRepresentation::HasSubshapes() const { return RepImpl(*this)->HasSubshapes(); }
+const ModelData_BodyList& ModelData_BRepRepresentation::Get() const
+{
+    return RepImpl(*this)->Bodies();
+}
+ModelData_Body ModelData_BRepRepresentation::Add(const ModelData_Shape& shape)
+{
+    return RepImpl(*this)->Add(shape);
+}
+bool ModelData_BRepRepresentation::HasSubshapes() const
+{
+    return RepImpl(*this)->HasSubshapes();
+}
 
 void ModelData_BRepRepresentation::SetName(const ModelData_Shape& shape, const Base_UTF16String& name)
 {

@@ -18,8 +18,14 @@ const Handle(Geom2d_Curve)& CheckedCurve(const Handle(Geom2d_Curve)& curve)
 
 } // namespace
 
-double ModelData_Curve2d::FirstParameter() const { return CheckedCurve(myCurve)->FirstParameter(); }
-double ModelData_Curve2d::LastParameter() const { return CheckedCurve(myCurve)->LastParameter(); }
+double ModelData_Curve2d::FirstParameter() const
+{
+    return CheckedCurve(myCurve)->FirstParameter();
+}
+double ModelData_Curve2d::LastParameter() const
+{
+    return CheckedCurve(myCurve)->LastParameter();
+}
 
 ModelData_Point2d ModelData_Curve2d::Value(double parameter) const
 {

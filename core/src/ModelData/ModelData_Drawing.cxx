@@ -29,7 +29,9 @@ void AppendNonNull(std::vector<Item>& list, const Item& item, const char* nullMe
 // --- curve set -----------------------------------------------------------------
 
 ModelData_DrawingCurveSet::ModelData_DrawingCurveSet()
-    : ModelData_BaseObject(std::make_shared<ModelData_DrawingCurveSetImpl>()) {}
+    : ModelData_BaseObject(std::make_shared<ModelData_DrawingCurveSetImpl>())
+{
+}
 
 void ModelData_DrawingCurveSet::AddCurve(const ModelData_Curve2d& curve)
 {
@@ -45,7 +47,9 @@ const std::vector<ModelData_Curve2d>& ModelData_DrawingCurveSet::Curves() const
 // --- view ----------------------------------------------------------------------
 
 ModelData_DrawingView::ModelData_DrawingView(const ModelData_Axis2Placement2d& placement)
-    : ModelData_BaseObject(std::make_shared<ModelData_DrawingViewImpl>(placement)) {}
+    : ModelData_BaseObject(std::make_shared<ModelData_DrawingViewImpl>(placement))
+{
+}
 
 const ModelData_Axis2Placement2d& ModelData_DrawingView::Placement() const
 {
@@ -65,7 +69,9 @@ const std::vector<ModelData_DrawingCurveSet>& ModelData_DrawingView::CurveSets()
 
 // --- sheet ---------------------------------------------------------------------
 
-ModelData_DrawingSheet::ModelData_DrawingSheet() : ModelData_BaseObject(std::make_shared<ModelData_DrawingSheetImpl>()) {}
+ModelData_DrawingSheet::ModelData_DrawingSheet() : ModelData_BaseObject(std::make_shared<ModelData_DrawingSheetImpl>())
+{
+}
 
 void ModelData_DrawingSheet::AddView(const ModelData_DrawingView& view)
 {

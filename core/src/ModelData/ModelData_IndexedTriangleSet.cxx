@@ -30,8 +30,8 @@ void CheckIndices(const int* indices, std::size_t indexCount, std::size_t count,
     }
     for (std::size_t i = 0; i < indexCount; ++i) {
         if (indices[i] < 0 || static_cast<std::size_t>(indices[i]) >= count) {
-            throw std::invalid_argument(std::string("ModelData_IndexedTriangleSet::") + what + ": index "
-                                        + std::to_string(indices[i]) + " out of range");
+            throw std::invalid_argument(std::string("ModelData_IndexedTriangleSet::") + what + ": index " +
+                                        std::to_string(indices[i]) + " out of range");
         }
     }
 }
@@ -40,8 +40,8 @@ void CheckIndices(const int* indices, std::size_t indexCount, std::size_t count,
 std::size_t CornerSlot(std::size_t faceCount, std::size_t face, int corner)
 {
     if (face >= faceCount || corner < 0 || corner > 2) {
-        throw std::out_of_range("ModelData_IndexedTriangleSet: face " + std::to_string(face) + " corner "
-                                + std::to_string(corner) + " out of range");
+        throw std::out_of_range("ModelData_IndexedTriangleSet: face " + std::to_string(face) + " corner " +
+                                std::to_string(corner) + " out of range");
     }
     return 3 * face + static_cast<std::size_t>(corner);
 }
@@ -55,8 +55,8 @@ void AddAttribute(ModelData_IndexedTriangleSetImpl& impl, std::vector<T>& values
         throw std::logic_error(std::string("ModelData_IndexedTriangleSet::") + what + ": the set has them already");
     }
     if (indexCount != impl.CoordinateIndices.size()) {
-        throw std::invalid_argument(std::string("ModelData_IndexedTriangleSet::") + what
-                                    + ": one index per corner of every face is needed");
+        throw std::invalid_argument(std::string("ModelData_IndexedTriangleSet::") + what +
+                                    ": one index per corner of every face is needed");
     }
     if (count > 0 && !data) {
         throw std::invalid_argument(std::string("ModelData_IndexedTriangleSet::") + what + ": null values");
@@ -82,15 +82,14 @@ struct PositionKey
     std::uint64_t Bits[3];
 
     explicit PositionKey(const ModelData_Point& p)
-        : Bits{CoordinateBits(p.X()), CoordinateBits(p.Y()), CoordinateBits(p.Z())} {}
+        : Bits{CoordinateBits(p.X()), CoordinateBits(p.Y()), CoordinateBits(p.Z())}
+    {
+    }
     bool operator==(const PositionKey& o) const
     {
         return Bits[0] == o.Bits[0] && Bits[1] == o.Bits[1] && Bits[2] == o.Bits[2];
     }
-    std::size_t Hash() const
-    {
-        return static_cast<std::size_t>(Mix(Mix(Mix(Bits[0]) ^ Bits[1]) ^ Bits[2]));
-    }
+    std::size_t Hash() const { return static_cast<std::size_t>(Mix(Mix(Mix(Bits[0]) ^ Bits[1]) ^ Bits[2])); }
     // The 64-bit finaliser of MurmurHash3: every input bit reaches every output bit, so
     // that coordinates with zero low mantissa bits still spread over the table.
     static std::uint64_t Mix(std::uint64_t x)
@@ -148,7 +147,9 @@ std::vector<int> WeldPositions(std::vector<ModelData_Point>& points)
 } // namespace
 
 ModelData_IndexedTriangleSet::ModelData_IndexedTriangleSet()
-    : ModelData_PolyVertexSet(std::make_shared<ModelData_IndexedTriangleSetImpl>()) {}
+    : ModelData_PolyVertexSet(std::make_shared<ModelData_IndexedTriangleSetImpl>())
+{
+}
 
 int ModelData_IndexedTriangleSet::GetTypeId()
 {
@@ -213,8 +214,8 @@ void ModelData_IndexedTriangleSet::AddNormals(const ModelData_Vectorf* normals, 
     AddAttribute(*impl, impl->Normals, impl->NormalIndices, normals, count, indices, indexCount, "AddNormals");
 }
 
-void ModelData_IndexedTriangleSet::AddUVCoordinates(const ModelData_Point2d* uvs, std::size_t count,
-                                                    const int* indices, std::size_t indexCount)
+void ModelData_IndexedTriangleSet::AddUVCoordinates(const ModelData_Point2d* uvs, std::size_t count, const int* indices,
+                                                    std::size_t indexCount)
 {
     ModelData_IndexedTriangleSetImpl* impl = SetImpl(*this);
     AddAttribute(*impl, impl->UVCoordinates, impl->UVCoordinateIndices, uvs, count, indices, indexCount,

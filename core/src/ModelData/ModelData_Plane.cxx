@@ -29,8 +29,8 @@ bool IsFinite(const gp_XYZ& xyz)
 // The position, or std::invalid_argument when its location or a direction is not finite.
 const gp_Ax3& CheckedFinite(const gp_Ax3& position)
 {
-    if (!IsFinite(position.Location().XYZ()) || !IsFinite(position.Direction().XYZ())
-        || !IsFinite(position.XDirection().XYZ()) || !IsFinite(position.YDirection().XYZ())) {
+    if (!IsFinite(position.Location().XYZ()) || !IsFinite(position.Direction().XYZ()) ||
+        !IsFinite(position.XDirection().XYZ()) || !IsFinite(position.YDirection().XYZ())) {
         throw std::invalid_argument("ModelData_Plane: the plane has a not-a-number or infinite coordinate");
     }
     return position;
@@ -55,7 +55,8 @@ ModelData_Plane::ModelData_Plane(const ModelData_Point& location, const ModelDat
     mySurface = new Geom_Plane(CheckedFinite(gp_Ax3(location.ToOCC(), normal, x)));
 }
 
-ModelData_Plane::ModelData_Plane(const gp_Pln& plane) : ModelData_Surface(new Geom_Plane(CheckedFinite(plane.Position())))
+ModelData_Plane::ModelData_Plane(const gp_Pln& plane)
+    : ModelData_Surface(new Geom_Plane(CheckedFinite(plane.Position())))
 {
 }
 
@@ -74,7 +75,10 @@ ModelData_Plane ModelData_Plane::Cast(const ModelData_Surface& surface)
     return plane;
 }
 
-ModelData_Point ModelData_Plane::Location() const { return ModelData_Point(CheckedPlane(mySurface)->Location()); }
+ModelData_Point ModelData_Plane::Location() const
+{
+    return ModelData_Point(CheckedPlane(mySurface)->Location());
+}
 
 ModelData_Direction ModelData_Plane::Direction() const
 {
@@ -103,6 +107,9 @@ ModelData_Point2d ModelData_Plane::Parameters(const ModelData_Point& point) cons
     return ModelData_Point2d(u, v);
 }
 
-gp_Pln ModelData_Plane::ToOCC() const { return CheckedPlane(mySurface)->Pln(); }
+gp_Pln ModelData_Plane::ToOCC() const
+{
+    return CheckedPlane(mySurface)->Pln();
+}
 
 } // namespace vorna

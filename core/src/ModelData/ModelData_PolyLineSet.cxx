@@ -22,15 +22,17 @@ ModelData_PolyLineSetImpl* LineImpl(const ModelData_BaseObject& set)
 std::size_t Slot(const ModelData_PolyLineSetImpl& impl, std::size_t polyLine, std::size_t i)
 {
     if (polyLine + 1 >= impl.Starts.size() || i >= impl.Starts[polyLine + 1] - impl.Starts[polyLine]) {
-        throw std::out_of_range("ModelData_PolyLineSet: polyline " + std::to_string(polyLine) + " vertex "
-                                + std::to_string(i) + " out of range");
+        throw std::out_of_range("ModelData_PolyLineSet: polyline " + std::to_string(polyLine) + " vertex " +
+                                std::to_string(i) + " out of range");
     }
     return impl.Starts[polyLine] + i;
 }
 
 } // namespace
 
-ModelData_PolyLineSet::ModelData_PolyLineSet() : ModelData_PolyVertexSet(std::make_shared<ModelData_PolyLineSetImpl>()) {}
+ModelData_PolyLineSet::ModelData_PolyLineSet() : ModelData_PolyVertexSet(std::make_shared<ModelData_PolyLineSetImpl>())
+{
+}
 
 int ModelData_PolyLineSet::GetTypeId()
 {

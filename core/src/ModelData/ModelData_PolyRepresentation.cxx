@@ -29,7 +29,9 @@ const std::vector<ModelData_Point>& ModelData_PolyVertexSet::Coordinates() const
 }
 
 ModelData_PolyRepresentation::ModelData_PolyRepresentation()
-    : ModelData_BaseObject(std::make_shared<internal::ModelData_PolyRepresentationImpl>()) {}
+    : ModelData_BaseObject(std::make_shared<internal::ModelData_PolyRepresentationImpl>())
+{
+}
 
 const ModelData_PolyShapeList& ModelData_PolyRepresentation::Get() const
 {

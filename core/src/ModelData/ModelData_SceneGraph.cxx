@@ -64,20 +64,41 @@ bool Reaches(const ModelData_SceneGraphElement& from, const ModelData_SceneGraph
 
 // --- element ---------------------------------------------------------------
 
-bool ModelData_SceneGraphElement::IsPart() const { return HasKind(*this, ModelData_SceneGraphElementImpl::Kind::Part); }
-bool ModelData_SceneGraphElement::IsAssembly() const { return HasKind(*this, ModelData_SceneGraphElementImpl::Kind::Assembly); }
-bool ModelData_SceneGraphElement::IsInstance() const { return HasKind(*this, ModelData_SceneGraphElementImpl::Kind::Instance); }
+bool ModelData_SceneGraphElement::IsPart() const
+{
+    return HasKind(*this, ModelData_SceneGraphElementImpl::Kind::Part);
+}
+bool ModelData_SceneGraphElement::IsAssembly() const
+{
+    return HasKind(*this, ModelData_SceneGraphElementImpl::Kind::Assembly);
+}
+bool ModelData_SceneGraphElement::IsInstance() const
+{
+    return HasKind(*this, ModelData_SceneGraphElementImpl::Kind::Instance);
+}
 
-const Base_UTF16String& ModelData_SceneGraphElement::Name() const { return ElementImpl(*this)->Name; }
-void ModelData_SceneGraphElement::SetName(const Base_UTF16String& name) { ElementImpl(*this)->Name = name; }
+const Base_UTF16String& ModelData_SceneGraphElement::Name() const
+{
+    return ElementImpl(*this)->Name;
+}
+void ModelData_SceneGraphElement::SetName(const Base_UTF16String& name)
+{
+    ElementImpl(*this)->Name = name;
+}
 
-ModelData_Appearance ModelData_SceneGraphElement::Appearance() const { return ElementImpl(*this)->Appearance; }
+ModelData_Appearance ModelData_SceneGraphElement::Appearance() const
+{
+    return ElementImpl(*this)->Appearance;
+}
 void ModelData_SceneGraphElement::SetAppearance(const ModelData_Appearance& appearance)
 {
     ElementImpl(*this)->Appearance = appearance;
 }
 
-ModelData_PropertyTable ModelData_SceneGraphElement::Properties() const { return ElementImpl(*this)->Properties; }
+ModelData_PropertyTable ModelData_SceneGraphElement::Properties() const
+{
+    return ElementImpl(*this)->Properties;
+}
 
 void ModelData_SceneGraphElement::AddProperties(const ModelData_PropertyTable& table)
 {
@@ -115,12 +136,18 @@ void ModelData_SceneGraphElement::AddToLayer(const ModelData_Layer& layer)
     }
 }
 
-const std::vector<ModelData_Layer>& ModelData_SceneGraphElement::Layers() const { return ElementImpl(*this)->Layers; }
+const std::vector<ModelData_Layer>& ModelData_SceneGraphElement::Layers() const
+{
+    return ElementImpl(*this)->Layers;
+}
 
 // --- part ------------------------------------------------------------------
 
 ModelData_Part::ModelData_Part() : ModelData_SceneGraphElement(std::make_shared<ModelData_PartImpl>()) {}
-ModelData_Part::ModelData_Part(const Base_UTF16String& name) : ModelData_Part() { SetName(name); }
+ModelData_Part::ModelData_Part(const Base_UTF16String& name) : ModelData_Part()
+{
+    SetName(name);
+}
 
 ModelData_Part ModelData_Part::Cast(const ModelData_SceneGraphElement& element)
 {
@@ -138,7 +165,9 @@ int LodSlot(unsigned int lod)
     case ModelData_RM_FineLOD: return 0;
     case ModelData_RM_MediumLOD: return 1;
     case ModelData_RM_CoarseLOD: return 2;
-    default: throw std::invalid_argument("ModelData_Part::AddRepresentation: the level of detail must be one of fine, medium or coarse");
+    default:
+        throw std::invalid_argument(
+            "ModelData_Part::AddRepresentation: the level of detail must be one of fine, medium or coarse");
     }
 }
 } // namespace
@@ -179,7 +208,10 @@ bool ModelData_Part::HasRepresentations() const
 // --- instance --------------------------------------------------------------
 
 ModelData_Instance::ModelData_Instance() : ModelData_SceneGraphElement(std::make_shared<ModelData_InstanceImpl>()) {}
-ModelData_Instance::ModelData_Instance(const Base_UTF16String& name) : ModelData_Instance() { SetName(name); }
+ModelData_Instance::ModelData_Instance(const Base_UTF16String& name) : ModelData_Instance()
+{
+    SetName(name);
+}
 
 ModelData_Instance::ModelData_Instance(const ModelData_SceneGraphElement& reference,
                                        const ModelData_Transformation& trsf, const Base_UTF16String& name)
@@ -231,7 +263,10 @@ void ModelData_Instance::SetReference(const ModelData_SceneGraphElement& referen
 // --- assembly --------------------------------------------------------------
 
 ModelData_Assembly::ModelData_Assembly() : ModelData_SceneGraphElement(std::make_shared<ModelData_AssemblyImpl>()) {}
-ModelData_Assembly::ModelData_Assembly(const Base_UTF16String& name) : ModelData_Assembly() { SetName(name); }
+ModelData_Assembly::ModelData_Assembly(const Base_UTF16String& name) : ModelData_Assembly()
+{
+    SetName(name);
+}
 
 ModelData_Assembly ModelData_Assembly::Cast(const ModelData_SceneGraphElement& element)
 {
@@ -263,7 +298,10 @@ ModelData_Instance ModelData_Assembly::AddInstance(const ModelData_SceneGraphEle
     return instance;
 }
 
-std::size_t ModelData_Assembly::NumberOfInstances() const { return Instances().size(); }
+std::size_t ModelData_Assembly::NumberOfInstances() const
+{
+    return Instances().size();
+}
 
 const std::vector<ModelData_Instance>& ModelData_Assembly::Instances() const
 {
@@ -272,13 +310,20 @@ const std::vector<ModelData_Instance>& ModelData_Assembly::Instances() const
 
 // --- model -----------------------------------------------------------------
 
-ModelData_Model::ModelData_Model(const Base_UTF16String& name) : ModelData_BaseObject(std::make_shared<ModelData_ModelImpl>())
+ModelData_Model::ModelData_Model(const Base_UTF16String& name)
+    : ModelData_BaseObject(std::make_shared<ModelData_ModelImpl>())
 {
     Impl<ModelData_ModelImpl>()->Name = name;
 }
 
-const Base_UTF16String& ModelData_Model::Name() const { return CheckedImpl<ModelData_ModelImpl>(*this, "ModelData_Model")->Name; }
-void ModelData_Model::SetName(const Base_UTF16String& name) { CheckedImpl<ModelData_ModelImpl>(*this, "ModelData_Model")->Name = name; }
+const Base_UTF16String& ModelData_Model::Name() const
+{
+    return CheckedImpl<ModelData_ModelImpl>(*this, "ModelData_Model")->Name;
+}
+void ModelData_Model::SetName(const Base_UTF16String& name)
+{
+    CheckedImpl<ModelData_ModelImpl>(*this, "ModelData_Model")->Name = name;
+}
 
 void ModelData_Model::AddRoot(const ModelData_SceneGraphElement& element)
 {
@@ -340,7 +385,8 @@ void ModelData_AcceptElement(const ModelData_SceneGraphElement& element, ModelDa
         const ModelData_Assembly assembly = ModelData_Assembly::Cast(element);
         if (visitor.VisitEnter(assembly)) {
             // A copy of the list, so that a visitor adding instances does not invalidate the walk.
-            const std::vector<ModelData_Instance> instances = assembly.Instances(); // NOLINT(performance-unnecessary-copy-initialization)
+            const std::vector<ModelData_Instance> instances =
+                assembly.Instances(); // NOLINT(performance-unnecessary-copy-initialization)
             for (const auto& instance : instances) {
                 ModelData_AcceptElement(instance, visitor);
             }

@@ -31,7 +31,12 @@ public:
 class ModelData_SceneGraphElementImpl : public Base_HandledObject
 {
 public:
-    enum class Kind { Part, Assembly, Instance };
+    enum class Kind
+    {
+        Part,
+        Assembly,
+        Instance
+    };
     explicit ModelData_SceneGraphElementImpl(Kind kind) : ElementKind(kind) {}
 
     const Kind ElementKind;

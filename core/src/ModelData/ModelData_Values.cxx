@@ -193,9 +193,18 @@ ModelData_Box& ModelData_Box::Add(const ModelData_Box& box)
     return *this;
 }
 
-double ModelData_Box::XRange() const { return IsInfinite() ? 0.0 : myMax.X() - myMin.X(); }
-double ModelData_Box::YRange() const { return IsInfinite() ? 0.0 : myMax.Y() - myMin.Y(); }
-double ModelData_Box::ZRange() const { return IsInfinite() ? 0.0 : myMax.Z() - myMin.Z(); }
+double ModelData_Box::XRange() const
+{
+    return IsInfinite() ? 0.0 : myMax.X() - myMin.X();
+}
+double ModelData_Box::YRange() const
+{
+    return IsInfinite() ? 0.0 : myMax.Y() - myMin.Y();
+}
+double ModelData_Box::ZRange() const
+{
+    return IsInfinite() ? 0.0 : myMax.Z() - myMin.Z();
+}
 
 double ModelData_Box::Diagonal() const
 {
@@ -212,8 +221,8 @@ ModelData_Point ModelData_Box::Center() const
 
 bool ModelData_Box::IsOut(const ModelData_Point& p) const
 {
-    return p.X() < myMin.X() || p.X() > myMax.X() || p.Y() < myMin.Y() || p.Y() > myMax.Y() || p.Z() < myMin.Z()
-        || p.Z() > myMax.Z();
+    return p.X() < myMin.X() || p.X() > myMax.X() || p.Y() < myMin.Y() || p.Y() > myMax.Y() || p.Z() < myMin.Z() ||
+           p.Z() > myMax.Z();
 }
 
 ModelData_Box ModelData_Box::Transformed(const ModelData_Transformation& trsf) const
