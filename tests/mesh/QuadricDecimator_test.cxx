@@ -143,10 +143,10 @@ TEST(QuadricDecimator, ClosedSphereStaysClosedAndClose)
     ASSERT_TRUE(test::IsClosedAndOriented(welded));
     ASSERT_GT(welded.NumberOfFaces(), 10000u);
     // Copies, to see afterwards that the input is left untouched.
-    const std::vector<ModelData_Point> input =
-        sphere.Coordinates(); // NOLINT(performance-unnecessary-copy-initialization)
-    const std::vector<int> inputFaces =
-        sphere.CoordinateIndices(); // NOLINT(performance-unnecessary-copy-initialization)
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
+    const std::vector<ModelData_Point> input = sphere.Coordinates();
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
+    const std::vector<int> inputFaces = sphere.CoordinateIndices();
 
     const ModelData_IndexedTriangleSet result = DecimateSet(sphere);
     const double ratio = static_cast<double>(result.NumberOfFaces()) / welded.NumberOfFaces();

@@ -385,8 +385,8 @@ void ModelData_AcceptElement(const ModelData_SceneGraphElement& element, ModelDa
         const ModelData_Assembly assembly = ModelData_Assembly::Cast(element);
         if (visitor.VisitEnter(assembly)) {
             // A copy of the list, so that a visitor adding instances does not invalidate the walk.
-            const std::vector<ModelData_Instance> instances =
-                assembly.Instances(); // NOLINT(performance-unnecessary-copy-initialization)
+            // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
+            const std::vector<ModelData_Instance> instances = assembly.Instances();
             for (const auto& instance : instances) {
                 ModelData_AcceptElement(instance, visitor);
             }
