@@ -8,6 +8,7 @@
 #include <BRep_Tool.hxx>
 #include <BndLib_Add2dCurve.hxx>
 #include <ElSLib.hxx>
+#include <Geom_Plane.hxx>
 #include <Geom_Surface.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
@@ -23,8 +24,13 @@ namespace internal {
 
 namespace {
 
-// Pieces tested against one face per chunk (one intersector each).
+// Pieces tested against one face per chunk (one intersector each), and per chunk of
+// a curved face in the parallel run: a ray against a curved face costs a hundred
+// times one against a planar face, so a curved face with many candidates is spread
+// over the threads. The cost of a curved face's ray, in planar rays, orders the chunks.
 constexpr std::size_t THE_CANDIDATE_GRAIN = 8192;
+constexpr std::size_t THE_CURVED_CANDIDATE_GRAIN = 16;
+constexpr std::size_t THE_CURVED_RAY_COST = 100;
 // The ray starts this far behind the sample (in the line's parameter).
 constexpr double THE_RAY_START = -40.0;
 constexpr double THE_RAY_END = 1e20;
@@ -75,7 +81,6 @@ void ModelProjectorImpl_BRepHiddenLineTest::ComputeFaceVisibility(const Handle(G
     VORNA_ASSERT(lengthScale > 0.0);
     myLengthScale = lengthScale;
     myPrecisionScale = precisionScale;
-    myPartlyCovered.clear();
     ComputeShapeBoxes2d(plane, parallel);
     const gp_Dir towardsViewer = plane->Position().Direction().Reversed();
     myTowardsViewer = towardsViewer;
@@ -150,14 +155,14 @@ void ModelProjectorImpl_BRepHiddenLineTest::ComputeShapeBoxes2d(const Handle(Geo
     });
 }
 
-void ModelProjectorImpl_BRepHiddenLineTest::MakeVisibilitySamples()
+void ModelProjectorImpl_BRepHiddenLineTest::MakeVisibilitySamples(bool parallel)
 {
     mySamples.assign(myCurves.Size(), Sample());
-    for (std::size_t j = 0; j < myCurves.Size(); ++j) {
+    AdvancedGeomImpl_ParallelFor(parallel, myCurves.Size(), [&](std::size_t j) {
         const ModelProjectorImpl_Curve* curve = myCurves.Curve(j);
         const Handle(Geom2d_Curve)& c = curve->Curve2d();
         if (c.IsNull()) {
-            continue;
+            return;
         }
         const double t = 0.5 * (c->FirstParameter() + c->LastParameter());
         Sample& sample = mySamples[j];
@@ -169,7 +174,7 @@ void ModelProjectorImpl_BRepHiddenLineTest::MakeVisibilitySamples()
         } else {
             sample.Point3d = curve->Curve3d()->Value(t);
         }
-    }
+    });
 }
 
 void ModelProjectorImpl_BRepHiddenLineTest::CollectFaceCandidates(bool parallel)
@@ -188,6 +193,10 @@ void ModelProjectorImpl_BRepHiddenLineTest::CollectFaceCandidates(bool parallel)
         return ua < ub || (ua == ub && a < b);
     });
     myCandidates.assign(myFaceBoxes.size(), std::vector<std::size_t>());
+    myFirstHider = std::vector<std::atomic<std::size_t>>(myCurves.Size());
+    for (std::atomic<std::size_t>& hider : myFirstHider) {
+        hider.store(myFaceBoxes.size(), std::memory_order_relaxed);
+    }
     AdvancedGeomImpl_ParallelFor(parallel, myFaceBoxes.size(), [&](std::size_t k) {
         const Bnd_Box2d& box = myFaceBoxes[k].Box;
         if (box.IsVoid()) {
@@ -210,10 +219,39 @@ void ModelProjectorImpl_BRepHiddenLineTest::CollectFaceCandidates(bool parallel)
 void ModelProjectorImpl_BRepHiddenLineTest::TestVisibilityByFaces(const gp_Dir& towardsViewer, double precisionScale,
                                                                   bool parallel)
 {
-    MakeVisibilitySamples();
+    MakeVisibilitySamples(parallel);
     CollectFaceCandidates(parallel);
-    AdvancedGeomImpl_ParallelFor(parallel, myFaceBoxes.size(), [&](std::size_t k) {
-        TestFaceCandidates(k, towardsViewer, precisionScale, parallel);
+    if (!parallel) {
+        for (std::size_t k = 0; k < myFaceBoxes.size(); ++k) {
+            TestFaceCandidates(k, towardsViewer, precisionScale, false);
+        }
+        return;
+    }
+    // A few curved faces with hundreds of candidates each carry most of the work: cut
+    // into small chunks and begun costliest first, they no longer leave one thread
+    // running alone at the end.
+    struct Chunk
+    {
+        std::size_t Face;
+        std::size_t Begin;
+        std::size_t End;
+        std::size_t Cost;
+    };
+    std::vector<Chunk> chunks;
+    for (std::size_t k = 0; k < myFaceBoxes.size(); ++k) {
+        const std::size_t n = myCandidates[k].size();
+        const bool planar = !Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(myFaceBoxes[k].Face)).IsNull();
+        const std::size_t grain = planar ? THE_CANDIDATE_GRAIN : THE_CURVED_CANDIDATE_GRAIN;
+        for (std::size_t begin = 0; begin < n; begin += grain) {
+            const std::size_t end = std::min(n, begin + grain);
+            chunks.push_back({k, begin, end, (end - begin) * (planar ? 1 : THE_CURVED_RAY_COST)});
+        }
+    }
+    std::stable_sort(chunks.begin(), chunks.end(), [](const Chunk& a, const Chunk& b) { return a.Cost > b.Cost; });
+    AdvancedGeomImpl_ParallelForInOrder(true, chunks.size(), [&](std::size_t c) {
+        const Chunk& chunk = chunks[c];
+        const std::size_t* list = myCandidates[chunk.Face].data();
+        TestPiecesAgainstFace(chunk.Face, list + chunk.Begin, list + chunk.End, towardsViewer, precisionScale);
     });
 }
 
@@ -224,15 +262,17 @@ void ModelProjectorImpl_BRepHiddenLineTest::TestFaceCandidates(std::size_t k, co
     const std::vector<std::size_t>& list = myCandidates[k];
     AdvancedGeomImpl_ParallelForChunks(parallel, list.size(), THE_CANDIDATE_GRAIN,
                                        [&](std::size_t begin, std::size_t end) {
-                                           TestPiecesAgainstFace(myFaceBoxes[k], list.data() + begin, list.data() + end,
+                                           TestPiecesAgainstFace(k, list.data() + begin, list.data() + end,
                                                                  towardsViewer, precisionScale);
                                        });
 }
 
-void ModelProjectorImpl_BRepHiddenLineTest::TestPiecesAgainstFace(const FaceBox& record, const std::size_t* begin,
+void ModelProjectorImpl_BRepHiddenLineTest::TestPiecesAgainstFace(std::size_t k, const std::size_t* begin,
                                                                   const std::size_t* end, const gp_Dir& towardsViewer,
                                                                   double precisionScale) const
 {
+    VORNA_ASSERT(k < myFaceBoxes.size() && myFirstHider.size() == myCurves.Size());
+    const FaceBox& record = myFaceBoxes[k];
     // Built on the first ray that can meet the face.
     std::optional<ModelProjectorImpl_BRepFaceRayIntersector> intersector;
     const double scale = std::abs(precisionScale);
@@ -248,8 +288,8 @@ void ModelProjectorImpl_BRepHiddenLineTest::TestPiecesAgainstFace(const FaceBox&
             curve->MarkHidden();
             continue;
         }
-        if (curve->IsHidden()) {
-            continue;
+        if (myFirstHider[j].load(std::memory_order_relaxed) < k) {
+            continue; // a face before this one hides it already
         }
         const gp_Lin ray(mySamples[j].Point3d, towardsViewer);
         if (!box.IsVoid() &&
@@ -274,10 +314,8 @@ void ModelProjectorImpl_BRepHiddenLineTest::TestPiecesAgainstFace(const FaceBox&
             for (int p = 1; p <= intersector->NbPoints(); ++p) {
                 if (intersector->Parameter(p) > threshold) {
                     curve->MarkHidden();
-                    const Handle(Geom2d_Curve)& c = curve->Curve2d();
-                    if (!intersector->IsPlanar() && (record.Box.IsOut(c->Value(c->FirstParameter())) ||
-                                                     record.Box.IsOut(c->Value(c->LastParameter())))) {
-                        myPartlyCovered.push_back(j);
+                    std::atomic<std::size_t>& hider = myFirstHider[j];
+                    for (std::size_t seen = hider.load(); k < seen && !hider.compare_exchange_weak(seen, k);) {
                     }
                     break;
                 }
@@ -363,9 +401,25 @@ bool ModelProjectorImpl_BRepHiddenLineTest::IsHiddenAt(std::size_t j, double t, 
 std::vector<ModelProjectorImpl_BRepHiddenLineTest::Refinement>
 ModelProjectorImpl_BRepHiddenLineTest::RefineCurvedCovers(bool parallel) const
 {
-    std::vector<std::size_t> pieces(myPartlyCovered.begin(), myPartlyCovered.end());
-    std::sort(pieces.begin(), pieces.end());
-    pieces.erase(std::unique(pieces.begin(), pieces.end()), pieces.end());
+    // The pieces whose first hiding face is curved and leaves an end of the piece
+    // outside its extent, in piece order.
+    std::vector<std::size_t> pieces;
+    std::vector<signed char> planar(myFaceBoxes.size(), -1);
+    for (std::size_t j = 0; j < myFirstHider.size(); ++j) {
+        const std::size_t k = myFirstHider[j].load();
+        if (k >= myFaceBoxes.size()) {
+            continue;
+        }
+        const FaceBox& record = myFaceBoxes[k];
+        if (planar[k] < 0) {
+            planar[k] = Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(record.Face)).IsNull() ? 0 : 1;
+        }
+        const Handle(Geom2d_Curve)& c = myCurves.Curve(j)->Curve2d();
+        if (planar[k] == 0 &&
+            (record.Box.IsOut(c->Value(c->FirstParameter())) || record.Box.IsOut(c->Value(c->LastParameter())))) {
+            pieces.push_back(j);
+        }
+    }
     // One slot per piece, filled in parallel chunks (each with its own intersectors)
     // and gathered in piece order.
     std::vector<Refinement> slots(pieces.size());

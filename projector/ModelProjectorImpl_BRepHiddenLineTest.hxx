@@ -19,8 +19,7 @@
 #include <gp_Pnt.hxx>
 #include <gp_Pnt2d.hxx>
 
-#include <tbb/concurrent_vector.h>
-
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -60,8 +59,8 @@ public:
     // piece's sample towards the viewer (the plane's negated normal) meets it farther
     // than |precisionScale| * min(0.1, tolerance) along the ray, where the tolerance is
     // the piece's (at least 1e-5), and 100 times that against one of the piece's own
-    // faces. Runs faces, and chunks of 8192 pieces per face, in parallel when
-    // `parallel` is set. Never marks a piece visible. `lengthScale`
+    // faces. Runs chunks of the faces' candidates in parallel when `parallel` is set
+    // (TestVisibilityByFaces). Never marks a piece visible. `lengthScale`
     // (ModelProjectorImpl_LengthScale) multiplies every absolute length of the test:
     // the face-box gaps, the tolerance floor 1e-5 and the cap 0.1, and, below 1, the
     // pieces' own tolerances. An OCCT failure on one ray and face leaves that face
@@ -72,11 +71,19 @@ public:
     // Steps of ComputeFaceVisibility.
     void IndexCurvesByShape();
     void ComputeShapeBoxes2d(const Handle(Geom_Plane)& plane, bool parallel);
-    void MakeVisibilitySamples();
+    void MakeVisibilitySamples(bool parallel = false);
+    // Also forgets which faces hid which pieces.
     void CollectFaceCandidates(bool parallel);
+    // Serially: the faces in order, each with one chunk of all its candidates. In
+    // parallel: one loop over chunks of the faces' candidates (small chunks on curved
+    // faces, whose rays cost far more), the costliest first. A piece is tested against
+    // face k unless a face of lower index hid it already, so which pieces count as
+    // partly covered (RefineCurvedCovers) does not depend on the order in which faces
+    // and chunks finish.
     void TestVisibilityByFaces(const gp_Dir& towardsViewer, double precisionScale, bool parallel);
     void TestFaceCandidates(std::size_t k, const gp_Dir& towardsViewer, double precisionScale, bool parallel) const;
-    void TestPiecesAgainstFace(const FaceBox& face, const std::size_t* begin, const std::size_t* end,
+    // Tests the candidates [begin, end) of face box record k.
+    void TestPiecesAgainstFace(std::size_t k, const std::size_t* begin, const std::size_t* end,
                                const gp_Dir& towardsViewer, double precisionScale) const;
 
     // A piece part of which may be visible although its middle is hidden: a curved
@@ -91,9 +98,10 @@ public:
         std::vector<bool> Hidden; // one per sub-range
     };
 
-    // After ComputeFaceVisibility: samples each such piece at 16 points (every face
-    // whose extent holds a sample is tried) and cuts it, by bisection, where the
-    // samples change state. Pieces whose samples all agree are left out. Runs in
+    // After ComputeFaceVisibility: takes the pieces whose first hiding face (in face
+    // order) is curved and leaves an end of the piece outside its extent, samples
+    // each such piece at 16 points (every face whose extent holds a sample is tried)
+    // and cuts it, by bisection, where the samples change state. Pieces whose samples all agree are left out. Runs in
     // parallel chunks of pieces when `parallel` is set; the result is in piece order
     // either way.
     std::vector<Refinement> RefineCurvedCovers(bool parallel) const;
@@ -125,8 +133,9 @@ private:
     std::vector<std::vector<std::size_t>> myCandidates;
     double myPrecisionScale = 0.0;
     gp_Dir myTowardsViewer;
-    // Pieces hidden by a curved face whose extent an end of the piece leaves.
-    mutable tbb::concurrent_vector<std::size_t> myPartlyCovered;
+    // Per piece, the lowest index of a face box record whose face hides it (the size
+    // of the records when none does): the face the serial order would find first.
+    mutable std::vector<std::atomic<std::size_t>> myFirstHider;
 };
 
 } // namespace internal
