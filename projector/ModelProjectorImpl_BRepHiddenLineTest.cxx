@@ -15,9 +15,10 @@
 #include <TopoDS.hxx>
 #include <gp_Lin.hxx>
 
+#include <tbb/enumerable_thread_specific.h>
+
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 namespace vorna {
 namespace internal {
@@ -248,11 +249,19 @@ void ModelProjectorImpl_BRepHiddenLineTest::TestVisibilityByFaces(const gp_Dir& 
         }
     }
     std::stable_sort(chunks.begin(), chunks.end(), [](const Chunk& a, const Chunk& b) { return a.Cost > b.Cost; });
+    // Each thread builds a face's intersector once, whichever chunks of that face it
+    // takes: the first ray on a curved face builds its classification structures.
+    tbb::enumerable_thread_specific<std::vector<std::unique_ptr<ModelProjectorImpl_BRepFaceRayIntersector>>> caches(
+        [this] { return std::vector<std::unique_ptr<ModelProjectorImpl_BRepFaceRayIntersector>>(myFaceBoxes.size()); });
     AdvancedGeomImpl_ParallelForInOrder(true, chunks.size(), [&](std::size_t c) {
         const Chunk& chunk = chunks[c];
         const std::size_t* list = myCandidates[chunk.Face].data();
-        TestPiecesAgainstFace(chunk.Face, list + chunk.Begin, list + chunk.End, towardsViewer, precisionScale);
+        TestPiecesAgainstFace(chunk.Face, list + chunk.Begin, list + chunk.End, towardsViewer, precisionScale,
+                              caches.local()[chunk.Face]);
     });
+    // The chunks skip pieces that any face hid already, whatever its index: the face
+    // found may not be the first in face order, which decides the refinement.
+    SettleFirstHiders(towardsViewer, precisionScale);
 }
 
 void ModelProjectorImpl_BRepHiddenLineTest::TestFaceCandidates(std::size_t k, const gp_Dir& towardsViewer,
@@ -271,16 +280,15 @@ void ModelProjectorImpl_BRepHiddenLineTest::TestPiecesAgainstFace(std::size_t k,
                                                                   const std::size_t* end, const gp_Dir& towardsViewer,
                                                                   double precisionScale) const
 {
+    std::unique_ptr<ModelProjectorImpl_BRepFaceRayIntersector> intersector;
+    TestPiecesAgainstFace(k, begin, end, towardsViewer, precisionScale, intersector);
+}
+
+void ModelProjectorImpl_BRepHiddenLineTest::TestPiecesAgainstFace(
+    std::size_t k, const std::size_t* begin, const std::size_t* end, const gp_Dir& towardsViewer,
+    double precisionScale, std::unique_ptr<ModelProjectorImpl_BRepFaceRayIntersector>& intersector) const
+{
     VORNA_ASSERT(k < myFaceBoxes.size() && myFirstHider.size() == myCurves.Size());
-    const FaceBox& record = myFaceBoxes[k];
-    // Built on the first ray that can meet the face.
-    std::optional<ModelProjectorImpl_BRepFaceRayIntersector> intersector;
-    const double scale = std::abs(precisionScale);
-    const double floor = THE_MINIMAL_TOLERANCE * myLengthScale;
-    const double cap = THE_LARGEST_THRESHOLD * myLengthScale;
-    const double toleranceFactor = std::min(1.0, myLengthScale);
-    const TopoDS_Face& face = record.Face;
-    const Bnd_Box& box = record.Box3d;
     for (const std::size_t* it = begin; it != end; ++it) {
         const std::size_t j = *it;
         ModelProjectorImpl_Curve* curve = myCurves.Curve(j);
@@ -288,43 +296,113 @@ void ModelProjectorImpl_BRepHiddenLineTest::TestPiecesAgainstFace(std::size_t k,
             curve->MarkHidden();
             continue;
         }
-        if (myFirstHider[j].load(std::memory_order_relaxed) < k) {
-            continue; // a face before this one hides it already
+        if (curve->IsHidden()) {
+            continue;
         }
-        const gp_Lin ray(mySamples[j].Point3d, towardsViewer);
-        if (!box.IsVoid() &&
-            (box.IsOut(ray) || FarthestAlong(box, ray) <= scale * THE_MINIMAL_THRESHOLD * myLengthScale)) {
-            continue; // the ray passes beside the face, or meets it only behind the sample
-        }
-        double tolerance = std::max(floor, curve->Tolerance() * toleranceFactor);
-        if (IsOnOwnFace(j, face)) {
-            // An edge lies on its own faces, a silhouette on its face: a hit there at
-            // about zero is no cover.
-            tolerance *= THE_OWN_FACE_FACTOR;
-        }
-        const double threshold = scale * std::min(cap, tolerance);
-        try {
-            if (!intersector) {
-                intersector.emplace(face, myLengthScale);
+        if (HidesSample(k, j, towardsViewer, precisionScale, intersector)) {
+            curve->MarkHidden();
+            std::atomic<std::size_t>& hider = myFirstHider[j];
+            for (std::size_t seen = hider.load(); k < seen && !hider.compare_exchange_weak(seen, k);) {
             }
-            if (!intersector->MayMeetBeyond(ray, threshold)) {
-                continue; // the ray crosses the face's plane behind the sample or at it
+        }
+    }
+}
+
+bool ModelProjectorImpl_BRepHiddenLineTest::HidesSample(
+    std::size_t k, std::size_t j, const gp_Dir& towardsViewer, double precisionScale,
+    std::unique_ptr<ModelProjectorImpl_BRepFaceRayIntersector>& intersector) const
+{
+    const FaceBox& record = myFaceBoxes[k];
+    const ModelProjectorImpl_Curve* curve = myCurves.Curve(j);
+    const double scale = std::abs(precisionScale);
+    const TopoDS_Face& face = record.Face;
+    const Bnd_Box& box = record.Box3d;
+    const gp_Lin ray(mySamples[j].Point3d, towardsViewer);
+    if (!box.IsVoid() &&
+        (box.IsOut(ray) || FarthestAlong(box, ray) <= scale * THE_MINIMAL_THRESHOLD * myLengthScale)) {
+        return false; // the ray passes beside the face, or meets it only behind the sample
+    }
+    double tolerance = std::max(THE_MINIMAL_TOLERANCE * myLengthScale, curve->Tolerance() * std::min(1.0, myLengthScale));
+    if (IsOnOwnFace(j, face)) {
+        // An edge lies on its own faces, a silhouette on its face: a hit there at
+        // about zero is no cover.
+        tolerance *= THE_OWN_FACE_FACTOR;
+    }
+    const double threshold = scale * std::min(THE_LARGEST_THRESHOLD * myLengthScale, tolerance);
+    try {
+        // `intersector`, of this face, is built on the first ray that can meet the face.
+        if (!intersector) {
+            intersector = std::make_unique<ModelProjectorImpl_BRepFaceRayIntersector>(face, myLengthScale);
+        }
+        if (!intersector->MayMeetBeyond(ray, threshold)) {
+            return false; // the ray crosses the face's plane behind the sample or at it
+        }
+        intersector->Perform(ray, THE_RAY_START * myLengthScale, THE_RAY_END);
+        for (int p = 1; p <= intersector->NbPoints(); ++p) {
+            if (intersector->Parameter(p) > threshold) {
+                return true;
             }
-            intersector->Perform(ray, THE_RAY_START * myLengthScale, THE_RAY_END);
-            for (int p = 1; p <= intersector->NbPoints(); ++p) {
-                if (intersector->Parameter(p) > threshold) {
-                    curve->MarkHidden();
-                    std::atomic<std::size_t>& hider = myFirstHider[j];
-                    for (std::size_t seen = hider.load(); k < seen && !hider.compare_exchange_weak(seen, k);) {
-                    }
+        }
+    } catch (const Standard_Failure&) {
+        // OCCT failed on this ray and face (often with an empty message): the face
+        // hides nothing here rather than the whole drawing being lost.
+    }
+    return false;
+}
+
+bool ModelProjectorImpl_BRepHiddenLineTest::IsCurvedCoverOf(std::size_t k, std::size_t j) const
+{
+    const FaceBox& record = myFaceBoxes[k];
+    if (!Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(record.Face)).IsNull()) {
+        return false;
+    }
+    const Handle(Geom2d_Curve)& c = myCurves.Curve(j)->Curve2d();
+    return record.Box.IsOut(c->Value(c->FirstParameter())) || record.Box.IsOut(c->Value(c->LastParameter()));
+}
+
+void ModelProjectorImpl_BRepHiddenLineTest::SettleFirstHiders(const gp_Dir& towardsViewer, double precisionScale)
+{
+    // The faces whose candidate each piece is, in face order.
+    std::vector<std::vector<std::size_t>> faces(myCurves.Size());
+    for (std::size_t k = 0; k < myCandidates.size(); ++k) {
+        for (const std::size_t j : myCandidates[k]) {
+            faces[j].push_back(k);
+        }
+    }
+    std::vector<signed char> planar(myFaceBoxes.size());
+    for (std::size_t k = 0; k < myFaceBoxes.size(); ++k) {
+        planar[k] = Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(myFaceBoxes[k].Face)).IsNull() ? 0 : 1;
+    }
+    tbb::enumerable_thread_specific<std::vector<std::unique_ptr<ModelProjectorImpl_BRepFaceRayIntersector>>> caches(
+        [this] { return std::vector<std::unique_ptr<ModelProjectorImpl_BRepFaceRayIntersector>>(myFaceBoxes.size()); });
+    AdvancedGeomImpl_ParallelForChunks(true, myCurves.Size(), 64, [&](std::size_t begin, std::size_t end) {
+        std::vector<std::unique_ptr<ModelProjectorImpl_BRepFaceRayIntersector>>& intersectors = caches.local();
+        for (std::size_t j = begin; j < end; ++j) {
+            const std::size_t hider = myFirstHider[j].load();
+            if (hider >= myFaceBoxes.size()) {
+                continue;
+            }
+            // Only a curved cover of lower index than the hider found can change what
+            // the first hider in face order is taken for; otherwise it does not matter
+            // which face that is.
+            const std::vector<std::size_t>& list = faces[j];
+            const bool mayMatter = std::any_of(list.begin(), list.end(), [&](std::size_t k) {
+                return k <= hider && planar[k] == 0 && IsCurvedCoverOf(k, j);
+            });
+            if (!mayMatter) {
+                continue;
+            }
+            for (const std::size_t k : list) {
+                if (k >= hider) {
+                    break;
+                }
+                if (HidesSample(k, j, towardsViewer, precisionScale, intersectors[k])) {
+                    myFirstHider[j].store(k);
                     break;
                 }
             }
-        } catch (const Standard_Failure&) {
-            // OCCT failed on this ray and face (often with an empty message): the face
-            // hides nothing here rather than the whole drawing being lost.
         }
-    }
+    });
 }
 
 bool ModelProjectorImpl_BRepHiddenLineTest::IsOnOwnFace(std::size_t j, const TopoDS_Face& face) const
@@ -404,19 +482,9 @@ ModelProjectorImpl_BRepHiddenLineTest::RefineCurvedCovers(bool parallel) const
     // The pieces whose first hiding face is curved and leaves an end of the piece
     // outside its extent, in piece order.
     std::vector<std::size_t> pieces;
-    std::vector<signed char> planar(myFaceBoxes.size(), -1);
     for (std::size_t j = 0; j < myFirstHider.size(); ++j) {
         const std::size_t k = myFirstHider[j].load();
-        if (k >= myFaceBoxes.size()) {
-            continue;
-        }
-        const FaceBox& record = myFaceBoxes[k];
-        if (planar[k] < 0) {
-            planar[k] = Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(record.Face)).IsNull() ? 0 : 1;
-        }
-        const Handle(Geom2d_Curve)& c = myCurves.Curve(j)->Curve2d();
-        if (planar[k] == 0 &&
-            (record.Box.IsOut(c->Value(c->FirstParameter())) || record.Box.IsOut(c->Value(c->LastParameter())))) {
+        if (k < myFaceBoxes.size() && IsCurvedCoverOf(k, j)) {
             pieces.push_back(j);
         }
     }

@@ -76,15 +76,18 @@ public:
     void CollectFaceCandidates(bool parallel);
     // Serially: the faces in order, each with one chunk of all its candidates. In
     // parallel: one loop over chunks of the faces' candidates (small chunks on curved
-    // faces, whose rays cost far more), the costliest first. A piece is tested against
-    // face k unless a face of lower index hid it already, so which pieces count as
-    // partly covered (RefineCurvedCovers) does not depend on the order in which faces
-    // and chunks finish.
+    // faces, whose rays cost far more), the costliest first, then SettleFirstHiders,
+    // so that which pieces count as partly covered (RefineCurvedCovers) does not
+    // depend on the order in which faces and chunks finish.
     void TestVisibilityByFaces(const gp_Dir& towardsViewer, double precisionScale, bool parallel);
     void TestFaceCandidates(std::size_t k, const gp_Dir& towardsViewer, double precisionScale, bool parallel) const;
     // Tests the candidates [begin, end) of face box record k.
     void TestPiecesAgainstFace(std::size_t k, const std::size_t* begin, const std::size_t* end,
                                const gp_Dir& towardsViewer, double precisionScale) const;
+
+    // After the parallel face tests: makes each hidden piece's recorded hider the
+    // first face in face order that hides it, where that can decide the refinement.
+    void SettleFirstHiders(const gp_Dir& towardsViewer, double precisionScale);
 
     // A piece part of which may be visible although its middle is hidden: a curved
     // face hides its middle and an end of the piece lies outside that face's extent
@@ -118,6 +121,16 @@ private:
         std::vector<std::unique_ptr<ModelProjectorImpl_BRepFaceRayIntersector>> Intersectors;
         std::size_t LastHider = static_cast<std::size_t>(-1);
     };
+    // TestPiecesAgainstFace with the face's intersector given (built there when null).
+    void TestPiecesAgainstFace(std::size_t k, const std::size_t* begin, const std::size_t* end,
+                               const gp_Dir& towardsViewer, double precisionScale,
+                               std::unique_ptr<ModelProjectorImpl_BRepFaceRayIntersector>& intersector) const;
+    // Whether the face of record k hides the sample of piece j (`intersector` is that
+    // face's, built when null).
+    bool HidesSample(std::size_t k, std::size_t j, const gp_Dir& towardsViewer, double precisionScale,
+                     std::unique_ptr<ModelProjectorImpl_BRepFaceRayIntersector>& intersector) const;
+    // Face k is curved and an end of piece j lies outside its extent.
+    bool IsCurvedCoverOf(std::size_t k, std::size_t j) const;
     // Curve j lies on `face`: an edge piece on one of its faces, an outline on its own face.
     bool IsOnOwnFace(std::size_t j, const TopoDS_Face& face) const;
     // Whether a face hides the point of piece j at 2D parameter t.
@@ -133,8 +146,9 @@ private:
     std::vector<std::vector<std::size_t>> myCandidates;
     double myPrecisionScale = 0.0;
     gp_Dir myTowardsViewer;
-    // Per piece, the lowest index of a face box record whose face hides it (the size
-    // of the records when none does): the face the serial order would find first.
+    // Per piece, a face box record whose face hides it (the size of the records when
+    // none does): after ComputeFaceVisibility the lowest such index wherever that
+    // decides the refinement, the face the serial order finds first.
     mutable std::vector<std::atomic<std::size_t>> myFirstHider;
 };
 
