@@ -25,13 +25,11 @@ namespace internal {
 
 namespace {
 
-// Pieces tested against one face per chunk (one intersector each), and per chunk of
-// a curved face in the parallel run: a ray against a curved face costs a hundred
-// times one against a planar face, so a curved face with many candidates is spread
-// over the threads. The cost of a curved face's ray, in planar rays, orders the chunks.
+// Pieces tested against one face per chunk. Smaller chunks of the curved faces were
+// tried and made things slower: threads that test rays against the same face slow
+// one another down in OCCT's reference counting of the face's shared topology and
+// locations, and each builds the face's classifier again.
 constexpr std::size_t THE_CANDIDATE_GRAIN = 8192;
-constexpr std::size_t THE_CURVED_CANDIDATE_GRAIN = 16;
-constexpr std::size_t THE_CURVED_RAY_COST = 100;
 // The ray starts this far behind the sample (in the line's parameter).
 constexpr double THE_RAY_START = -40.0;
 constexpr double THE_RAY_END = 1e20;
@@ -228,29 +226,30 @@ void ModelProjectorImpl_BRepHiddenLineTest::TestVisibilityByFaces(const gp_Dir& 
         }
         return;
     }
-    // A few curved faces with hundreds of candidates each carry most of the work: cut
-    // into small chunks and begun costliest first, they no longer leave one thread
-    // running alone at the end.
+    // One loop over chunks of all faces' candidates: the planar faces' first (cheap,
+    // and the pieces they hide are skipped by the curved faces' costly rays), then the
+    // curved faces' chunks, the largest first.
     struct Chunk
     {
         std::size_t Face;
         std::size_t Begin;
         std::size_t End;
-        std::size_t Cost;
+        bool Planar;
     };
     std::vector<Chunk> chunks;
     for (std::size_t k = 0; k < myFaceBoxes.size(); ++k) {
         const std::size_t n = myCandidates[k].size();
         const bool planar = !Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(myFaceBoxes[k].Face)).IsNull();
-        const std::size_t grain = planar ? THE_CANDIDATE_GRAIN : THE_CURVED_CANDIDATE_GRAIN;
-        for (std::size_t begin = 0; begin < n; begin += grain) {
-            const std::size_t end = std::min(n, begin + grain);
-            chunks.push_back({k, begin, end, (end - begin) * (planar ? 1 : THE_CURVED_RAY_COST)});
+        for (std::size_t begin = 0; begin < n; begin += THE_CANDIDATE_GRAIN) {
+            const std::size_t end = std::min(n, begin + THE_CANDIDATE_GRAIN);
+            chunks.push_back({k, begin, end, planar});
         }
     }
-    std::stable_sort(chunks.begin(), chunks.end(), [](const Chunk& a, const Chunk& b) { return a.Cost > b.Cost; });
+    std::stable_sort(chunks.begin(), chunks.end(), [](const Chunk& a, const Chunk& b) {
+        return a.Planar != b.Planar ? a.Planar : a.End - a.Begin > b.End - b.Begin;
+    });
     // Each thread builds a face's intersector once, whichever chunks of that face it
-    // takes: the first ray on a curved face builds its classification structures.
+    // takes (the first ray on a curved face builds its classification structures).
     tbb::enumerable_thread_specific<std::vector<std::unique_ptr<ModelProjectorImpl_BRepFaceRayIntersector>>> caches(
         [this] { return std::vector<std::unique_ptr<ModelProjectorImpl_BRepFaceRayIntersector>>(myFaceBoxes.size()); });
     AdvancedGeomImpl_ParallelForInOrder(true, chunks.size(), [&](std::size_t c) {

@@ -75,10 +75,10 @@ public:
     // Also forgets which faces hid which pieces.
     void CollectFaceCandidates(bool parallel);
     // Serially: the faces in order, each with one chunk of all its candidates. In
-    // parallel: one loop over chunks of the faces' candidates (small chunks on curved
-    // faces, whose rays cost far more), the costliest first, then SettleFirstHiders,
-    // so that which pieces count as partly covered (RefineCurvedCovers) does not
-    // depend on the order in which faces and chunks finish.
+    // parallel: one loop over chunks of the faces' candidates, the planar faces'
+    // first, each skipping the pieces already hidden, then SettleFirstHiders, so that
+    // which pieces count as partly covered (RefineCurvedCovers) does not depend on the
+    // order in which faces and chunks finish.
     void TestVisibilityByFaces(const gp_Dir& towardsViewer, double precisionScale, bool parallel);
     void TestFaceCandidates(std::size_t k, const gp_Dir& towardsViewer, double precisionScale, bool parallel) const;
     // Tests the candidates [begin, end) of face box record k.
