@@ -56,8 +56,8 @@ double Project(const Handle(Geom_Curve)& curve, double first, double last, const
             // A local search may stop at a far point of a winding curve: search the
             // whole range.
             double global = guess;
-            const double other = analysis.Project(curve, point, tolerance, projection, global, first, last,
-                                                  Standard_False);
+            const double other =
+                analysis.Project(curve, point, tolerance, projection, global, first, last, Standard_False);
             if (other < distance || !std::isfinite(distance)) {
                 distance = other;
                 parameter = global;
@@ -152,8 +152,8 @@ int Root(std::vector<int>& parents, int i)
 
 } // namespace
 
-ModelProjectorImpl_BRepCoincidentEdges ModelProjectorImpl_BRepCoincidentEdges::Find(
-    const TopTools_IndexedMapOfShape& edges, double tolerance, bool parallel)
+ModelProjectorImpl_BRepCoincidentEdges
+ModelProjectorImpl_BRepCoincidentEdges::Find(const TopTools_IndexedMapOfShape& edges, double tolerance, bool parallel)
 {
     VORNA_ASSERT(tolerance > 0.0);
     ModelProjectorImpl_BRepCoincidentEdges result;
@@ -281,7 +281,6 @@ std::vector<double> ModelProjectorImpl_BRepCoincidentEdges::MapOntoTwin(const Gr
                                                                         const std::vector<double>& values)
 {
     VORNA_ASSERT(std::is_sorted(values.begin(), values.end()));
-    const double span = group.Last - group.First;
     const double endTolerance = 1e-12 * std::max(1.0, std::abs(group.First) + std::abs(group.Last));
     std::vector<double> mapped;
     mapped.reserve(values.size());
@@ -292,7 +291,7 @@ std::vector<double> ModelProjectorImpl_BRepCoincidentEdges::MapOntoTwin(const Gr
         } else if (group.Last - value <= endTolerance) {
             parameter = twin.Reversed ? twin.First : twin.Last;
         } else {
-            const double guess = LinearGuess(value, group.First, group.First + span, twin.First, twin.Last, twin.Reversed);
+            const double guess = LinearGuess(value, group.First, group.Last, twin.First, twin.Last, twin.Reversed);
             Project(twin.Curve, twin.First, twin.Last, group.Curve->Value(value), guess, group.Tolerance, parameter);
         }
         // Monotone along the twin, whatever a projection near a closed edge's join gave.
