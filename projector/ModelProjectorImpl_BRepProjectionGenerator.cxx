@@ -457,8 +457,12 @@ void ModelProjectorImpl_BRepProjectionGenerator::AppendTwinPieces()
                 }
                 // A copy keeps the piece's state (and edge-on flag).
                 Handle(ModelProjectorImpl_Edge) copy = new ModelProjectorImpl_Edge(piece);
-                copy->SetCurve2d(new Geom2d_TrimmedCurve(*twinCurve, first, last, Standard_True, Standard_True));
-                copy->SetCurve3d(new Geom_TrimmedCurve(twin.Curve, first, last, Standard_True, Standard_True));
+                try {
+                    copy->SetCurve2d(new Geom2d_TrimmedCurve(*twinCurve, first, last, Standard_True, Standard_True));
+                    copy->SetCurve3d(new Geom_TrimmedCurve(twin.Curve, first, last, Standard_True, Standard_True));
+                } catch (const Standard_Failure&) {
+                    continue; // OCCT refused the range: that piece of the copy is left out
+                }
                 copy->SetTolerance(tolerance);
                 copy->SetFaces(faces);
                 copy->SetEdge(twin.Edge);
