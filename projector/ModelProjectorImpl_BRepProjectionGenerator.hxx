@@ -27,7 +27,8 @@ namespace internal {
 // LoadModel turns the scene graph into one shape (every part occurrence placed),
 // names the bodies and keys each face, and each edge that lies on no face, to the
 // body occurrence it belongs to; it prepares what does not depend on the plane,
-// including the points where edges of one solid pass through faces of another.
+// including the points where edges of one solid pass through faces of another and
+// the groups of coincident boundary edges of loose faces (split and judged once).
 // Perform projects the edges (and, where they are traced, silhouettes and section
 // curves), cuts the 2D curves at their crossings and marks the pieces that a face
 // hides; Result gathers the visible pieces grouped by body name, in curve-index and
@@ -122,8 +123,8 @@ private:
     std::vector<ModelProjectorImpl_BRepPiercingPoints::EdgeParameters> myPiercingParameters;
     // Coincident edges; independent of the plane.
     ModelProjectorImpl_BRepCoincidentEdges myCoincidentEdges;
-    // The projection of each twin's whole range, made by BuildEdgeCurves (null when too
-    // short to draw); the twins' pieces are cut out of it.
+    // The projection of each twin's whole range, made by BuildEdgeCurves (absent when
+    // too short to draw); the twins' pieces are cut out of it.
     NCollection_DataMap<TopoDS_Shape, Handle(Geom2d_Curve), TopTools_ShapeMapHasher> myTwinCurves2d;
 };
 
