@@ -268,11 +268,10 @@ void ModelProjectorImpl_BRepHiddenLineTest::TestFaceCandidates(std::size_t k, co
 {
     VORNA_ASSERT(k < myCandidates.size() && k < myFaceBoxes.size());
     const std::vector<std::size_t>& list = myCandidates[k];
-    AdvancedGeomImpl_ParallelForChunks(parallel, list.size(), THE_CANDIDATE_GRAIN,
-                                       [&](std::size_t begin, std::size_t end) {
-                                           TestPiecesAgainstFace(k, list.data() + begin, list.data() + end,
-                                                                 towardsViewer, precisionScale);
-                                       });
+    AdvancedGeomImpl_ParallelForChunks(
+        parallel, list.size(), THE_CANDIDATE_GRAIN, [&](std::size_t begin, std::size_t end) {
+            TestPiecesAgainstFace(k, list.data() + begin, list.data() + end, towardsViewer, precisionScale);
+        });
 }
 
 void ModelProjectorImpl_BRepHiddenLineTest::TestPiecesAgainstFace(std::size_t k, const std::size_t* begin,
@@ -284,8 +283,8 @@ void ModelProjectorImpl_BRepHiddenLineTest::TestPiecesAgainstFace(std::size_t k,
 }
 
 void ModelProjectorImpl_BRepHiddenLineTest::TestPiecesAgainstFace(
-    std::size_t k, const std::size_t* begin, const std::size_t* end, const gp_Dir& towardsViewer,
-    double precisionScale, std::unique_ptr<ModelProjectorImpl_BRepFaceRayIntersector>& intersector) const
+    std::size_t k, const std::size_t* begin, const std::size_t* end, const gp_Dir& towardsViewer, double precisionScale,
+    std::unique_ptr<ModelProjectorImpl_BRepFaceRayIntersector>& intersector) const
 {
     VORNA_ASSERT(k < myFaceBoxes.size() && myFirstHider.size() == myCurves.Size());
     for (const std::size_t* it = begin; it != end; ++it) {
@@ -301,8 +300,7 @@ void ModelProjectorImpl_BRepHiddenLineTest::TestPiecesAgainstFace(
         if (HidesSample(k, j, towardsViewer, precisionScale, intersector)) {
             curve->MarkHidden();
             std::atomic<std::size_t>& hider = myFirstHider[j];
-            for (std::size_t seen = hider.load(); k < seen && !hider.compare_exchange_weak(seen, k);) {
-            }
+            for (std::size_t seen = hider.load(); k < seen && !hider.compare_exchange_weak(seen, k);) {}
         }
     }
 }
@@ -317,11 +315,11 @@ bool ModelProjectorImpl_BRepHiddenLineTest::HidesSample(
     const TopoDS_Face& face = record.Face;
     const Bnd_Box& box = record.Box3d;
     const gp_Lin ray(mySamples[j].Point3d, towardsViewer);
-    if (!box.IsVoid() &&
-        (box.IsOut(ray) || FarthestAlong(box, ray) <= scale * THE_MINIMAL_THRESHOLD * myLengthScale)) {
+    if (!box.IsVoid() && (box.IsOut(ray) || FarthestAlong(box, ray) <= scale * THE_MINIMAL_THRESHOLD * myLengthScale)) {
         return false; // the ray passes beside the face, or meets it only behind the sample
     }
-    double tolerance = std::max(THE_MINIMAL_TOLERANCE * myLengthScale, curve->Tolerance() * std::min(1.0, myLengthScale));
+    double tolerance =
+        std::max(THE_MINIMAL_TOLERANCE * myLengthScale, curve->Tolerance() * std::min(1.0, myLengthScale));
     if (IsOnOwnFace(j, face)) {
         // An edge lies on its own faces, a silhouette on its face: a hit there at
         // about zero is no cover.

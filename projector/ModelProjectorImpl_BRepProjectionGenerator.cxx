@@ -292,8 +292,8 @@ void ModelProjectorImpl_BRepProjectionGenerator::ProjectOutlines()
 {
     const std::vector<Handle(ModelProjectorImpl_Outline)>& outlines = myCurves.Outlines();
     AdvancedGeomImpl_ParallelFor(myParameters.AllowConcurrency(), outlines.size(), [&](std::size_t k) {
-        outlines[k]->SetCurve2d(
-            NormalizeCurve2d(ProjectCurveOnPlane2d(outlines[k]->Curve3d(), myPlane), THE_SHORTEST_LENGTH * myLengthScale));
+        outlines[k]->SetCurve2d(NormalizeCurve2d(ProjectCurveOnPlane2d(outlines[k]->Curve3d(), myPlane),
+                                                 THE_SHORTEST_LENGTH * myLengthScale));
     });
 }
 

@@ -20,8 +20,8 @@
 #include <BRepLib.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
-#include <BRep_Builder.hxx>
 #include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
 #include <GCE2d_MakeSegment.hxx>
 #include <GC_MakeArcOfCircle.hxx>
 #include <GC_MakeSegment.hxx>
@@ -380,11 +380,11 @@ TEST(BRepHiddenLineTest, VerdictsDoNotDependOnTheOrderFacesAreTested)
     // piece is not refined by the ball's cover, in whichever order the faces are tested
     // and their tests finish.
     const Handle(Geom_Plane) plane = new Geom_Plane(gp_Pnt(0, 0, 0), gp_Dir(0, 0, -1));
-    const TopoDS_Face tilted = BRepBuilderAPI_MakeFace(
-        BRepBuilderAPI_MakePolygon(gp_Pnt(3, -1, -0.3), gp_Pnt(11, -1, 1.3), gp_Pnt(11, 1, 1.3), gp_Pnt(3, 1, -0.3),
-                                   Standard_True)
-            .Wire(),
-        Standard_True);
+    const TopoDS_Face tilted =
+        BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakePolygon(gp_Pnt(3, -1, -0.3), gp_Pnt(11, -1, 1.3), gp_Pnt(11, 1, 1.3),
+                                                           gp_Pnt(3, 1, -0.3), Standard_True)
+                                    .Wire(),
+                                Standard_True);
     TopoDS_Face ball;
     for (TopExp_Explorer ex(BRepPrimAPI_MakeSphere(gp_Pnt(5, 0, 2), 1.0).Shape(), TopAbs_FACE); ex.More(); ex.Next()) {
         ball = TopoDS::Face(ex.Current());
@@ -404,7 +404,8 @@ TEST(BRepHiddenLineTest, VerdictsDoNotDependOnTheOrderFacesAreTested)
         for (TopExp_Explorer ex(tilted, TopAbs_EDGE); ex.More(); ex.Next()) {
             double first, last;
             const Handle(Geom_Curve) curve = BRep_Tool::Curve(TopoDS::Edge(ex.Current()), first, last);
-            Handle(ModelProjectorImpl_Edge) boundary = EdgePiece(ProjectTrimmedCurveOnPlane2d(curve, plane, first, last));
+            Handle(ModelProjectorImpl_Edge) boundary =
+                EdgePiece(ProjectTrimmedCurveOnPlane2d(curve, plane, first, last));
             boundary->SetCurve3d(new Geom_TrimmedCurve(curve, first, last));
             boundary->SetTolerance(1e-7);
             boundary->SetFaces({tilted});
