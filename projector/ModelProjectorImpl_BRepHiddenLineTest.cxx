@@ -124,11 +124,13 @@ void ModelProjectorImpl_BRepHiddenLineTest::ComputeShapeBoxes2d(const Handle(Geo
 {
     IndexCurvesByShape();
     myFaceBoxes.assign(static_cast<std::size_t>(myFaceCurves.Extent()), FaceBox());
+    myIsPlanar.assign(myFaceBoxes.size(), 0);
     const gp_Pln pln = plane->Pln();
     AdvancedGeomImpl_ParallelFor(parallel, myFaceBoxes.size(), [&](std::size_t k) {
         const int index = static_cast<int>(k) + 1;
         FaceBox& record = myFaceBoxes[k];
         record.Face = TopoDS::Face(myFaceCurves.FindKey(index));
+        myIsPlanar[k] = Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(record.Face)).IsNull() ? 0 : 1;
         try {
             BRepBndLib::Add(record.Face, record.Box3d);
         } catch (const Standard_Failure&) {
@@ -239,7 +241,7 @@ void ModelProjectorImpl_BRepHiddenLineTest::TestVisibilityByFaces(const gp_Dir& 
     std::vector<Chunk> chunks;
     for (std::size_t k = 0; k < myFaceBoxes.size(); ++k) {
         const std::size_t n = myCandidates[k].size();
-        const bool planar = !Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(myFaceBoxes[k].Face)).IsNull();
+        const bool planar = myIsPlanar[k] != 0;
         for (std::size_t begin = 0; begin < n; begin += THE_CANDIDATE_GRAIN) {
             const std::size_t end = std::min(n, begin + THE_CANDIDATE_GRAIN);
             chunks.push_back({k, begin, end, planar});
@@ -350,7 +352,7 @@ bool ModelProjectorImpl_BRepHiddenLineTest::HidesSample(
 bool ModelProjectorImpl_BRepHiddenLineTest::IsCurvedCoverOf(std::size_t k, std::size_t j) const
 {
     const FaceBox& record = myFaceBoxes[k];
-    if (!Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(record.Face)).IsNull()) {
+    if (myIsPlanar[k] != 0) {
         return false;
     }
     const Handle(Geom2d_Curve)& c = myCurves.Curve(j)->Curve2d();
@@ -366,10 +368,6 @@ void ModelProjectorImpl_BRepHiddenLineTest::SettleFirstHiders(const gp_Dir& towa
             faces[j].push_back(k);
         }
     }
-    std::vector<signed char> planar(myFaceBoxes.size());
-    for (std::size_t k = 0; k < myFaceBoxes.size(); ++k) {
-        planar[k] = Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(myFaceBoxes[k].Face)).IsNull() ? 0 : 1;
-    }
     tbb::enumerable_thread_specific<std::vector<std::unique_ptr<ModelProjectorImpl_BRepFaceRayIntersector>>> caches(
         [this] { return std::vector<std::unique_ptr<ModelProjectorImpl_BRepFaceRayIntersector>>(myFaceBoxes.size()); });
     AdvancedGeomImpl_ParallelForChunks(true, myCurves.Size(), 64, [&](std::size_t begin, std::size_t end) {
@@ -383,9 +381,8 @@ void ModelProjectorImpl_BRepHiddenLineTest::SettleFirstHiders(const gp_Dir& towa
             // the first hider in face order is taken for; otherwise it does not matter
             // which face that is.
             const std::vector<std::size_t>& list = faces[j];
-            const bool mayMatter = std::any_of(list.begin(), list.end(), [&](std::size_t k) {
-                return k <= hider && planar[k] == 0 && IsCurvedCoverOf(k, j);
-            });
+            const bool mayMatter = std::any_of(list.begin(), list.end(),
+                                               [&](std::size_t k) { return k <= hider && IsCurvedCoverOf(k, j); });
             if (!mayMatter) {
                 continue;
             }

@@ -142,6 +142,8 @@ private:
     // Face -> indices of the split edge pieces and outline pieces that lie on it.
     NCollection_IndexedDataMap<TopoDS_Shape, std::vector<std::size_t>, TopTools_ShapeMapHasher> myFaceCurves;
     std::vector<FaceBox> myFaceBoxes;
+    // Per face box record, whether its face is planar (1) or curved (0).
+    std::vector<char> myIsPlanar;
     std::vector<Sample> mySamples;
     std::vector<std::vector<std::size_t>> myCandidates;
     double myPrecisionScale = 0.0;
