@@ -113,16 +113,7 @@ TEST(BRepProjectionCorpus, ObliqueViewsAgreeWithTheRayCast)
                         "not yet cut at silhouettes %.4f, drawn by a coincident twin %.4f of %.1f\n",
                         entry.File, direction.X(), direction.Y(), direction.Z(), drawnHidden, missed, silhouette,
                         judged.DrawnByTwin / judged.Visible, judged.Visible);
-            // A known gap, bounded at its present size so that it cannot grow
-            // unnoticed: the solid's bottom arcs partly drawn where its cylinder
-            // hides their ends, seen from below.
-            // The same for the unsewn IGES hammer seen along (1, 1, 1) since its
-            // edges are cut where silhouettes meet them: 2.9% drawn but hidden
-            // (0.05% without those cuts, where 9% of its pieces change visibility
-            // inside them instead).
-            const std::string file = entry.File;
-            const double drawnHiddenLimit = file == "solid.brep" ? 0.02 : file == "hammer.iges" ? 0.03 : 0.01;
-            EXPECT_LT(drawnHidden, drawnHiddenLimit) << entry.File;
+            EXPECT_LT(drawnHidden, 0.01) << entry.File;
             EXPECT_LT(missed, 0.01) << entry.File;
             const test::OutlineJudgement outlines =
                 test::JudgeOutlinesByRayCast(*generator, generator->Shape(), direction, 8);

@@ -185,3 +185,44 @@ TEST(BRepProjectionSilhouettes, ObliqueViewsAgreeWithTheRayCast)
         }
     }
 }
+
+// The ray-cast oracle itself: a point of an edge is known within the edge's
+// tolerance, so the faces passing that near it (its own, or a twin's in an unsewn
+// model) do not cover it, while a face that truly covers it still does, whatever the
+// edge's stated tolerance.
+TEST(BRepProjectionSilhouettes, TheRayCastJudgesEdgesWithinTheirTolerance)
+{
+    const gp_Dir direction(0.2, 0.6, -0.77); // from above, in front of the y = 0 side
+    // A box whose front top edge lies 0.05 inside its top and front faces, within its
+    // tolerance 0.1.
+    const TopoDS_Shape exact = BRepPrimAPI_MakeBox(10, 10, 10).Shape();
+    const TopoDS_Shape loose = BRepPrimAPI_MakeBox(10, 10, 10).Shape();
+    bool moved = false;
+    for (TopExp_Explorer edges(loose, TopAbs_EDGE); edges.More() && !moved; edges.Next()) {
+        const TopoDS_Edge& edge = TopoDS::Edge(edges.Current());
+        BRepAdaptor_Curve curve(edge);
+        const gp_Pnt a = curve.Value(curve.FirstParameter()), b = curve.Value(curve.LastParameter());
+        if (a.Y() < 1e-9 && b.Y() < 1e-9 && std::abs(a.Z() - 10) < 1e-9 && std::abs(b.Z() - 10) < 1e-9) {
+            double first = 0.0, last = 0.0;
+            const Handle(Geom_Curve) line = BRep_Tool::Curve(edge, first, last);
+            const Handle(Geom_Curve) lowered = Handle(Geom_Curve)::DownCast(line->Translated(gp_Vec(0, 0.05, -0.05)));
+            BRep_Builder().UpdateEdge(edge, lowered, TopLoc_Location(), 0.1);
+            moved = true;
+        }
+    }
+    ASSERT_TRUE(moved);
+    const double exactLength = test::RayCastVisibility(exact, direction).VisibleLength;
+    EXPECT_NEAR(test::RayCastVisibility(loose, direction).VisibleLength, exactLength, 1e-3 * exactLength);
+    // A cylinder whose edges claim a tolerance of 1 with exact geometry: the back of
+    // its bottom circle stays hidden by the cylinder, also where the hits lie within
+    // a few tolerances of it (near the silhouette).
+    const TopoDS_Shape cylinder = BRepPrimAPI_MakeCylinder(10, 20).Shape();
+    const TopoDS_Shape claimed = BRepPrimAPI_MakeCylinder(10, 20).Shape();
+    for (TopExp_Explorer edges(claimed, TopAbs_EDGE); edges.More(); edges.Next()) {
+        BRep_Builder().UpdateEdge(TopoDS::Edge(edges.Current()), 1.0);
+    }
+    const test::RayCastOracle expected = test::RayCastVisibility(cylinder, direction);
+    const test::RayCastOracle judged = test::RayCastVisibility(claimed, direction);
+    EXPECT_GT(expected.HiddenSamples, 0);
+    EXPECT_EQ(judged.HiddenSamples, expected.HiddenSamples);
+}

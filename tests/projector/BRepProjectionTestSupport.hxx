@@ -173,6 +173,7 @@ inline RayCastJudgement JudgeByRayCast(const internal::ModelProjectorImpl_BRepPr
         BRepAdaptor_Curve curve(edge);
         const double a = curve.FirstParameter();
         const double b = curve.LastParameter();
+        const double tolerance = BRep_Tool::Tolerance(edge);
         // Per step: projected length, oracle state, whether only curved faces hide it,
         // and the piece holding its middle (-1 for none).
         struct Step
@@ -190,7 +191,7 @@ inline RayCastJudgement JudgeByRayCast(const internal::ModelProjectorImpl_BRepPr
             const double t1 = a + (b - a) * (k + 1) / steps;
             const double t = 0.5 * (t0 + t1);
             Step step{sampler.ProjectedDistance(curve.Value(t0), curve.Value(t1)), false, false, -1, false, t};
-            step.Hidden = sampler.IsHidden(curve.Value(t), step.CurvedOnly);
+            step.Hidden = sampler.IsHidden(curve.Value(t), step.CurvedOnly, tolerance);
             if (own) {
                 for (std::size_t p = 0; p < own->size(); ++p) {
                     const Piece& piece = (*own)[p];

@@ -3,7 +3,13 @@
 // exact ray-face intersection, IntCurvesFace_Intersector) farther than a small
 // fraction of the shape's size. Independent of the projector's own hidden-line test
 // (which uses face boxes in the plane, a planar classifier and thresholds of its
-// own); faces whose 3D box the ray misses are skipped.
+// own); faces whose 3D box the ray misses are skipped. A point of an edge is known
+// only within the edge's tolerance: the faces it bounds, and those of a coincident
+// twin edge of an unsewn model, pass up to that far from it, and the ray meets such
+// a face near the point although nothing covers it. So a hit on a face whose surface
+// passes within the tolerance of the point, at a distance d (measured), counts only
+// beyond THE_SLANT_FACTOR times d along the ray: a face seen at a slant steeper than
+// that is the point's own face. An exact model (d about 0) is judged as before.
 #ifndef VORNA_TESTS_RAYCASTORACLE_HXX
 #define VORNA_TESTS_RAYCASTORACLE_HXX
 
@@ -11,6 +17,7 @@
 #include <BRepBndLib.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom_Plane.hxx>
 #include <IntCurvesFace_Intersector.hxx>
 #include <TopExp.hxx>
@@ -26,6 +33,8 @@
 
 namespace vorna {
 namespace test {
+
+constexpr double THE_SLANT_FACTOR = 32.0;
 
 // An edge the projector draws: geometric, not degenerated, of finite range, and not
 // a seam (closed on every face it bounds).
@@ -60,7 +69,8 @@ public:
             Record record;
             BRepBndLib::Add(face, record.Box);
             record.Box.Enlarge(myEpsilon);
-            record.Curved = !BRep_Tool::Surface(face)->IsKind(STANDARD_TYPE(Geom_Plane));
+            record.Surface = BRep_Tool::Surface(face);
+            record.Curved = !record.Surface->IsKind(STANDARD_TYPE(Geom_Plane));
             // Classifying with the edges' tolerances needs a 3D curve on every edge
             // (the degenerated edge at a pole has none).
             bool useTolerance = true;
@@ -73,9 +83,9 @@ public:
         }
     }
 
-    // Whether a face hides the point; `curvedOnly` tells whether only non-planar faces
-    // do. Not thread-safe (the intersectors keep state).
-    bool IsHidden(const gp_Pnt& point, bool& curvedOnly) const
+    // Whether a face hides the point, known within `tolerance`; `curvedOnly` tells
+    // whether only non-planar faces do. Not thread-safe (the intersectors keep state).
+    bool IsHidden(const gp_Pnt& point, bool& curvedOnly, double tolerance = 0.0) const
     {
         const gp_Lin ray(point, myTowardsViewer);
         bool hidden = false;
@@ -85,7 +95,7 @@ public:
                 continue;
             }
             record.Intersector->Perform(ray, myEpsilon, 1e20);
-            if (record.Intersector->IsDone() && record.Intersector->NbPnt() > 0) {
+            if (record.Intersector->IsDone() && Covers(record, point, tolerance)) {
                 hidden = true;
                 if (!record.Curved) {
                     curvedOnly = false;
@@ -96,10 +106,10 @@ public:
         return hidden;
     }
 
-    bool IsHidden(const gp_Pnt& point) const
+    bool IsHidden(const gp_Pnt& point, double tolerance = 0.0) const
     {
         bool curvedOnly = false;
-        return IsHidden(point, curvedOnly);
+        return IsHidden(point, curvedOnly, tolerance);
     }
 
     // The distance of two points seen in the plane.
@@ -114,8 +124,26 @@ private:
     {
         Bnd_Box Box;
         bool Curved = false;
+        Handle(Geom_Surface) Surface;
         std::shared_ptr<IntCurvesFace_Intersector> Intersector;
     };
+
+    // Whether a hit of the record's last intersection covers the point.
+    static bool Covers(const Record& record, const gp_Pnt& point, double tolerance)
+    {
+        for (int i = 1; i <= record.Intersector->NbPnt(); ++i) {
+            const double w = record.Intersector->WParameter(i);
+            if (w > THE_SLANT_FACTOR * tolerance) {
+                return true;
+            }
+            GeomAPI_ProjectPointOnSurf foot(point, record.Surface);
+            const double gap = foot.NbPoints() > 0 ? foot.LowerDistance() : tolerance + 1.0;
+            if (gap > tolerance || w > THE_SLANT_FACTOR * gap) {
+                return true;
+            }
+        }
+        return false;
+    }
 
     gp_Dir myDirection;
     gp_Dir myTowardsViewer;
@@ -153,10 +181,11 @@ inline RayCastOracle RayCastVisibility(const TopoDS_Shape& shape, const gp_Dir& 
         BRepAdaptor_Curve curve(edge);
         const double a = curve.FirstParameter();
         const double b = curve.LastParameter();
+        const double tolerance = BRep_Tool::Tolerance(edge);
         for (int k = 0; k < samples; ++k) {
             const double t0 = a + (b - a) * k / samples;
             const double t1 = a + (b - a) * (k + 1) / samples;
-            if (sampler.IsHidden(curve.Value(0.5 * (t0 + t1)))) {
+            if (sampler.IsHidden(curve.Value(0.5 * (t0 + t1)), tolerance)) {
                 ++oracle.HiddenSamples;
             } else {
                 ++oracle.VisibleSamples;
