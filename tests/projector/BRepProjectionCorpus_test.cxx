@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -117,9 +116,11 @@ TEST(BRepProjectionCorpus, ObliqueViewsAgreeWithTheRayCast)
             EXPECT_LT(missed, 0.01) << entry.File;
             const test::OutlineJudgement outlines =
                 test::JudgeOutlinesByRayCast(*generator, generator->Shape(), direction, 8);
-            std::printf("%-20s silhouettes %.1f, drawn but hidden %.4f\n", entry.File, outlines.Drawn,
-                        outlines.Drawn > 0.0 ? outlines.DrawnHidden / outlines.Drawn : 0.0);
-            EXPECT_LT(outlines.DrawnHidden, 0.01 * std::max(outlines.Drawn, judged.Visible)) << entry.File;
+            std::printf("%-20s silhouettes %.1f, drawn but hidden %.4f; hidden %.1f, of which the ray cast sees "
+                        "%.1f\n",
+                        entry.File, outlines.Drawn, outlines.Drawn > 0.0 ? outlines.DrawnHidden / outlines.Drawn : 0.0,
+                        outlines.Hidden, outlines.HiddenVisible);
+            EXPECT_LT(outlines.DrawnHidden, 0.01 * outlines.Drawn + 1e-9 * judged.Visible) << entry.File;
         }
     }
 }

@@ -25,6 +25,7 @@
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Face.hxx>
 #include <gp_Lin.hxx>
 
 #include <cmath>
@@ -79,6 +80,7 @@ public:
                 useTolerance = useTolerance && !BRep_Tool::Curve(TopoDS::Edge(edges.Current()), a, b).IsNull();
             }
             record.Intersector = std::make_shared<IntCurvesFace_Intersector>(face, 1e-7, Standard_True, useTolerance);
+            record.Face = face;
             myFaces.push_back(record);
         }
     }
@@ -112,6 +114,41 @@ public:
         return IsHidden(point, curvedOnly, tolerance);
     }
 
+    // Whether a face hides a point that lies off every face (a silhouette point moved
+    // off its face): a hit on a face's boundary, within its edges' tolerances,
+    // counts only when the face's exact boundary holds it too. A ray passing beside
+    // the solid cannot slip through a crack there, and a face whose edges claim a
+    // tolerance far beyond their geometry (1.57 on the exact circles of solid.brep)
+    // would otherwise hide everything that passes near its boundary.
+    bool IsHiddenOffTheFaces(const gp_Pnt& point) const
+    {
+        const gp_Lin ray(point, myTowardsViewer);
+        for (const Record& record : myFaces) {
+            if (record.Box.IsOut(ray)) {
+                continue;
+            }
+            record.Intersector->Perform(ray, myEpsilon, 1e20);
+            if (!record.Intersector->IsDone()) {
+                continue;
+            }
+            for (int i = 1; i <= record.Intersector->NbPnt(); ++i) {
+                if (record.Intersector->State(i) != TopAbs_ON) {
+                    return true;
+                }
+                if (!record.Exact) {
+                    record.Exact =
+                        std::make_shared<IntCurvesFace_Intersector>(record.Face, 1e-7, Standard_True, Standard_False);
+                }
+                const double w = record.Intersector->WParameter(i);
+                record.Exact->Perform(ray, w - myEpsilon, w + myEpsilon);
+                if (record.Exact->IsDone() && record.Exact->NbPnt() > 0) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
     // The distance of two points seen in the plane.
     double ProjectedDistance(const gp_Pnt& a, const gp_Pnt& b) const
     {
@@ -125,7 +162,10 @@ private:
         Bnd_Box Box;
         bool Curved = false;
         Handle(Geom_Surface) Surface;
+        TopoDS_Face Face;
         std::shared_ptr<IntCurvesFace_Intersector> Intersector;
+        // Classifying with the exact boundary, built when first needed.
+        mutable std::shared_ptr<IntCurvesFace_Intersector> Exact;
     };
 
     // Whether a hit of the record's last intersection covers the point.
