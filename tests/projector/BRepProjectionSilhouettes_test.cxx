@@ -226,3 +226,35 @@ TEST(BRepProjectionSilhouettes, TheRayCastJudgesEdgesWithinTheirTolerance)
     EXPECT_GT(expected.HiddenSamples, 0);
     EXPECT_EQ(judged.HiddenSamples, expected.HiddenSamples);
 }
+
+// A face whose edges claim a tolerance far beyond their geometry (a file's 1.57 on
+// exact circles) must not hide what passes near its boundary: the silhouettes of a
+// bar's round ends, seen from above, pass up to a unit beside the top face's circles.
+TEST(BRepProjectionSilhouettes, ClaimedEdgeTolerancesDoNotHideWhatPassesBesideAFace)
+{
+    const auto roundedBar = [] {
+        TopoDS_Shape bar = BRepPrimAPI_MakeBox(gp_Pnt(0, -30, 0), 180, 60, 20).Shape();
+        for (const double x : {0.0, 180.0}) {
+            bar = BRepAlgoAPI_Fuse(bar,
+                                   BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, 0, 0), gp_Dir(0, 0, 1)), 30, 20).Shape())
+                      .Shape();
+        }
+        return bar;
+    };
+    const TopoDS_Shape exact = roundedBar();
+    const TopoDS_Shape claimed = roundedBar();
+    for (TopExp_Explorer edges(claimed, TopAbs_EDGE); edges.More(); edges.Next()) {
+        BRep_Builder().UpdateEdge(TopoDS::Edge(edges.Current()), 1.57);
+    }
+    const gp_Dir direction(-0.3, 0.5, -0.8);
+    const auto silhouettes = [&](const TopoDS_Shape& shape) {
+        const auto generator = test::LoadGenerator(test::MakeShapeModel(shape));
+        generator->Perform(test::ViewPlane(direction));
+        return test::JudgeOutlinesByRayCast(*generator, generator->Shape(), direction);
+    };
+    const test::OutlineJudgement expected = silhouettes(exact);
+    const test::OutlineJudgement judged = silhouettes(claimed);
+    ASSERT_GT(expected.Drawn, 0.0);
+    EXPECT_NEAR(judged.Drawn, expected.Drawn, 1e-3 * expected.Drawn);
+    EXPECT_LT(judged.HiddenVisible, 1e-3 * expected.Drawn);
+}
