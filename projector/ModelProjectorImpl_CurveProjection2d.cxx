@@ -76,7 +76,9 @@ constexpr double THE_CONIC_JOIN_TOLERANCE = 1e-10;
 // [first, last], with the conic's own parameter t. The image of a circle or an ellipse
 // under the parallel projection is an affine image of the unit circle (cos t, sin t),
 // and B-splines are affine invariant: each span interpolates the unit circle in Hermite
-// form (values and derivatives at both ends), the poles are mapped by the projection.
+// form (values and derivatives at both ends, two-point Hermite interpolation written in
+// Bezier form through the derivatives of a Bezier curve at its ends), the poles are
+// mapped by the projection.
 // A degenerate image (the conic's plane seen edge-on) is a segment run through as the
 // conic's projection runs.
 Handle(Geom2d_BSplineCurve) ConicImage(const gp_XY& o, const gp_XY& a, const gp_XY& b, double first, double last)
@@ -225,16 +227,22 @@ Handle(Geom2d_Curve) ProjectElementaryCurve(const Handle(Geom_Curve)& curve, con
     return ConicImage(o, a, b, first, last);
 }
 
-// The length of the polyline through the curve's points at equal parameter steps: a
-// lower bound of the curve's length.
-double InscribedLength(const Handle(Geom2d_Curve)& curve, double first, double last)
+// A lower bound of the curve's length, at least `shortest` where that is cheaply
+// seen: the chord between its ends, and where that is shorter (a closed curve), the
+// polyline through its points at equal parameter steps.
+double InscribedLength(const Handle(Geom2d_Curve)& curve, double first, double last, double shortest)
 {
     constexpr int steps = 8;
     if (!std::isfinite(first) || !std::isfinite(last) || Precision::IsInfinite(first) || Precision::IsInfinite(last)) {
         return 0.0;
     }
+    const gp_Pnt2d start = curve->Value(first);
+    const double chord = start.Distance(curve->Value(last));
+    if (chord >= shortest) {
+        return chord;
+    }
     double length = 0.0;
-    gp_Pnt2d previous = curve->Value(first);
+    gp_Pnt2d previous = start;
     for (int k = 1; k <= steps; ++k) {
         const gp_Pnt2d p = curve->Value(k == steps ? last : first + (last - first) * k / steps);
         length += p.Distance(previous);
@@ -292,8 +300,9 @@ Handle(Geom2d_Curve) NormalizeCurve2d(const Handle(Geom2d_Curve)& curve, double 
     // than the curve, settles that the curve is long enough.
     const Handle(Geom2d_BSplineCurve) reducible =
         Handle(Geom2d_BSplineCurve)::DownCast(trimmed.IsNull() ? curve : trimmed->BasisCurve());
-    double length =
-        reducible.IsNull() || reducible->NbKnots() < THE_RESTRICTION_KNOTS ? InscribedLength(curve, first, last) : 0.0;
+    double length = reducible.IsNull() || reducible->NbKnots() < THE_RESTRICTION_KNOTS
+                        ? InscribedLength(curve, first, last, shortestLength)
+                        : 0.0;
     if (!(length >= shortestLength)) {
         length = GCPnts_AbscissaPoint::Length(Geom2dAdaptor_Curve(curve), 1e-7);
     }
