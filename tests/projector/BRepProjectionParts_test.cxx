@@ -192,13 +192,16 @@ TEST(BRepCurveProjection2d, ConicsAndLinesProjectExactlyAtTheirOwnParameters)
         const char* Name;
         gp_Ax3 Position;
     };
-    const std::vector<View> views = {
+    std::vector<View> views = {
         {"iso", gp_Ax3(gp_Pnt(1, -2, 3), gp_Dir(1, 1, 1))},
         {"skew", gp_Ax3(gp_Pnt(0, 0, 0), gp_Dir(-0.3, 0.5, -0.8))},
         {"edge-on", gp_Ax3(gp_Pnt(0, 0, 0), gp_Dir(1, 0, 0))},
         {"face-on", gp_Ax3(gp_Pnt(0, 0, 7), gp_Dir(0, 0, 1))},
-        {"face-on from below, indirect", gp_Ax3(gp_Pnt(0, 0, 0), gp_Dir(0, 0, -1), gp_Dir(0, 1, 0))},
+        {"face-on from below (the image is mirrored)", gp_Ax3(gp_Pnt(0, 0, 0), gp_Dir(0, 0, -1), gp_Dir(0, 1, 0))},
     };
+    gp_Ax3 indirect(gp_Pnt(2, 0, 0), gp_Dir(0.2, -1, 0.4));
+    indirect.YReverse();
+    views.push_back({"skew, indirect plane frame", indirect});
     struct Shape
     {
         const char* Name;
