@@ -71,6 +71,7 @@ constexpr double THE_CONIC_SPAN = M_PI / 2.0;
 // Knot removal between spans, relative to the conic's size: the joins are C5 by
 // construction, so removal only drops rounding.
 constexpr double THE_CONIC_JOIN_TOLERANCE = 1e-10;
+constexpr double THE_CONIC_JOIN_ROUNDING = 1e-13;
 
 // The image of the conic O + cos(t) A + sin(t) B (in the plane's coordinates) over
 // [first, last], with the conic's own parameter t. The image of a circle or an ellipse
@@ -138,7 +139,10 @@ Handle(Geom2d_BSplineCurve) ConicImage(const gp_XY& o, const gp_XY& a, const gp_
         multiplicities(i + 1) = i == 0 || i == spans ? p + 1 : p;
     }
     Handle(Geom2d_BSplineCurve) curve = new Geom2d_BSplineCurve(poles, knots, multiplicities, p);
-    const double tolerance = THE_CONIC_JOIN_TOLERANCE * std::max(a.Modulus(), b.Modulus());
+    // The poles' rounding grows with their distance from the plane's origin, which may
+    // be far beyond a small conic's size.
+    const double tolerance =
+        THE_CONIC_JOIN_TOLERANCE * std::max(a.Modulus(), b.Modulus()) + THE_CONIC_JOIN_ROUNDING * o.Modulus();
     for (int i = 2; i <= spans; ++i) {
         curve->RemoveKnot(i, p - k, tolerance); // kept as it is where removal fails
     }

@@ -275,6 +275,14 @@ TEST(BRepCurveProjection2d, ConicsAndLinesProjectExactlyAtTheirOwnParameters)
                 }
                 EXPECT_LT(worstPoint, 1e-9);
                 EXPECT_LT(worstTangent, 1e-6);
+                // A parametric image is smooth where the conic is: the intersections
+                // and the inflection search see one piece, not one per span.
+                const Handle(Geom2d_TrimmedCurve) trimmed = Handle(Geom2d_TrimmedCurve)::DownCast(projected);
+                const Handle(Geom2d_BSplineCurve) image =
+                    Handle(Geom2d_BSplineCurve)::DownCast(trimmed.IsNull() ? projected : trimmed->BasisCurve());
+                if (!image.IsNull() && image->Degree() > 1) {
+                    EXPECT_GE(image->Continuity(), GeomAbs_C2);
+                }
             }
         }
     }
