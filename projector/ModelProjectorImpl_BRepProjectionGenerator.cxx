@@ -46,6 +46,9 @@ constexpr double THE_SHORTEST_RANGE = 1e-6;
 // Tolerances of section edges for the hidden-line test.
 constexpr double THE_BSPLINE_SECTION_TOLERANCE = 0.01;
 constexpr double THE_SECTION_TOLERANCE = 1e-5;
+// Largest distance between two coincident edges (the doubled boundaries of loose
+// faces), as a share of the model's diagonal.
+constexpr double THE_COINCIDENCE = 1e-4;
 
 std::vector<TopoDS_Face> ToFaces(const TopTools_ListOfShape& shapes)
 {
@@ -161,9 +164,29 @@ void ModelProjectorImpl_BRepProjectionGenerator::LoadModel(const ModelData_Model
 void ModelProjectorImpl_BRepProjectionGenerator::PrepareShape(const TopoDS_Shape& shape)
 {
     myShape = shape;
-    myLengthScale = ModelProjectorImpl_LengthScale(ModelProjectorImpl_ModelDiagonal(shape, false));
+    const double diagonal = ModelProjectorImpl_ModelDiagonal(shape, false);
+    myLengthScale = ModelProjectorImpl_LengthScale(diagonal);
     myHasFaces = !shape.IsNull() && TopExp_Explorer(shape, TopAbs_FACE).More();
     myIncidenceMap = AlgoTopo_EdgeFaceIncidenceMap(shape);
+    myCoincidentEdges = ModelProjectorImpl_BRepCoincidentEdges();
+    if (myHasFaces && diagonal > 0.0 && std::isfinite(diagonal)) {
+        // Found once: each group of coincident edges is then projected, split and
+        // judged through one representative. Only free boundaries take part (edges of
+        // exactly one face, not seams): an edge shared by faces is sewn, and may lie
+        // close to another (the two sides of a thin plate) yet be seen differently.
+        TopTools_IndexedMapOfShape edges;
+        TopExp::MapShapes(shape, TopAbs_EDGE, edges);
+        TopTools_IndexedMapOfShape candidates;
+        for (int k = 1; k <= edges.Extent(); ++k) {
+            const TopoDS_Edge& edge = TopoDS::Edge(edges(k));
+            const std::vector<TopoDS_Face> faces = ToFaces(myIncidenceMap.Faces(edge));
+            if (faces.size() == 1 && !IsSeam(edge, faces)) {
+                candidates.Add(edge);
+            }
+        }
+        myCoincidentEdges = ModelProjectorImpl_BRepCoincidentEdges::Find(candidates, THE_COINCIDENCE * diagonal,
+                                                                         myParameters.AllowConcurrency());
+    }
     mySmoothEdges.Clear();
     mySectionMap.Clear();
     if (myParameters.DiscardSmoothEdges()) {
@@ -197,9 +220,11 @@ void ModelProjectorImpl_BRepProjectionGenerator::Perform(const ModelData_Plane& 
     myCurves.Clear();
     mySplitCurves.Clear();
     mySplitParameters.Clear();
+    myTwinCurves2d.Clear();
 
     TraceFaceOutlines();
     AddPiercingParameters();
+    AddTwinSplitParameters();
     ProjectOutlines();
     BuildEdgeCurves(myShape);
     if (myParameters.ProcessImplicitIntersections()) {
@@ -224,6 +249,7 @@ void ModelProjectorImpl_BRepProjectionGenerator::Perform(const ModelData_Plane& 
     // curve cuts it (the face's silhouette is not drawn): such pieces are cut where
     // their samples change state, each part keeping its own state.
     ApplyRefinements(hiddenLines.RefineCurvedCovers(myParameters.AllowConcurrency()));
+    AppendTwinPieces();
 }
 
 void ModelProjectorImpl_BRepProjectionGenerator::ApplyRefinements(
@@ -277,6 +303,7 @@ void ModelProjectorImpl_BRepProjectionGenerator::BuildEdgeCurves(const TopoDS_Sh
     // One slot per edge, filled in parallel and gathered in edge order: the pieces'
     // order does not depend on the thread timing.
     std::vector<std::vector<Handle(ModelProjectorImpl_Edge)>> pieces(static_cast<std::size_t>(edges.Extent()));
+    std::vector<Handle(Geom2d_Curve)> twinCurves(pieces.size());
     AdvancedGeomImpl_ParallelFor(myParameters.AllowConcurrency(), pieces.size(), [&](std::size_t k) {
         const TopoDS_Edge& edge = TopoDS::Edge(edges(static_cast<int>(k) + 1));
         double first = 0.0, last = 0.0;
@@ -284,9 +311,32 @@ void ModelProjectorImpl_BRepProjectionGenerator::BuildEdgeCurves(const TopoDS_Sh
         if (curve.IsNull() || !HasFiniteRange(first, last) || IsSeam(edge, ToFaces(myIncidenceMap.Faces(edge)))) {
             return; // an unbounded edge (an infinite line) has no drawing
         }
+        if (myCoincidentEdges.IsTwin(edge)) {
+            // Drawn through its representative: only its whole projection is needed,
+            // to cut the representative's pieces out of.
+            twinCurves[k] = ProjectPiece(curve, first, last);
+            return;
+        }
+        // A representative lies on its twins' faces too: they bound the faces' extents
+        // and hide it no more than its own face does.
+        std::vector<TopoDS_Face> groupFaces;
+        if (const ModelProjectorImpl_BRepCoincidentEdges::Group* group = myCoincidentEdges.GroupOf(edge)) {
+            groupFaces = ToFaces(myIncidenceMap.Faces(edge));
+            for (const ModelProjectorImpl_BRepCoincidentEdges::Twin& twin : group->Twins) {
+                for (const TopoDS_Face& face : ToFaces(myIncidenceMap.Faces(twin.Edge))) {
+                    if (std::none_of(groupFaces.begin(), groupFaces.end(),
+                                     [&face](const TopoDS_Face& f) { return f.IsEqual(face); })) {
+                        groupFaces.push_back(face);
+                    }
+                }
+            }
+        }
         const auto add = [&](double a, double b) {
             Handle(ModelProjectorImpl_Edge) piece = MakeEdgePiece(edge, curve, a, b);
             if (!piece.IsNull()) {
+                if (!groupFaces.empty()) {
+                    piece->SetFaces(groupFaces);
+                }
                 pieces[k].push_back(std::move(piece));
             }
         };
@@ -305,6 +355,132 @@ void ModelProjectorImpl_BRepProjectionGenerator::BuildEdgeCurves(const TopoDS_Sh
     for (std::vector<Handle(ModelProjectorImpl_Edge)>& slot : pieces) {
         myCurves.Edges().insert(myCurves.Edges().end(), slot.begin(), slot.end());
     }
+    for (std::size_t k = 0; k < twinCurves.size(); ++k) {
+        if (!twinCurves[k].IsNull()) {
+            myTwinCurves2d.Bind(edges(static_cast<int>(k) + 1), twinCurves[k]);
+        }
+    }
+}
+
+void ModelProjectorImpl_BRepProjectionGenerator::AddTwinSplitParameters()
+{
+    for (const ModelProjectorImpl_BRepCoincidentEdges::Group& group : myCoincidentEdges.Groups()) {
+        const double tolerance = BRep_Tool::Tolerance(group.Representative);
+        for (const ModelProjectorImpl_BRepCoincidentEdges::Twin& twin : group.Twins) {
+            const std::vector<double>* found = mySplitParameters.Find(twin.Edge);
+            if (!found) {
+                continue;
+            }
+            // A copy: adding to the representative's list may move the twin's.
+            const std::vector<double> values = *found;
+            for (const double value : values) {
+                if (!(value > twin.First && value < twin.Last)) {
+                    continue; // the twin's ends are the representative's
+                }
+                if (!mySplitParameters.Find(group.Representative)) {
+                    mySplitParameters.Add(group.Representative, group.First, tolerance);
+                    mySplitParameters.Add(group.Representative, group.Last, tolerance);
+                }
+                mySplitParameters.Add(group.Representative,
+                                      ModelProjectorImpl_BRepCoincidentEdges::MapOntoRepresentative(group, twin, value),
+                                      tolerance);
+            }
+        }
+    }
+}
+
+void ModelProjectorImpl_BRepProjectionGenerator::AppendTwinPieces()
+{
+    if (myCoincidentEdges.Groups().empty()) {
+        return;
+    }
+    // The runs of pieces of each representative (a curve's pieces are consecutive, in
+    // parameter order).
+    struct Run
+    {
+        std::size_t Begin;
+        std::size_t End;
+        const ModelProjectorImpl_BRepCoincidentEdges::Group* Group;
+    };
+    const std::vector<Handle(ModelProjectorImpl_Edge)>& edges = mySplitCurves.Edges();
+    std::vector<Run> runs;
+    for (std::size_t i = 0; i < edges.size();) {
+        std::size_t j = i + 1;
+        while (j < edges.size() && edges[j]->Edge().IsSame(edges[i]->Edge())) {
+            ++j;
+        }
+        if (const ModelProjectorImpl_BRepCoincidentEdges::Group* group = myCoincidentEdges.GroupOf(edges[i]->Edge())) {
+            runs.push_back({i, j, group});
+        }
+        i = j;
+    }
+    // Each run's twin pieces in their own slot, gathered in order afterwards.
+    std::vector<std::vector<Handle(ModelProjectorImpl_Edge)>> twinPieces(runs.size());
+    AdvancedGeomImpl_ParallelFor(myParameters.AllowConcurrency(), runs.size(), [&](std::size_t r) {
+        const Run& run = runs[r];
+        std::vector<double> cuts;
+        for (std::size_t i = run.Begin; i < run.End; ++i) {
+            const Handle(Geom2d_Curve)& curve = edges[i]->Curve2d();
+            cuts.push_back(std::min(curve->FirstParameter(), curve->LastParameter()));
+            cuts.push_back(std::max(curve->FirstParameter(), curve->LastParameter()));
+        }
+        std::sort(cuts.begin(), cuts.end());
+        cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+        for (const ModelProjectorImpl_BRepCoincidentEdges::Twin& twin : run.Group->Twins) {
+            const Handle(Geom2d_Curve)* twinCurve = myTwinCurves2d.Seek(twin.Edge);
+            if (!twinCurve) {
+                continue; // too short to draw, or its projection failed
+            }
+            const std::vector<double> mapped =
+                ModelProjectorImpl_BRepCoincidentEdges::MapOntoTwin(*run.Group, twin, cuts);
+            const double lowest = (*twinCurve)->FirstParameter();
+            const double highest = (*twinCurve)->LastParameter();
+            const std::vector<TopoDS_Face> faces = ToFaces(myIncidenceMap.Faces(twin.Edge));
+            const double tolerance = BRep_Tool::Tolerance(twin.Edge);
+            const auto mapOf = [&](double value) {
+                const std::size_t at =
+                    static_cast<std::size_t>(std::lower_bound(cuts.begin(), cuts.end(), value) - cuts.begin());
+                VORNA_ASSERT(at < cuts.size() && cuts[at] == value);
+                return std::min(highest, std::max(lowest, mapped[at]));
+            };
+            // In the twin's parameter order.
+            const std::size_t count = run.End - run.Begin;
+            for (std::size_t n = 0; n < count; ++n) {
+                const std::size_t i = twin.Reversed ? run.End - 1 - n : run.Begin + n;
+                const ModelProjectorImpl_Edge& piece = *edges[i];
+                const double a = mapOf(std::min(piece.Curve2d()->FirstParameter(), piece.Curve2d()->LastParameter()));
+                const double b = mapOf(std::max(piece.Curve2d()->FirstParameter(), piece.Curve2d()->LastParameter()));
+                const double first = std::min(a, b);
+                const double last = std::max(a, b);
+                if (!(last > first)) {
+                    continue;
+                }
+                // A copy keeps the piece's state (and edge-on flag).
+                Handle(ModelProjectorImpl_Edge) copy = new ModelProjectorImpl_Edge(piece);
+                try {
+                    copy->SetCurve2d(new Geom2d_TrimmedCurve(*twinCurve, first, last, Standard_True, Standard_True));
+                    copy->SetCurve3d(new Geom_TrimmedCurve(twin.Curve, first, last, Standard_True, Standard_True));
+                } catch (const Standard_Failure&) {
+                    continue; // OCCT refused the range: that piece of the copy is left out
+                }
+                copy->SetTolerance(tolerance);
+                copy->SetFaces(faces);
+                copy->SetEdge(twin.Edge);
+                twinPieces[r].push_back(std::move(copy));
+            }
+        }
+    });
+    std::vector<Handle(ModelProjectorImpl_Edge)> withTwins;
+    withTwins.reserve(edges.size() + edges.size());
+    std::size_t next = 0;
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        withTwins.insert(withTwins.end(), edges.begin() + static_cast<std::ptrdiff_t>(next),
+                         edges.begin() + static_cast<std::ptrdiff_t>(runs[r].End));
+        withTwins.insert(withTwins.end(), twinPieces[r].begin(), twinPieces[r].end());
+        next = runs[r].End;
+    }
+    withTwins.insert(withTwins.end(), edges.begin() + static_cast<std::ptrdiff_t>(next), edges.end());
+    mySplitCurves.Edges() = std::move(withTwins);
 }
 
 Handle(ModelProjectorImpl_Edge)

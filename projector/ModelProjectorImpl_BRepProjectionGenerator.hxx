@@ -3,6 +3,7 @@
 #ifndef VORNA_MODELPROJECTORIMPL_BREPPROJECTIONGENERATOR_HXX
 #define VORNA_MODELPROJECTORIMPL_BREPPROJECTIONGENERATOR_HXX
 
+#include "ModelProjectorImpl_BRepCoincidentEdges.hxx"
 #include "ModelProjectorImpl_BRepCurveSet.hxx"
 #include "ModelProjectorImpl_BRepEdgeSplitParameters.hxx"
 #include "ModelProjectorImpl_BRepHiddenLineTest.hxx"
@@ -26,7 +27,8 @@ namespace internal {
 // LoadModel turns the scene graph into one shape (every part occurrence placed),
 // names the bodies and keys each face, and each edge that lies on no face, to the
 // body occurrence it belongs to; it prepares what does not depend on the plane,
-// including the points where edges of one solid pass through faces of another.
+// including the points where edges of one solid pass through faces of another and
+// the groups of coincident boundary edges of loose faces (split and judged once).
 // Perform projects the edges (and, where they are traced, silhouettes and section
 // curves), cuts the 2D curves at their crossings and marks the pieces that a face
 // hides; Result gathers the visible pieces grouped by body name, in curve-index and
@@ -59,6 +61,8 @@ public:
     const BodyMap& FaceMap() const { return myFaceMap; }
     const ModelProjectorImpl_BRepCurveSet& Curves() const { return myCurves; }
     const ModelProjectorImpl_BRepCurveSet& SplitCurves() const { return mySplitCurves; }
+    // The groups of coincident edges (an unsewn model's doubled boundaries) found at load.
+    const ModelProjectorImpl_BRepCoincidentEdges& CoincidentEdges() const { return myCoincidentEdges; }
 
     // Steps of LoadModel and Perform.
     void PrepareShape(const TopoDS_Shape& shape);
@@ -86,6 +90,13 @@ private:
     // parameters.
     void AddPiercingParameters();
 
+    // Adds the split parameters of coincident twins, mapped onto their
+    // representative's curve, to the representative's.
+    void AddTwinSplitParameters();
+    // Adds, after the pieces of each representative of coincident edges, the pieces of
+    // its twins: the representative's cuts and states on the twin's own curve.
+    void AppendTwinPieces();
+
     // Replaces each refined piece of the split curves by its parts, in place.
     void ApplyRefinements(const std::vector<ModelProjectorImpl_BRepHiddenLineTest::Refinement>& refinements);
 
@@ -110,6 +121,11 @@ private:
     BodyMap myFreeEdgeMap;
     // Where edges pass through faces of other solids; independent of the plane.
     std::vector<ModelProjectorImpl_BRepPiercingPoints::EdgeParameters> myPiercingParameters;
+    // Coincident edges; independent of the plane.
+    ModelProjectorImpl_BRepCoincidentEdges myCoincidentEdges;
+    // The projection of each twin's whole range, made by BuildEdgeCurves (absent when
+    // too short to draw); the twins' pieces are cut out of it.
+    NCollection_DataMap<TopoDS_Shape, Handle(Geom2d_Curve), TopTools_ShapeMapHasher> myTwinCurves2d;
 };
 
 } // namespace internal
