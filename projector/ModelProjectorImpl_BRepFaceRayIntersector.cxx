@@ -4,6 +4,8 @@
 #include <BRep_Tool.hxx>
 #include <ElSLib.hxx>
 #include <Geom_Plane.hxx>
+#include <ShapeAnalysis_Edge.hxx>
+#include <ShapeExtend_Status.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 
@@ -23,12 +25,25 @@ constexpr double THE_MINIMAL_CROSSING = 1e-6;
 constexpr double THE_CROSSING_MARGIN = 1e-9;
 
 // The largest of the intersector's tolerance and the face's edge tolerances, all
-// times the length scale when that is below 1.
+// times the length scale when that is below 1. An edge counts with the deviation
+// measured between its 3D curve and its pcurve on the face where that is smaller
+// than its claimed tolerance: a file may claim far more than its geometry has (1.57
+// on exact circles), and the band would then hide whatever passes near the face.
 double BoundaryTolerance(const TopoDS_Face& face, double lengthScale)
 {
     double tolerance = THE_TOLERANCE;
     for (TopExp_Explorer edges(face, TopAbs_EDGE); edges.More(); edges.Next()) {
-        tolerance = std::max(tolerance, BRep_Tool::Tolerance(TopoDS::Edge(edges.Current())));
+        const TopoDS_Edge& edge = TopoDS::Edge(edges.Current());
+        double edgeTolerance = BRep_Tool::Tolerance(edge);
+        if (!BRep_Tool::Degenerated(edge)) {
+            ShapeAnalysis_Edge analysis;
+            double deviation = 0.0;
+            analysis.CheckSameParameter(edge, face, deviation);
+            if (!analysis.Status(ShapeExtend_FAIL)) {
+                edgeTolerance = std::min(edgeTolerance, std::max(deviation, THE_TOLERANCE));
+            }
+        }
+        tolerance = std::max(tolerance, edgeTolerance);
     }
     return tolerance * std::min(1.0, lengthScale);
 }

@@ -17,7 +17,8 @@ namespace internal {
 
 // The parameters along a ray where it meets the face, inside or on its boundary (the
 // boundary counted within the largest of 1e-7 and the tolerances of the face's
-// edges). A planar face bounded by lines and circular arcs is intersected
+// edges, each no more than its pcurve's measured deviation for a planar face). A
+// planar face bounded by lines and circular arcs is intersected
 // analytically and classified by ModelProjectorImpl_BRepPlanarFaceClassifier; any
 // other face by OCCT's IntCurvesFace_Intersector (restricted to the face's domain),
 // built on the first Perform. One object serves one thread.

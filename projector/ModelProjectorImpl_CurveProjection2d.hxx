@@ -14,9 +14,15 @@ namespace vorna {
 namespace internal {
 
 // The curve projected along the plane's normal and expressed in the plane's (u, v),
-// keeping the 3D curve's parametrisation. Null for a null curve, and when the
-// projection has infinitely many solutions (StdFail_InfiniteSolutions); any other
-// exception of the projection reaches the caller.
+// keeping the 3D curve's parametrisation. Lines, circles and ellipses are projected
+// here: a line as a 2D line (parallel to the plane) or a segment of degree 1; a conic
+// as the 2D circle or ellipse where that keeps the parameter (seen face-on, or with
+// its x axis parallel to the plane), else as the affine image of a Hermite B-spline
+// of the unit circle in its angle, within 1e-10 of the conic's size; seen edge-on,
+// that image is a segment run through there and back. Other curves go through OCCT's
+// GeomProjLib::ProjectOnPlane. Null for a null curve, and when the projection has
+// infinitely many solutions (StdFail_InfiniteSolutions); any other exception of the
+// projection reaches the caller.
 Handle(Geom2d_Curve) ProjectCurveOnPlane2d(const Handle(Geom_Curve)& curve, const Handle(Geom_Plane)& plane);
 
 // The range [first, last] of the curve, projected as above; null for a null curve, a
@@ -26,7 +32,8 @@ Handle(Geom2d_Curve) ProjectTrimmedCurveOnPlane2d(const Handle(Geom_Curve)& curv
                                                   double first, double last, double shortestRange = 1e-6);
 
 // A projected curve made fit to draw and intersect: null when it is null or shorter
-// than `shortestLength` (0.001 at the model sizes the lengths were chosen for); a thin
+// than `shortestLength` (0.001 at the model sizes the lengths were chosen for; the
+// exact length is measured only where an inscribed polyline is shorter); a thin
 // trimmed hyperbola becomes a B-spline; a long-knotted short B-spline is reduced;
 // anything else is returned as it is.
 Handle(Geom2d_Curve) NormalizeCurve2d(const Handle(Geom2d_Curve)& curve, double shortestLength = 0.001);

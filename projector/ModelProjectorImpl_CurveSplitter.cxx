@@ -29,6 +29,9 @@ constexpr double THE_BOX_GAP = 1e-6;
 constexpr double THE_PLAIN_TOLERANCE = 0.001;
 // Samples per curve of the polyline intersection that stands in for OCCT's when it fails.
 constexpr int THE_FALLBACK_SAMPLES = 256;
+// A derivative whose square is below this share of the previous sample's has no
+// direction for the turning-point search.
+constexpr double THE_VANISHING_DERIVATIVE = 1e-16;
 
 bool BoxesMeet(const Bnd_Box2d& a, const Bnd_Box2d& b)
 {
@@ -97,6 +100,11 @@ void FindTurningParameters(const Handle(Geom2d_Curve)& curve, double first, doub
         const double t1 = k == samples ? last : first + k * step;
         gp_Vec2d current;
         curve->D1(t1, p, current);
+        if (k < samples && current.SquareMagnitude() <= THE_VANISHING_DERIVATIVE * previous.SquareMagnitude()) {
+            // The curve all but stops here (a turn that falls on a sample): its
+            // derivative has no direction to compare with, the neighbours decide.
+            continue;
+        }
         if (previous.Dot(current) < 0.0) {
             // Bisect the sign change of the derivative along the earlier direction.
             const gp_Vec2d reference = previous;

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -113,22 +112,15 @@ TEST(BRepProjectionCorpus, ObliqueViewsAgreeWithTheRayCast)
                         "not yet cut at silhouettes %.4f, drawn by a coincident twin %.4f of %.1f\n",
                         entry.File, direction.X(), direction.Y(), direction.Z(), drawnHidden, missed, silhouette,
                         judged.DrawnByTwin / judged.Visible, judged.Visible);
-            // A known gap, bounded at its present size so that it cannot grow
-            // unnoticed: the solid's bottom arcs partly drawn where its cylinder
-            // hides their ends, seen from below.
-            // The same for the unsewn IGES hammer seen along (1, 1, 1) since its
-            // edges are cut where silhouettes meet them: 2.9% drawn but hidden
-            // (0.05% without those cuts, where 9% of its pieces change visibility
-            // inside them instead).
-            const std::string file = entry.File;
-            const double drawnHiddenLimit = file == "solid.brep" ? 0.02 : file == "hammer.iges" ? 0.03 : 0.01;
-            EXPECT_LT(drawnHidden, drawnHiddenLimit) << entry.File;
+            EXPECT_LT(drawnHidden, 0.01) << entry.File;
             EXPECT_LT(missed, 0.01) << entry.File;
             const test::OutlineJudgement outlines =
                 test::JudgeOutlinesByRayCast(*generator, generator->Shape(), direction, 8);
-            std::printf("%-20s silhouettes %.1f, drawn but hidden %.4f\n", entry.File, outlines.Drawn,
-                        outlines.Drawn > 0.0 ? outlines.DrawnHidden / outlines.Drawn : 0.0);
-            EXPECT_LT(outlines.DrawnHidden, 0.01 * std::max(outlines.Drawn, judged.Visible)) << entry.File;
+            std::printf("%-20s silhouettes %.1f, drawn but hidden %.4f; hidden %.1f, of which the ray cast sees "
+                        "%.1f\n",
+                        entry.File, outlines.Drawn, outlines.Drawn > 0.0 ? outlines.DrawnHidden / outlines.Drawn : 0.0,
+                        outlines.Hidden, outlines.HiddenVisible);
+            EXPECT_LT(outlines.DrawnHidden, 0.01 * outlines.Drawn + 1e-9 * judged.Visible) << entry.File;
         }
     }
 }

@@ -22,14 +22,18 @@
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
+#include <ElSLib.hxx>
 #include <GCE2d_MakeSegment.hxx>
 #include <GC_MakeArcOfCircle.hxx>
 #include <GC_MakeSegment.hxx>
 #include <Geom2d_BSplineCurve.hxx>
 #include <Geom2d_BezierCurve.hxx>
+#include <Geom2d_Circle.hxx>
+#include <Geom2d_Ellipse.hxx>
 #include <Geom2d_Hyperbola.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
 #include <Geom_Circle.hxx>
+#include <Geom_Ellipse.hxx>
 #include <Geom_Line.hxx>
 #include <Geom_Plane.hxx>
 #include <TColStd_Array1OfInteger.hxx>
@@ -42,6 +46,8 @@
 
 #include <cmath>
 #include <random>
+#include <string>
+#include <vector>
 
 using namespace vorna;
 using namespace vorna::internal;
@@ -176,6 +182,148 @@ TEST(BRepCurveProjection2d, OnlyLongKnottedShortBSplinesAreRestricted)
     EXPECT_LE(restricted->NbKnots() - 1, 40);
     EXPECT_LE(restricted->Degree(), 6);
     EXPECT_TRUE(restricted->Value(restricted->FirstParameter()).IsEqual(many->StartPoint(), 1e-3));
+}
+
+TEST(BRepCurveProjection2d, ConicsAndLinesProjectExactlyAtTheirOwnParameters)
+{
+    // Oracle: the 3D point and tangent at t, put into the plane's (u, v) by OCCT's
+    // plane parameters; the 2D curve must give them at the same t, for arcs, whole
+    // circles, ellipses and segments seen obliquely, edge-on, face-on from either
+    // side, through mirrored and scaled placements and at 1e-9 to 1e12 scale.
+    struct View
+    {
+        const char* Name;
+        gp_Ax3 Position;
+    };
+    std::vector<View> views = {
+        {"iso", gp_Ax3(gp_Pnt(1, -2, 3), gp_Dir(1, 1, 1))},
+        {"skew", gp_Ax3(gp_Pnt(0, 0, 0), gp_Dir(-0.3, 0.5, -0.8))},
+        {"edge-on", gp_Ax3(gp_Pnt(0, 0, 0), gp_Dir(1, 0, 0))},
+        {"face-on", gp_Ax3(gp_Pnt(0, 0, 7), gp_Dir(0, 0, 1))},
+        {"face-on from below (the image is mirrored)", gp_Ax3(gp_Pnt(0, 0, 0), gp_Dir(0, 0, -1), gp_Dir(0, 1, 0))},
+    };
+    gp_Ax3 indirect(gp_Pnt(2, 0, 0), gp_Dir(0.2, -1, 0.4));
+    indirect.YReverse();
+    views.push_back({"skew, indirect plane frame", indirect});
+    struct Shape
+    {
+        const char* Name;
+        Handle(Geom_Curve) Curve;
+        double First;
+        double Last;
+    };
+    const gp_Ax2 tilted(gp_Pnt(5, 5, 1), gp_Dir(0, 0.2, 1), gp_Dir(1, 0, 0));
+    const std::vector<Shape> shapes = {
+        {"three-quarter arc", new Geom_Circle(gp_Ax2(gp_Pnt(5, 5, 1), gp_Dir(0, 0, 1)), 6.0), 0.0, 1.5 * THE_PI},
+        {"whole circle", new Geom_Circle(tilted, 2.0), 0.0, 2.0 * THE_PI},
+        {"arc past a turn", new Geom_Circle(tilted, 3.0), 2.5, 2.5 + 4.0},
+        {"short arc", new Geom_Circle(tilted, 3.0), -0.1, 0.2},
+        {"ellipse arc", new Geom_Ellipse(tilted, 4.0, 1.5), 0.3, 5.9},
+        {"segment", new Geom_Line(gp_Pnt(1, 2, 3), gp_Dir(1, -2, 0.5)), -2.0, 3.0},
+        {"segment in the plane's direction", new Geom_Line(gp_Pnt(1, 2, 3), gp_Dir(0, 1, 0)), 0.0, 4.0},
+    };
+    gp_Trsf mirror;
+    mirror.SetMirror(gp_Ax2(gp_Pnt(0.5, 0, 0), gp_Dir(1, 0.3, 0)));
+    gp_Trsf scaledMirror = mirror;
+    scaledMirror.SetScaleFactor(-2.5);
+    struct Placement
+    {
+        const char* Name;
+        gp_Trsf Trsf;
+    };
+    std::vector<Placement> placements = {{"identity", gp_Trsf()}, {"mirrored", mirror}, {"scaled", scaledMirror}};
+    for (const double s : {1e-9, 1e12}) {
+        gp_Trsf scale;
+        scale.SetScale(gp_Pnt(0, 0, 0), s);
+        placements.push_back({s < 1.0 ? "at 1e-9" : "at 1e12", scale});
+    }
+    for (const View& view : views) {
+        const Handle(Geom_Plane) plane = new Geom_Plane(view.Position);
+        for (const Shape& shape : shapes) {
+            for (const Placement& placement : placements) {
+                const Handle(Geom_Curve) curve = Handle(Geom_Curve)::DownCast(shape.Curve->Transformed(placement.Trsf));
+                // Mirrors and scales change a conic's parameter range the way OCCT
+                // transforms the curve.
+                const double first = curve->TransformedParameter(shape.First, placement.Trsf);
+                const double last = curve->TransformedParameter(shape.Last, placement.Trsf);
+                const double a = std::min(first, last), b = std::max(first, last);
+                const double size = std::abs(placement.Trsf.ScaleFactor()) * 10.0;
+                const Handle(Geom2d_Curve) projected = ProjectTrimmedCurveOnPlane2d(curve, plane, a, b, 0.0);
+                SCOPED_TRACE(std::string(view.Name) + ", " + shape.Name + ", " + placement.Name);
+                ASSERT_FALSE(projected.IsNull());
+                // The range, up to whole turns on a periodic curve (trimming puts it
+                // into the period).
+                const double p0 = projected->FirstParameter(), p1 = projected->LastParameter();
+                const double period = curve->IsPeriodic() ? curve->Period() : 0.0;
+                const auto turns = [period](double x) { return period > 0.0 ? std::remainder(x, period) : x; };
+                EXPECT_NEAR(turns(p0 - a), 0.0, 1e-12 * (1.0 + std::abs(a)));
+                EXPECT_NEAR(p1 - p0, b - a, 1e-12 * (1.0 + std::abs(b)));
+                double worstPoint = 0.0, worstTangent = 0.0;
+                for (int k = 0; k <= 64; ++k) {
+                    const double t = p0 + (p1 - p0) * k / 64;
+                    gp_Pnt p;
+                    gp_Vec d;
+                    curve->D1(t, p, d);
+                    double u = 0.0, v = 0.0;
+                    ElSLib::Parameters(plane->Pln(), p, u, v);
+                    const gp_Vec2d tangent(d.Dot(gp_Vec(view.Position.XDirection())),
+                                           d.Dot(gp_Vec(view.Position.YDirection())));
+                    gp_Pnt2d q;
+                    gp_Vec2d e;
+                    projected->D1(t, q, e);
+                    // Rounding of coordinates far from the plane's origin counts too.
+                    const double reach = std::max(std::abs(u), std::abs(v));
+                    worstPoint = std::max(worstPoint, q.Distance(gp_Pnt2d(u, v)) / (size + 1e-5 * reach));
+                    worstTangent = std::max(worstTangent, (e - tangent).Magnitude() / (d.Magnitude() + reach));
+                }
+                EXPECT_LT(worstPoint, 1e-9);
+                EXPECT_LT(worstTangent, 1e-6);
+                // A parametric image is smooth where the conic is: the intersections
+                // and the inflection search see one piece, not one per span.
+                const Handle(Geom2d_TrimmedCurve) trimmed = Handle(Geom2d_TrimmedCurve)::DownCast(projected);
+                const Handle(Geom2d_BSplineCurve) image =
+                    Handle(Geom2d_BSplineCurve)::DownCast(trimmed.IsNull() ? projected : trimmed->BasisCurve());
+                if (!image.IsNull() && image->Degree() > 1) {
+                    EXPECT_GE(image->Continuity(), GeomAbs_C2);
+                }
+            }
+        }
+    }
+
+    // Where the projection keeps the conic's parameter as a conic's own, the 2D curve
+    // is that conic: a circle seen face-on, and a circle whose x axis lies in the plane
+    // seen obliquely (the x axis keeps its length, the y axis is foreshortened).
+    const auto basisOf = [](const Handle(Geom2d_Curve)& c) {
+        const Handle(Geom2d_TrimmedCurve) trimmed = Handle(Geom2d_TrimmedCurve)::DownCast(c);
+        return trimmed.IsNull() ? c : trimmed->BasisCurve();
+    };
+    const Handle(Geom_Curve) flat = new Geom_Circle(gp_Ax2(gp_Pnt(1, 2, 3), gp_Dir(0, 0, 1)), 2.0);
+    const Handle(Geom2d_Curve) faceOn =
+        ProjectTrimmedCurveOnPlane2d(flat, new Geom_Plane(gp_Ax3(gp_Pnt(0, 0, 0), gp_Dir(0, 0, -1))), 0.5, 2.0);
+    ASSERT_FALSE(faceOn.IsNull());
+    EXPECT_TRUE(basisOf(faceOn)->IsKind(STANDARD_TYPE(Geom2d_Circle)));
+    const Handle(Geom2d_Curve) oblique =
+        ProjectTrimmedCurveOnPlane2d(flat, new Geom_Plane(gp_Ax3(gp_Pnt(0, 0, 0), gp_Dir(0, 1, 1))), 0.5, 2.0);
+    ASSERT_FALSE(oblique.IsNull());
+    const Handle(Geom2d_Ellipse) ellipse = Handle(Geom2d_Ellipse)::DownCast(basisOf(oblique));
+    ASSERT_FALSE(ellipse.IsNull());
+    EXPECT_NEAR(ellipse->MajorRadius(), 2.0, 1e-12);
+    EXPECT_NEAR(ellipse->MinorRadius(), 2.0 / std::sqrt(2.0), 1e-12);
+
+    // The shortest drawn length holds for closed curves too, whose ends meet: a circle
+    // of circumference just above 0.001 is drawn, one just below is not.
+    struct Tiny
+    {
+        double Radius;
+        bool Kept;
+    };
+    for (const Tiny& c : {Tiny{1.5e-4, false}, Tiny{1.6e-4, true}, Tiny{1e-3, true}}) {
+        const Handle(Geom_Curve) circle = new Geom_Circle(tilted, c.Radius);
+        const Handle(Geom2d_Curve) projected = ProjectTrimmedCurveOnPlane2d(
+            circle, new Geom_Plane(gp_Ax3(gp_Pnt(0, 0, 0), gp_Dir(0, 0.2, 1))), 0.0, 2.0 * THE_PI);
+        ASSERT_FALSE(projected.IsNull());
+        EXPECT_EQ(!NormalizeCurve2d(projected).IsNull(), c.Kept) << c.Radius;
+    }
 }
 
 TEST(BRepProjectedCurves, CopiesShareGeometryAndCarryStateAndOrigin)

@@ -185,3 +185,76 @@ TEST(BRepProjectionSilhouettes, ObliqueViewsAgreeWithTheRayCast)
         }
     }
 }
+
+// The ray-cast oracle itself: a point of an edge is known within the edge's
+// tolerance, so the faces passing that near it (its own, or a twin's in an unsewn
+// model) do not cover it, while a face that truly covers it still does, whatever the
+// edge's stated tolerance.
+TEST(BRepProjectionSilhouettes, TheRayCastJudgesEdgesWithinTheirTolerance)
+{
+    const gp_Dir direction(0.2, 0.6, -0.77); // from above, in front of the y = 0 side
+    // A box whose front top edge lies 0.05 inside its top and front faces, within its
+    // tolerance 0.1.
+    const TopoDS_Shape exact = BRepPrimAPI_MakeBox(10, 10, 10).Shape();
+    const TopoDS_Shape loose = BRepPrimAPI_MakeBox(10, 10, 10).Shape();
+    bool moved = false;
+    for (TopExp_Explorer edges(loose, TopAbs_EDGE); edges.More() && !moved; edges.Next()) {
+        const TopoDS_Edge& edge = TopoDS::Edge(edges.Current());
+        BRepAdaptor_Curve curve(edge);
+        const gp_Pnt a = curve.Value(curve.FirstParameter()), b = curve.Value(curve.LastParameter());
+        if (a.Y() < 1e-9 && b.Y() < 1e-9 && std::abs(a.Z() - 10) < 1e-9 && std::abs(b.Z() - 10) < 1e-9) {
+            double first = 0.0, last = 0.0;
+            const Handle(Geom_Curve) line = BRep_Tool::Curve(edge, first, last);
+            const Handle(Geom_Curve) lowered = Handle(Geom_Curve)::DownCast(line->Translated(gp_Vec(0, 0.05, -0.05)));
+            BRep_Builder().UpdateEdge(edge, lowered, TopLoc_Location(), 0.1);
+            moved = true;
+        }
+    }
+    ASSERT_TRUE(moved);
+    const double exactLength = test::RayCastVisibility(exact, direction).VisibleLength;
+    EXPECT_NEAR(test::RayCastVisibility(loose, direction).VisibleLength, exactLength, 1e-3 * exactLength);
+    // A cylinder whose edges claim a tolerance of 1 with exact geometry: the back of
+    // its bottom circle stays hidden by the cylinder, also where the hits lie within
+    // a few tolerances of it (near the silhouette).
+    const TopoDS_Shape cylinder = BRepPrimAPI_MakeCylinder(10, 20).Shape();
+    const TopoDS_Shape claimed = BRepPrimAPI_MakeCylinder(10, 20).Shape();
+    for (TopExp_Explorer edges(claimed, TopAbs_EDGE); edges.More(); edges.Next()) {
+        BRep_Builder().UpdateEdge(TopoDS::Edge(edges.Current()), 1.0);
+    }
+    const test::RayCastOracle expected = test::RayCastVisibility(cylinder, direction);
+    const test::RayCastOracle judged = test::RayCastVisibility(claimed, direction);
+    EXPECT_GT(expected.HiddenSamples, 0);
+    EXPECT_EQ(judged.HiddenSamples, expected.HiddenSamples);
+}
+
+// A face whose edges claim a tolerance far beyond their geometry (a file's 1.57 on
+// exact circles) must not hide what passes near its boundary: the silhouettes of a
+// bar's round ends, seen from above, pass up to a unit beside the top face's circles.
+TEST(BRepProjectionSilhouettes, ClaimedEdgeTolerancesDoNotHideWhatPassesBesideAFace)
+{
+    const auto roundedBar = [] {
+        TopoDS_Shape bar = BRepPrimAPI_MakeBox(gp_Pnt(0, -30, 0), 180, 60, 20).Shape();
+        for (const double x : {0.0, 180.0}) {
+            bar = BRepAlgoAPI_Fuse(bar,
+                                   BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, 0, 0), gp_Dir(0, 0, 1)), 30, 20).Shape())
+                      .Shape();
+        }
+        return bar;
+    };
+    const TopoDS_Shape exact = roundedBar();
+    const TopoDS_Shape claimed = roundedBar();
+    for (TopExp_Explorer edges(claimed, TopAbs_EDGE); edges.More(); edges.Next()) {
+        BRep_Builder().UpdateEdge(TopoDS::Edge(edges.Current()), 1.57);
+    }
+    const gp_Dir direction(-0.3, 0.5, -0.8);
+    const auto silhouettes = [&](const TopoDS_Shape& shape) {
+        const auto generator = test::LoadGenerator(test::MakeShapeModel(shape));
+        generator->Perform(test::ViewPlane(direction));
+        return test::JudgeOutlinesByRayCast(*generator, generator->Shape(), direction);
+    };
+    const test::OutlineJudgement expected = silhouettes(exact);
+    const test::OutlineJudgement judged = silhouettes(claimed);
+    ASSERT_GT(expected.Drawn, 0.0);
+    EXPECT_NEAR(judged.Drawn, expected.Drawn, 1e-3 * expected.Drawn);
+    EXPECT_LT(judged.HiddenVisible, 1e-3 * expected.Drawn);
+}

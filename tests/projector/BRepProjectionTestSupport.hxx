@@ -106,7 +106,8 @@ struct RayCastJudgement
     // crosses it in the drawing.
     double Silhouette = 0.0;
     // Missed on its own edge, but drawn by another visible curve that lies on it in
-    // the plane (the coincident twin of an unsewn model's edge); not in MissedVisible.
+    // the plane (the coincident twin of an unsewn model's edge); in neither
+    // MissedVisible nor Silhouette.
     double DrawnByTwin = 0.0;
 };
 
@@ -173,6 +174,7 @@ inline RayCastJudgement JudgeByRayCast(const internal::ModelProjectorImpl_BRepPr
         BRepAdaptor_Curve curve(edge);
         const double a = curve.FirstParameter();
         const double b = curve.LastParameter();
+        const double tolerance = BRep_Tool::Tolerance(edge);
         // Per step: projected length, oracle state, whether only curved faces hide it,
         // and the piece holding its middle (-1 for none).
         struct Step
@@ -190,7 +192,7 @@ inline RayCastJudgement JudgeByRayCast(const internal::ModelProjectorImpl_BRepPr
             const double t1 = a + (b - a) * (k + 1) / steps;
             const double t = 0.5 * (t0 + t1);
             Step step{sampler.ProjectedDistance(curve.Value(t0), curve.Value(t1)), false, false, -1, false, t};
-            step.Hidden = sampler.IsHidden(curve.Value(t), step.CurvedOnly);
+            step.Hidden = sampler.IsHidden(curve.Value(t), step.CurvedOnly, tolerance);
             if (own) {
                 for (std::size_t p = 0; p < own->size(); ++p) {
                     const Piece& piece = (*own)[p];
@@ -222,12 +224,14 @@ inline RayCastJudgement JudgeByRayCast(const internal::ModelProjectorImpl_BRepPr
                 }
                 silhouette = seenHidden && seenVisible && curvedOnly;
             }
-            if (silhouette) {
+            // A step another visible curve draws is shown by the drawing, whatever
+            // its own piece's state: counted as drawn by a twin before anything else.
+            if (!step.Drawn && drawnByTwin(curve.Value(step.Parameter))) {
+                judgement.DrawnByTwin += step.Length;
+            } else if (silhouette) {
                 judgement.Silhouette += step.Length;
             } else if (step.Drawn) {
                 judgement.DrawnHidden += step.Length;
-            } else if (drawnByTwin(curve.Value(step.Parameter))) {
-                judgement.DrawnByTwin += step.Length;
             } else {
                 judgement.MissedVisible += step.Length;
             }
@@ -236,15 +240,19 @@ inline RayCastJudgement JudgeByRayCast(const internal::ModelProjectorImpl_BRepPr
     return judgement;
 }
 
-// The drawn silhouettes (outline pieces) of a performed generator judged by the
-// ray-cast oracle: each piece is cut into equal steps of its 2D curve, each judged
-// at its middle, the 3D point taken on the face through the piece's (u, v) curve.
+// The silhouettes (outline pieces) of a performed generator judged by the ray-cast
+// oracle: each piece is cut into equal steps of its 2D curve, each judged at its
+// middle, the 3D point taken on the face through the piece's (u, v) curve.
 // The silhouette lies on its face, grazing it: Drawn counts the visible pieces'
 // length, DrawnHidden what of it the oracle finds hidden.
 struct OutlineJudgement
 {
     double Drawn = 0.0;
     double DrawnHidden = 0.0;
+    // The same for the pieces the projector hides: their length, and what of it the
+    // oracle finds visible (a silhouette missed).
+    double Hidden = 0.0;
+    double HiddenVisible = 0.0;
 };
 
 inline OutlineJudgement JudgeOutlinesByRayCast(const internal::ModelProjectorImpl_BRepProjectionGenerator& generator,
@@ -257,9 +265,10 @@ inline OutlineJudgement JudgeOutlinesByRayCast(const internal::ModelProjectorImp
     const double offset = whole.IsVoid() ? 0.0 : 1e-4 * std::sqrt(whole.SquareExtent());
     const internal::ModelProjectorImpl_BRepCurveSet& split = generator.SplitCurves();
     for (std::size_t i = 0; i < split.Size(); ++i) {
-        if (split.Kind(i) != internal::ModelProjectorImpl_BRepCurveSet::OutlineKind || split.Curve(i)->IsHidden()) {
+        if (split.Kind(i) != internal::ModelProjectorImpl_BRepCurveSet::OutlineKind) {
             continue;
         }
+        const bool drawn = !split.Curve(i)->IsHidden();
         const auto* outline = static_cast<const internal::ModelProjectorImpl_Outline*>(split.Curve(i));
         const Handle(Geom2d_Curve)& curve = outline->Curve2d();
         const Handle(Geom_Surface) surface = BRep_Tool::Surface(outline->Face());
@@ -268,7 +277,7 @@ inline OutlineJudgement JudgeOutlinesByRayCast(const internal::ModelProjectorImp
             const double t0 = a + (b - a) * k / steps, t1 = a + (b - a) * (k + 1) / steps;
             const double length = curve->Value(t0).Distance(curve->Value(t1));
             const gp_Pnt2d uv = outline->UVCurve()->Value(0.5 * (t0 + t1));
-            judgement.Drawn += length;
+            (drawn ? judgement.Drawn : judgement.Hidden) += length;
             // Moved off its face along the outward normal (perpendicular to the view
             // at a silhouette) by a small fraction of the shape's size: the ray then
             // passes beside the face it grazes, and meets it only where the face
@@ -284,8 +293,11 @@ inline OutlineJudgement JudgeOutlinesByRayCast(const internal::ModelProjectorImp
                 }
                 point.Translate(normal * offset);
             }
-            if (sampler.IsHidden(point)) {
+            const bool hidden = sampler.IsHiddenOffTheFaces(point);
+            if (drawn && hidden) {
                 judgement.DrawnHidden += length;
+            } else if (!drawn && !hidden) {
+                judgement.HiddenVisible += length;
             }
         }
     }

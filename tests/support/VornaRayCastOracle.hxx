@@ -3,7 +3,13 @@
 // exact ray-face intersection, IntCurvesFace_Intersector) farther than a small
 // fraction of the shape's size. Independent of the projector's own hidden-line test
 // (which uses face boxes in the plane, a planar classifier and thresholds of its
-// own); faces whose 3D box the ray misses are skipped.
+// own); faces whose 3D box the ray misses are skipped. A point of an edge is known
+// only within the edge's tolerance: the faces it bounds, and those of a coincident
+// twin edge of an unsewn model, pass up to that far from it, and the ray meets such
+// a face near the point although nothing covers it. So a hit on a face whose surface
+// passes within the tolerance of the point, at a distance d (measured), counts only
+// beyond THE_SLANT_FACTOR times d along the ray: a face seen at a slant steeper than
+// that is the point's own face. An exact model (d about 0) is judged as before.
 #ifndef VORNA_TESTS_RAYCASTORACLE_HXX
 #define VORNA_TESTS_RAYCASTORACLE_HXX
 
@@ -11,6 +17,7 @@
 #include <BRepBndLib.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom_Plane.hxx>
 #include <IntCurvesFace_Intersector.hxx>
 #include <TopExp.hxx>
@@ -18,6 +25,7 @@
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Face.hxx>
 #include <gp_Lin.hxx>
 
 #include <cmath>
@@ -26,6 +34,8 @@
 
 namespace vorna {
 namespace test {
+
+constexpr double THE_SLANT_FACTOR = 32.0;
 
 // An edge the projector draws: geometric, not degenerated, of finite range, and not
 // a seam (closed on every face it bounds).
@@ -60,7 +70,8 @@ public:
             Record record;
             BRepBndLib::Add(face, record.Box);
             record.Box.Enlarge(myEpsilon);
-            record.Curved = !BRep_Tool::Surface(face)->IsKind(STANDARD_TYPE(Geom_Plane));
+            record.Surface = BRep_Tool::Surface(face);
+            record.Curved = !record.Surface->IsKind(STANDARD_TYPE(Geom_Plane));
             // Classifying with the edges' tolerances needs a 3D curve on every edge
             // (the degenerated edge at a pole has none).
             bool useTolerance = true;
@@ -69,13 +80,14 @@ public:
                 useTolerance = useTolerance && !BRep_Tool::Curve(TopoDS::Edge(edges.Current()), a, b).IsNull();
             }
             record.Intersector = std::make_shared<IntCurvesFace_Intersector>(face, 1e-7, Standard_True, useTolerance);
+            record.Face = face;
             myFaces.push_back(record);
         }
     }
 
-    // Whether a face hides the point; `curvedOnly` tells whether only non-planar faces
-    // do. Not thread-safe (the intersectors keep state).
-    bool IsHidden(const gp_Pnt& point, bool& curvedOnly) const
+    // Whether a face hides the point, known within `tolerance`; `curvedOnly` tells
+    // whether only non-planar faces do. Not thread-safe (the intersectors keep state).
+    bool IsHidden(const gp_Pnt& point, bool& curvedOnly, double tolerance = 0.0) const
     {
         const gp_Lin ray(point, myTowardsViewer);
         bool hidden = false;
@@ -85,7 +97,7 @@ public:
                 continue;
             }
             record.Intersector->Perform(ray, myEpsilon, 1e20);
-            if (record.Intersector->IsDone() && record.Intersector->NbPnt() > 0) {
+            if (record.Intersector->IsDone() && Covers(record, point, tolerance)) {
                 hidden = true;
                 if (!record.Curved) {
                     curvedOnly = false;
@@ -96,10 +108,45 @@ public:
         return hidden;
     }
 
-    bool IsHidden(const gp_Pnt& point) const
+    bool IsHidden(const gp_Pnt& point, double tolerance = 0.0) const
     {
         bool curvedOnly = false;
-        return IsHidden(point, curvedOnly);
+        return IsHidden(point, curvedOnly, tolerance);
+    }
+
+    // Whether a face hides a point that lies off every face (a silhouette point moved
+    // off its face): a hit on a face's boundary, within its edges' tolerances,
+    // counts only when the face's exact boundary holds it too. A ray passing beside
+    // the solid cannot slip through a crack there, and a face whose edges claim a
+    // tolerance far beyond their geometry (1.57 on the exact circles of solid.brep)
+    // would otherwise hide everything that passes near its boundary.
+    bool IsHiddenOffTheFaces(const gp_Pnt& point) const
+    {
+        const gp_Lin ray(point, myTowardsViewer);
+        for (const Record& record : myFaces) {
+            if (record.Box.IsOut(ray)) {
+                continue;
+            }
+            record.Intersector->Perform(ray, myEpsilon, 1e20);
+            if (!record.Intersector->IsDone()) {
+                continue;
+            }
+            for (int i = 1; i <= record.Intersector->NbPnt(); ++i) {
+                if (record.Intersector->State(i) != TopAbs_ON) {
+                    return true;
+                }
+                if (!record.Exact) {
+                    record.Exact =
+                        std::make_shared<IntCurvesFace_Intersector>(record.Face, 1e-7, Standard_True, Standard_False);
+                }
+                const double w = record.Intersector->WParameter(i);
+                record.Exact->Perform(ray, w - myEpsilon, w + myEpsilon);
+                if (record.Exact->IsDone() && record.Exact->NbPnt() > 0) {
+                    return true;
+                }
+            }
+        }
+        return false;
     }
 
     // The distance of two points seen in the plane.
@@ -114,8 +161,29 @@ private:
     {
         Bnd_Box Box;
         bool Curved = false;
+        Handle(Geom_Surface) Surface;
+        TopoDS_Face Face;
         std::shared_ptr<IntCurvesFace_Intersector> Intersector;
+        // Classifying with the exact boundary, built when first needed.
+        mutable std::shared_ptr<IntCurvesFace_Intersector> Exact;
     };
+
+    // Whether a hit of the record's last intersection covers the point.
+    static bool Covers(const Record& record, const gp_Pnt& point, double tolerance)
+    {
+        for (int i = 1; i <= record.Intersector->NbPnt(); ++i) {
+            const double w = record.Intersector->WParameter(i);
+            if (w > THE_SLANT_FACTOR * tolerance) {
+                return true;
+            }
+            GeomAPI_ProjectPointOnSurf foot(point, record.Surface);
+            const double gap = foot.NbPoints() > 0 ? foot.LowerDistance() : tolerance + 1.0;
+            if (gap > tolerance || w > THE_SLANT_FACTOR * gap) {
+                return true;
+            }
+        }
+        return false;
+    }
 
     gp_Dir myDirection;
     gp_Dir myTowardsViewer;
@@ -153,10 +221,11 @@ inline RayCastOracle RayCastVisibility(const TopoDS_Shape& shape, const gp_Dir& 
         BRepAdaptor_Curve curve(edge);
         const double a = curve.FirstParameter();
         const double b = curve.LastParameter();
+        const double tolerance = BRep_Tool::Tolerance(edge);
         for (int k = 0; k < samples; ++k) {
             const double t0 = a + (b - a) * k / samples;
             const double t1 = a + (b - a) * (k + 1) / samples;
-            if (sampler.IsHidden(curve.Value(0.5 * (t0 + t1)))) {
+            if (sampler.IsHidden(curve.Value(0.5 * (t0 + t1)), tolerance)) {
                 ++oracle.HiddenSamples;
             } else {
                 ++oracle.VisibleSamples;
