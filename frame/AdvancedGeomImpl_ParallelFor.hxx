@@ -7,8 +7,11 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 #include <tbb/partitioner.h>
+#include <tbb/task_arena.h>
 #include <tbb/task_group.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstddef>
 
 namespace vorna {
@@ -56,6 +59,38 @@ void AdvancedGeomImpl_ParallelForChunks(bool allowConcurrency, std::size_t n, st
         tbb::blocked_range<std::size_t>(0, n, grain),
         [&body](const tbb::blocked_range<std::size_t>& range) { body(range.begin(), range.end()); },
         tbb::auto_partitioner(), context);
+}
+
+// Calls body(i) for every i in [0, n), handing out the indices one at a time in
+// index order: each thread that gets free takes the lowest index not yet begun. For
+// items of very unequal cost listed heaviest first (longest-processing-time-first
+// list scheduling), so that the heavy items start at once on different threads
+// instead of queueing in one thread's share of a split range. In index order on the
+// calling thread when `allowConcurrency` is off. An exception thrown by a body leaves
+// the loop (no further index is begun) and reaches the caller.
+template <typename Body>
+void AdvancedGeomImpl_ParallelForInOrder(bool allowConcurrency, std::size_t n, const Body& body)
+{
+    if (!allowConcurrency || n < 2) {
+        for (std::size_t i = 0; i < n; ++i) {
+            body(i);
+        }
+        return;
+    }
+    const std::size_t workers =
+        std::min(n, static_cast<std::size_t>(std::max(1, tbb::this_task_arena::max_concurrency())));
+    std::atomic<std::size_t> next(0);
+    tbb::task_group_context context;
+    tbb::parallel_for(
+        tbb::blocked_range<std::size_t>(0, workers, 1),
+        [&](const tbb::blocked_range<std::size_t>& range) {
+            for (std::size_t w = range.begin(); w != range.end(); ++w) {
+                for (std::size_t i = next++; i < n && !context.is_group_execution_cancelled(); i = next++) {
+                    body(i);
+                }
+            }
+        },
+        tbb::simple_partitioner(), context);
 }
 
 } // namespace internal

@@ -8,22 +8,27 @@
 #include <BRep_Tool.hxx>
 #include <BndLib_Add2dCurve.hxx>
 #include <ElSLib.hxx>
+#include <Geom_Plane.hxx>
 #include <Geom_Surface.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <gp_Lin.hxx>
 
+#include <tbb/enumerable_thread_specific.h>
+
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 namespace vorna {
 namespace internal {
 
 namespace {
 
-// Pieces tested against one face per chunk (one intersector each).
+// Pieces tested against one face per chunk. Smaller chunks of the curved faces were
+// tried and made things slower: threads that test rays against the same face slow
+// one another down in OCCT's reference counting of the face's shared topology and
+// locations, and each builds the face's classifier again.
 constexpr std::size_t THE_CANDIDATE_GRAIN = 8192;
 // The ray starts this far behind the sample (in the line's parameter).
 constexpr double THE_RAY_START = -40.0;
@@ -75,7 +80,6 @@ void ModelProjectorImpl_BRepHiddenLineTest::ComputeFaceVisibility(const Handle(G
     VORNA_ASSERT(lengthScale > 0.0);
     myLengthScale = lengthScale;
     myPrecisionScale = precisionScale;
-    myPartlyCovered.clear();
     ComputeShapeBoxes2d(plane, parallel);
     const gp_Dir towardsViewer = plane->Position().Direction().Reversed();
     myTowardsViewer = towardsViewer;
@@ -120,11 +124,13 @@ void ModelProjectorImpl_BRepHiddenLineTest::ComputeShapeBoxes2d(const Handle(Geo
 {
     IndexCurvesByShape();
     myFaceBoxes.assign(static_cast<std::size_t>(myFaceCurves.Extent()), FaceBox());
+    myIsPlanar.assign(myFaceBoxes.size(), 0);
     const gp_Pln pln = plane->Pln();
     AdvancedGeomImpl_ParallelFor(parallel, myFaceBoxes.size(), [&](std::size_t k) {
         const int index = static_cast<int>(k) + 1;
         FaceBox& record = myFaceBoxes[k];
         record.Face = TopoDS::Face(myFaceCurves.FindKey(index));
+        myIsPlanar[k] = Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(record.Face)).IsNull() ? 0 : 1;
         try {
             BRepBndLib::Add(record.Face, record.Box3d);
         } catch (const Standard_Failure&) {
@@ -150,14 +156,14 @@ void ModelProjectorImpl_BRepHiddenLineTest::ComputeShapeBoxes2d(const Handle(Geo
     });
 }
 
-void ModelProjectorImpl_BRepHiddenLineTest::MakeVisibilitySamples()
+void ModelProjectorImpl_BRepHiddenLineTest::MakeVisibilitySamples(bool parallel)
 {
     mySamples.assign(myCurves.Size(), Sample());
-    for (std::size_t j = 0; j < myCurves.Size(); ++j) {
+    AdvancedGeomImpl_ParallelFor(parallel, myCurves.Size(), [&](std::size_t j) {
         const ModelProjectorImpl_Curve* curve = myCurves.Curve(j);
         const Handle(Geom2d_Curve)& c = curve->Curve2d();
         if (c.IsNull()) {
-            continue;
+            return;
         }
         const double t = 0.5 * (c->FirstParameter() + c->LastParameter());
         Sample& sample = mySamples[j];
@@ -169,7 +175,7 @@ void ModelProjectorImpl_BRepHiddenLineTest::MakeVisibilitySamples()
         } else {
             sample.Point3d = curve->Curve3d()->Value(t);
         }
-    }
+    });
 }
 
 void ModelProjectorImpl_BRepHiddenLineTest::CollectFaceCandidates(bool parallel)
@@ -188,6 +194,10 @@ void ModelProjectorImpl_BRepHiddenLineTest::CollectFaceCandidates(bool parallel)
         return ua < ub || (ua == ub && a < b);
     });
     myCandidates.assign(myFaceBoxes.size(), std::vector<std::size_t>());
+    myFirstHider = std::vector<std::atomic<std::size_t>>(myCurves.Size());
+    for (std::atomic<std::size_t>& hider : myFirstHider) {
+        hider.store(myFaceBoxes.size(), std::memory_order_relaxed);
+    }
     AdvancedGeomImpl_ParallelFor(parallel, myFaceBoxes.size(), [&](std::size_t k) {
         const Bnd_Box2d& box = myFaceBoxes[k].Box;
         if (box.IsVoid()) {
@@ -210,11 +220,49 @@ void ModelProjectorImpl_BRepHiddenLineTest::CollectFaceCandidates(bool parallel)
 void ModelProjectorImpl_BRepHiddenLineTest::TestVisibilityByFaces(const gp_Dir& towardsViewer, double precisionScale,
                                                                   bool parallel)
 {
-    MakeVisibilitySamples();
+    MakeVisibilitySamples(parallel);
     CollectFaceCandidates(parallel);
-    AdvancedGeomImpl_ParallelFor(parallel, myFaceBoxes.size(), [&](std::size_t k) {
-        TestFaceCandidates(k, towardsViewer, precisionScale, parallel);
+    if (!parallel) {
+        for (std::size_t k = 0; k < myFaceBoxes.size(); ++k) {
+            TestFaceCandidates(k, towardsViewer, precisionScale, false);
+        }
+        return;
+    }
+    // One loop over chunks of all faces' candidates: the planar faces' first (cheap,
+    // and the pieces they hide are skipped by the curved faces' costly rays), then the
+    // curved faces' chunks, the largest first.
+    struct Chunk
+    {
+        std::size_t Face;
+        std::size_t Begin;
+        std::size_t End;
+        bool Planar;
+    };
+    std::vector<Chunk> chunks;
+    for (std::size_t k = 0; k < myFaceBoxes.size(); ++k) {
+        const std::size_t n = myCandidates[k].size();
+        const bool planar = myIsPlanar[k] != 0;
+        for (std::size_t begin = 0; begin < n; begin += THE_CANDIDATE_GRAIN) {
+            const std::size_t end = std::min(n, begin + THE_CANDIDATE_GRAIN);
+            chunks.push_back({k, begin, end, planar});
+        }
+    }
+    std::stable_sort(chunks.begin(), chunks.end(), [](const Chunk& a, const Chunk& b) {
+        return a.Planar != b.Planar ? a.Planar : a.End - a.Begin > b.End - b.Begin;
     });
+    // Each thread builds a face's intersector once, whichever chunks of that face it
+    // takes (the first ray on a curved face builds its classification structures).
+    tbb::enumerable_thread_specific<std::vector<std::unique_ptr<ModelProjectorImpl_BRepFaceRayIntersector>>> caches(
+        [this] { return std::vector<std::unique_ptr<ModelProjectorImpl_BRepFaceRayIntersector>>(myFaceBoxes.size()); });
+    AdvancedGeomImpl_ParallelForInOrder(true, chunks.size(), [&](std::size_t c) {
+        const Chunk& chunk = chunks[c];
+        const std::size_t* list = myCandidates[chunk.Face].data();
+        TestPiecesAgainstFace(chunk.Face, list + chunk.Begin, list + chunk.End, towardsViewer, precisionScale,
+                              caches.local()[chunk.Face]);
+    });
+    // The chunks skip pieces that any face hid already, whatever its index: the face
+    // found may not be the first in face order, which decides the refinement.
+    SettleFirstHiders(towardsViewer, precisionScale);
 }
 
 void ModelProjectorImpl_BRepHiddenLineTest::TestFaceCandidates(std::size_t k, const gp_Dir& towardsViewer,
@@ -222,25 +270,25 @@ void ModelProjectorImpl_BRepHiddenLineTest::TestFaceCandidates(std::size_t k, co
 {
     VORNA_ASSERT(k < myCandidates.size() && k < myFaceBoxes.size());
     const std::vector<std::size_t>& list = myCandidates[k];
-    AdvancedGeomImpl_ParallelForChunks(parallel, list.size(), THE_CANDIDATE_GRAIN,
-                                       [&](std::size_t begin, std::size_t end) {
-                                           TestPiecesAgainstFace(myFaceBoxes[k], list.data() + begin, list.data() + end,
-                                                                 towardsViewer, precisionScale);
-                                       });
+    AdvancedGeomImpl_ParallelForChunks(
+        parallel, list.size(), THE_CANDIDATE_GRAIN, [&](std::size_t begin, std::size_t end) {
+            TestPiecesAgainstFace(k, list.data() + begin, list.data() + end, towardsViewer, precisionScale);
+        });
 }
 
-void ModelProjectorImpl_BRepHiddenLineTest::TestPiecesAgainstFace(const FaceBox& record, const std::size_t* begin,
+void ModelProjectorImpl_BRepHiddenLineTest::TestPiecesAgainstFace(std::size_t k, const std::size_t* begin,
                                                                   const std::size_t* end, const gp_Dir& towardsViewer,
                                                                   double precisionScale) const
 {
-    // Built on the first ray that can meet the face.
-    std::optional<ModelProjectorImpl_BRepFaceRayIntersector> intersector;
-    const double scale = std::abs(precisionScale);
-    const double floor = THE_MINIMAL_TOLERANCE * myLengthScale;
-    const double cap = THE_LARGEST_THRESHOLD * myLengthScale;
-    const double toleranceFactor = std::min(1.0, myLengthScale);
-    const TopoDS_Face& face = record.Face;
-    const Bnd_Box& box = record.Box3d;
+    std::unique_ptr<ModelProjectorImpl_BRepFaceRayIntersector> intersector;
+    TestPiecesAgainstFace(k, begin, end, towardsViewer, precisionScale, intersector);
+}
+
+void ModelProjectorImpl_BRepHiddenLineTest::TestPiecesAgainstFace(
+    std::size_t k, const std::size_t* begin, const std::size_t* end, const gp_Dir& towardsViewer, double precisionScale,
+    std::unique_ptr<ModelProjectorImpl_BRepFaceRayIntersector>& intersector) const
+{
+    VORNA_ASSERT(k < myFaceBoxes.size() && myFirstHider.size() == myCurves.Size());
     for (const std::size_t* it = begin; it != end; ++it) {
         const std::size_t j = *it;
         ModelProjectorImpl_Curve* curve = myCurves.Curve(j);
@@ -251,42 +299,104 @@ void ModelProjectorImpl_BRepHiddenLineTest::TestPiecesAgainstFace(const FaceBox&
         if (curve->IsHidden()) {
             continue;
         }
-        const gp_Lin ray(mySamples[j].Point3d, towardsViewer);
-        if (!box.IsVoid() &&
-            (box.IsOut(ray) || FarthestAlong(box, ray) <= scale * THE_MINIMAL_THRESHOLD * myLengthScale)) {
-            continue; // the ray passes beside the face, or meets it only behind the sample
+        if (HidesSample(k, j, towardsViewer, precisionScale, intersector)) {
+            curve->MarkHidden();
+            std::atomic<std::size_t>& hider = myFirstHider[j];
+            for (std::size_t seen = hider.load(); k < seen && !hider.compare_exchange_weak(seen, k);) {}
         }
-        double tolerance = std::max(floor, curve->Tolerance() * toleranceFactor);
-        if (IsOnOwnFace(j, face)) {
-            // An edge lies on its own faces, a silhouette on its face: a hit there at
-            // about zero is no cover.
-            tolerance *= THE_OWN_FACE_FACTOR;
+    }
+}
+
+bool ModelProjectorImpl_BRepHiddenLineTest::HidesSample(
+    std::size_t k, std::size_t j, const gp_Dir& towardsViewer, double precisionScale,
+    std::unique_ptr<ModelProjectorImpl_BRepFaceRayIntersector>& intersector) const
+{
+    const FaceBox& record = myFaceBoxes[k];
+    const ModelProjectorImpl_Curve* curve = myCurves.Curve(j);
+    const double scale = std::abs(precisionScale);
+    const TopoDS_Face& face = record.Face;
+    const Bnd_Box& box = record.Box3d;
+    const gp_Lin ray(mySamples[j].Point3d, towardsViewer);
+    if (!box.IsVoid() && (box.IsOut(ray) || FarthestAlong(box, ray) <= scale * THE_MINIMAL_THRESHOLD * myLengthScale)) {
+        return false; // the ray passes beside the face, or meets it only behind the sample
+    }
+    double tolerance =
+        std::max(THE_MINIMAL_TOLERANCE * myLengthScale, curve->Tolerance() * std::min(1.0, myLengthScale));
+    if (IsOnOwnFace(j, face)) {
+        // An edge lies on its own faces, a silhouette on its face: a hit there at
+        // about zero is no cover.
+        tolerance *= THE_OWN_FACE_FACTOR;
+    }
+    const double threshold = scale * std::min(THE_LARGEST_THRESHOLD * myLengthScale, tolerance);
+    try {
+        // `intersector`, of this face, is built on the first ray that can meet the face.
+        if (!intersector) {
+            intersector = std::make_unique<ModelProjectorImpl_BRepFaceRayIntersector>(face, myLengthScale);
         }
-        const double threshold = scale * std::min(cap, tolerance);
-        try {
-            if (!intersector) {
-                intersector.emplace(face, myLengthScale);
+        if (!intersector->MayMeetBeyond(ray, threshold)) {
+            return false; // the ray crosses the face's plane behind the sample or at it
+        }
+        intersector->Perform(ray, THE_RAY_START * myLengthScale, THE_RAY_END);
+        for (int p = 1; p <= intersector->NbPoints(); ++p) {
+            if (intersector->Parameter(p) > threshold) {
+                return true;
             }
-            if (!intersector->MayMeetBeyond(ray, threshold)) {
-                continue; // the ray crosses the face's plane behind the sample or at it
+        }
+    } catch (const Standard_Failure&) {
+        // OCCT failed on this ray and face (often with an empty message): the face
+        // hides nothing here rather than the whole drawing being lost.
+    }
+    return false;
+}
+
+bool ModelProjectorImpl_BRepHiddenLineTest::IsCurvedCoverOf(std::size_t k, std::size_t j) const
+{
+    const FaceBox& record = myFaceBoxes[k];
+    if (myIsPlanar[k] != 0) {
+        return false;
+    }
+    const Handle(Geom2d_Curve)& c = myCurves.Curve(j)->Curve2d();
+    return record.Box.IsOut(c->Value(c->FirstParameter())) || record.Box.IsOut(c->Value(c->LastParameter()));
+}
+
+void ModelProjectorImpl_BRepHiddenLineTest::SettleFirstHiders(const gp_Dir& towardsViewer, double precisionScale)
+{
+    // The faces whose candidate each piece is, in face order.
+    std::vector<std::vector<std::size_t>> faces(myCurves.Size());
+    for (std::size_t k = 0; k < myCandidates.size(); ++k) {
+        for (const std::size_t j : myCandidates[k]) {
+            faces[j].push_back(k);
+        }
+    }
+    tbb::enumerable_thread_specific<std::vector<std::unique_ptr<ModelProjectorImpl_BRepFaceRayIntersector>>> caches(
+        [this] { return std::vector<std::unique_ptr<ModelProjectorImpl_BRepFaceRayIntersector>>(myFaceBoxes.size()); });
+    AdvancedGeomImpl_ParallelForChunks(true, myCurves.Size(), 64, [&](std::size_t begin, std::size_t end) {
+        std::vector<std::unique_ptr<ModelProjectorImpl_BRepFaceRayIntersector>>& intersectors = caches.local();
+        for (std::size_t j = begin; j < end; ++j) {
+            const std::size_t hider = myFirstHider[j].load();
+            if (hider >= myFaceBoxes.size()) {
+                continue;
             }
-            intersector->Perform(ray, THE_RAY_START * myLengthScale, THE_RAY_END);
-            for (int p = 1; p <= intersector->NbPoints(); ++p) {
-                if (intersector->Parameter(p) > threshold) {
-                    curve->MarkHidden();
-                    const Handle(Geom2d_Curve)& c = curve->Curve2d();
-                    if (!intersector->IsPlanar() && (record.Box.IsOut(c->Value(c->FirstParameter())) ||
-                                                     record.Box.IsOut(c->Value(c->LastParameter())))) {
-                        myPartlyCovered.push_back(j);
-                    }
+            // Only a curved cover of lower index than the hider found can change what
+            // the first hider in face order is taken for; otherwise it does not matter
+            // which face that is.
+            const std::vector<std::size_t>& list = faces[j];
+            const bool mayMatter = std::any_of(list.begin(), list.end(),
+                                               [&](std::size_t k) { return k <= hider && IsCurvedCoverOf(k, j); });
+            if (!mayMatter) {
+                continue;
+            }
+            for (const std::size_t k : list) {
+                if (k >= hider) {
+                    break;
+                }
+                if (HidesSample(k, j, towardsViewer, precisionScale, intersectors[k])) {
+                    myFirstHider[j].store(k);
                     break;
                 }
             }
-        } catch (const Standard_Failure&) {
-            // OCCT failed on this ray and face (often with an empty message): the face
-            // hides nothing here rather than the whole drawing being lost.
         }
-    }
+    });
 }
 
 bool ModelProjectorImpl_BRepHiddenLineTest::IsOnOwnFace(std::size_t j, const TopoDS_Face& face) const
@@ -363,9 +473,15 @@ bool ModelProjectorImpl_BRepHiddenLineTest::IsHiddenAt(std::size_t j, double t, 
 std::vector<ModelProjectorImpl_BRepHiddenLineTest::Refinement>
 ModelProjectorImpl_BRepHiddenLineTest::RefineCurvedCovers(bool parallel) const
 {
-    std::vector<std::size_t> pieces(myPartlyCovered.begin(), myPartlyCovered.end());
-    std::sort(pieces.begin(), pieces.end());
-    pieces.erase(std::unique(pieces.begin(), pieces.end()), pieces.end());
+    // The pieces whose first hiding face is curved and leaves an end of the piece
+    // outside its extent, in piece order.
+    std::vector<std::size_t> pieces;
+    for (std::size_t j = 0; j < myFirstHider.size(); ++j) {
+        const std::size_t k = myFirstHider[j].load();
+        if (k < myFaceBoxes.size() && IsCurvedCoverOf(k, j)) {
+            pieces.push_back(j);
+        }
+    }
     // One slot per piece, filled in parallel chunks (each with its own intersectors)
     // and gathered in piece order.
     std::vector<Refinement> slots(pieces.size());

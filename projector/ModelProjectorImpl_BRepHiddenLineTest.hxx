@@ -19,8 +19,7 @@
 #include <gp_Pnt.hxx>
 #include <gp_Pnt2d.hxx>
 
-#include <tbb/concurrent_vector.h>
-
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -60,8 +59,8 @@ public:
     // piece's sample towards the viewer (the plane's negated normal) meets it farther
     // than |precisionScale| * min(0.1, tolerance) along the ray, where the tolerance is
     // the piece's (at least 1e-5), and 100 times that against one of the piece's own
-    // faces. Runs faces, and chunks of 8192 pieces per face, in parallel when
-    // `parallel` is set. Never marks a piece visible. `lengthScale`
+    // faces. Runs chunks of the faces' candidates in parallel when `parallel` is set
+    // (TestVisibilityByFaces). Never marks a piece visible. `lengthScale`
     // (ModelProjectorImpl_LengthScale) multiplies every absolute length of the test:
     // the face-box gaps, the tolerance floor 1e-5 and the cap 0.1, and, below 1, the
     // pieces' own tolerances. An OCCT failure on one ray and face leaves that face
@@ -72,12 +71,23 @@ public:
     // Steps of ComputeFaceVisibility.
     void IndexCurvesByShape();
     void ComputeShapeBoxes2d(const Handle(Geom_Plane)& plane, bool parallel);
-    void MakeVisibilitySamples();
+    void MakeVisibilitySamples(bool parallel = false);
+    // Also forgets which faces hid which pieces.
     void CollectFaceCandidates(bool parallel);
+    // Serially: the faces in order, each with one chunk of all its candidates. In
+    // parallel: one loop over chunks of the faces' candidates, the planar faces'
+    // first, each skipping the pieces already hidden, then SettleFirstHiders, so that
+    // which pieces count as partly covered (RefineCurvedCovers) does not depend on the
+    // order in which faces and chunks finish.
     void TestVisibilityByFaces(const gp_Dir& towardsViewer, double precisionScale, bool parallel);
     void TestFaceCandidates(std::size_t k, const gp_Dir& towardsViewer, double precisionScale, bool parallel) const;
-    void TestPiecesAgainstFace(const FaceBox& face, const std::size_t* begin, const std::size_t* end,
+    // Tests the candidates [begin, end) of face box record k.
+    void TestPiecesAgainstFace(std::size_t k, const std::size_t* begin, const std::size_t* end,
                                const gp_Dir& towardsViewer, double precisionScale) const;
+
+    // After the parallel face tests: makes each hidden piece's recorded hider the
+    // first face in face order that hides it, where that can decide the refinement.
+    void SettleFirstHiders(const gp_Dir& towardsViewer, double precisionScale);
 
     // A piece part of which may be visible although its middle is hidden: a curved
     // face hides its middle and an end of the piece lies outside that face's extent
@@ -91,9 +101,10 @@ public:
         std::vector<bool> Hidden; // one per sub-range
     };
 
-    // After ComputeFaceVisibility: samples each such piece at 16 points (every face
-    // whose extent holds a sample is tried) and cuts it, by bisection, where the
-    // samples change state. Pieces whose samples all agree are left out. Runs in
+    // After ComputeFaceVisibility: takes the pieces whose first hiding face (in face
+    // order) is curved and leaves an end of the piece outside its extent, samples
+    // each such piece at 16 points (every face whose extent holds a sample is tried)
+    // and cuts it, by bisection, where the samples change state. Pieces whose samples all agree are left out. Runs in
     // parallel chunks of pieces when `parallel` is set; the result is in piece order
     // either way.
     std::vector<Refinement> RefineCurvedCovers(bool parallel) const;
@@ -110,6 +121,16 @@ private:
         std::vector<std::unique_ptr<ModelProjectorImpl_BRepFaceRayIntersector>> Intersectors;
         std::size_t LastHider = static_cast<std::size_t>(-1);
     };
+    // TestPiecesAgainstFace with the face's intersector given (built there when null).
+    void TestPiecesAgainstFace(std::size_t k, const std::size_t* begin, const std::size_t* end,
+                               const gp_Dir& towardsViewer, double precisionScale,
+                               std::unique_ptr<ModelProjectorImpl_BRepFaceRayIntersector>& intersector) const;
+    // Whether the face of record k hides the sample of piece j (`intersector` is that
+    // face's, built when null).
+    bool HidesSample(std::size_t k, std::size_t j, const gp_Dir& towardsViewer, double precisionScale,
+                     std::unique_ptr<ModelProjectorImpl_BRepFaceRayIntersector>& intersector) const;
+    // Face k is curved and an end of piece j lies outside its extent.
+    bool IsCurvedCoverOf(std::size_t k, std::size_t j) const;
     // Curve j lies on `face`: an edge piece on one of its faces, an outline on its own face.
     bool IsOnOwnFace(std::size_t j, const TopoDS_Face& face) const;
     // Whether a face hides the point of piece j at 2D parameter t.
@@ -121,12 +142,16 @@ private:
     // Face -> indices of the split edge pieces and outline pieces that lie on it.
     NCollection_IndexedDataMap<TopoDS_Shape, std::vector<std::size_t>, TopTools_ShapeMapHasher> myFaceCurves;
     std::vector<FaceBox> myFaceBoxes;
+    // Per face box record, whether its face is planar (1) or curved (0).
+    std::vector<char> myIsPlanar;
     std::vector<Sample> mySamples;
     std::vector<std::vector<std::size_t>> myCandidates;
     double myPrecisionScale = 0.0;
     gp_Dir myTowardsViewer;
-    // Pieces hidden by a curved face whose extent an end of the piece leaves.
-    mutable tbb::concurrent_vector<std::size_t> myPartlyCovered;
+    // Per piece, a face box record whose face hides it (the size of the records when
+    // none does): after ComputeFaceVisibility the lowest such index wherever that
+    // decides the refinement, the face the serial order finds first.
+    mutable std::vector<std::atomic<std::size_t>> myFirstHider;
 };
 
 } // namespace internal

@@ -290,10 +290,11 @@ void ModelProjectorImpl_BRepProjectionGenerator::ApplyRefinements(
 
 void ModelProjectorImpl_BRepProjectionGenerator::ProjectOutlines()
 {
-    for (const Handle(ModelProjectorImpl_Outline)& outline : myCurves.Outlines()) {
-        outline->SetCurve2d(
-            NormalizeCurve2d(ProjectCurveOnPlane2d(outline->Curve3d(), myPlane), THE_SHORTEST_LENGTH * myLengthScale));
-    }
+    const std::vector<Handle(ModelProjectorImpl_Outline)>& outlines = myCurves.Outlines();
+    AdvancedGeomImpl_ParallelFor(myParameters.AllowConcurrency(), outlines.size(), [&](std::size_t k) {
+        outlines[k]->SetCurve2d(NormalizeCurve2d(ProjectCurveOnPlane2d(outlines[k]->Curve3d(), myPlane),
+                                                 THE_SHORTEST_LENGTH * myLengthScale));
+    });
 }
 
 void ModelProjectorImpl_BRepProjectionGenerator::BuildEdgeCurves(const TopoDS_Shape& shape)
@@ -565,7 +566,7 @@ void ModelProjectorImpl_BRepProjectionGenerator::TraceFaceOutlines()
 
 void ModelProjectorImpl_BRepProjectionGenerator::MarkEdgeOnEdges()
 {
-    ModelProjectorImpl_MarkEdgeOnEdges(myPlane, myIncidenceMap, mySplitCurves.Edges());
+    ModelProjectorImpl_MarkEdgeOnEdges(myPlane, myIncidenceMap, mySplitCurves.Edges(), myParameters.AllowConcurrency());
 }
 
 void ModelProjectorImpl_BRepProjectionGenerator::AddPiercingParameters()

@@ -8,6 +8,7 @@
 #include <Geom2dInt_GInter.hxx>
 #include <Geom2dLProp_CurAndInf2d.hxx>
 #include <Geom2d_BSplineCurve.hxx>
+#include <Geom2d_Conic.hxx>
 #include <Geom2d_Line.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
 #include <IntRes2d_IntersectionPoint.hxx>
@@ -52,6 +53,27 @@ bool IsLine(const Handle(Geom2d_Curve)& curve)
     const Handle(Geom2d_TrimmedCurve) trimmed = Handle(Geom2d_TrimmedCurve)::DownCast(curve);
     const Handle(Geom2d_Curve) basis = trimmed.IsNull() ? curve : trimmed->BasisCurve();
     return basis->IsKind(STANDARD_TYPE(Geom2d_Line));
+}
+
+// A rough measure of what intersecting the curve costs, to order the searches: 1 for
+// a line and 2 for a conic (intersected in closed form), and for a B-spline the
+// number of its knot spans times its degree (about the samples of the polygon the
+// intersection works on), 50 for any other curve.
+double SearchWeight(const Handle(Geom2d_Curve)& curve)
+{
+    const Handle(Geom2d_TrimmedCurve) trimmed = Handle(Geom2d_TrimmedCurve)::DownCast(curve);
+    const Handle(Geom2d_Curve) basis = trimmed.IsNull() ? curve : trimmed->BasisCurve();
+    if (basis->IsKind(STANDARD_TYPE(Geom2d_Line))) {
+        return 1.0;
+    }
+    if (basis->IsKind(STANDARD_TYPE(Geom2d_Conic))) {
+        return 2.0;
+    }
+    const Handle(Geom2d_BSplineCurve) bspline = Handle(Geom2d_BSplineCurve)::DownCast(basis);
+    if (!bspline.IsNull()) {
+        return 2.0 + static_cast<double>(bspline->NbKnots() - 1) * bspline->Degree();
+    }
+    return 50.0;
 }
 
 // Parameters strictly inside (first, last) where the curve turns back on itself: its
@@ -166,9 +188,55 @@ void ModelProjectorImpl_CurveSplitter::SplitProjectedCurves(double tolerance, bo
     ComputeCurveBoxes();
     myParameters.clear();
     myParameters.resize(myCurves.Size());
-    AdvancedGeomImpl_ParallelFor(parallel, myCurves.Size(),
-                                 [&](std::size_t i) { FindSplitParameters(i, tolerance, parallel); });
-    BuildCurvePieces(split);
+    if (!parallel) {
+        for (std::size_t i = 0; i < myCurves.Size(); ++i) {
+            FindSplitParameters(i, tolerance, false);
+        }
+    } else {
+        FindAllSplitParameters(tolerance);
+    }
+    BuildCurvePieces(split, parallel);
+}
+
+void ModelProjectorImpl_CurveSplitter::FindAllSplitParameters(double tolerance)
+{
+    // Every own search and every pair is one search of a single list, begun costliest
+    // first: a long B-spline's self-crossing search or its pairs (whose cost grows
+    // with the product of the curves' sample counts) starts at once instead of
+    // queueing behind the cheap searches of its neighbours in index order.
+    std::vector<double> weights(myCurves.Size(), 0.0);
+    for (std::size_t i = 0; i < myCurves.Size(); ++i) {
+        const Handle(Geom2d_Curve)& curve = myCurves.Curve(i)->Curve2d();
+        if (!curve.IsNull()) {
+            weights[i] = SearchWeight(curve);
+        }
+    }
+    struct Search
+    {
+        std::size_t Curve;
+        std::size_t Partner; // the curve itself for its own cuts
+        double Cost;
+    };
+    std::vector<Search> searches;
+    for (std::size_t i = 0; i < myCurves.Size(); ++i) {
+        if (myCurves.Curve(i)->Curve2d().IsNull()) {
+            continue;
+        }
+        searches.push_back({i, i, weights[i] * weights[i]});
+        for (const std::size_t j : myPartners[i]) {
+            searches.push_back({i, j, weights[i] * weights[j]});
+        }
+    }
+    std::stable_sort(searches.begin(), searches.end(),
+                     [](const Search& a, const Search& b) { return a.Cost > b.Cost; });
+    AdvancedGeomImpl_ParallelForInOrder(true, searches.size(), [&](std::size_t k) {
+        const Search& search = searches[k];
+        if (search.Partner == search.Curve) {
+            FindOwnParameters(search.Curve, tolerance);
+        } else {
+            FindPairParameters(search.Curve, search.Partner, tolerance);
+        }
+    });
 }
 
 void ModelProjectorImpl_CurveSplitter::ComputeCurveBoxes()
@@ -380,24 +448,35 @@ void ModelProjectorImpl_CurveSplitter::FindPairParameters(std::size_t i, std::si
     }
 }
 
-void ModelProjectorImpl_CurveSplitter::BuildCurvePieces(ModelProjectorImpl_BRepCurveSet& split) const
+void ModelProjectorImpl_CurveSplitter::BuildCurvePieces(ModelProjectorImpl_BRepCurveSet& split, bool parallel) const
 {
     split.Clear();
+    // The pieces' 2D curves, one slot per curve (made in parallel), then the copies
+    // appended in curve-index order.
+    std::vector<std::vector<Handle(Geom2d_Curve)>> pieces(myCurves.Size());
+    AdvancedGeomImpl_ParallelFor(parallel, myCurves.Size(), [&](std::size_t i) {
+        const Handle(Geom2d_Curve)& curve = myCurves.Curve(i)->Curve2d();
+        const tbb::concurrent_vector<double>& list = myParameters[i];
+        if (curve.IsNull() || list.size() < 3) {
+            return;
+        }
+        const std::vector<double> cuts =
+            SortUniqueParameters(std::vector<double>(list.begin(), list.end()), myResolution);
+        for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+            pieces[i].push_back(new Geom2d_TrimmedCurve(curve, cuts[k], cuts[k + 1], Standard_True, Standard_True));
+        }
+    });
     for (std::size_t i = 0; i < myCurves.Size(); ++i) {
         const Handle(Geom2d_Curve)& curve = myCurves.Curve(i)->Curve2d();
         if (curve.IsNull()) {
             continue;
         }
-        const tbb::concurrent_vector<double>& list = myParameters[i];
-        if (list.size() < 3) {
+        if (myParameters[i].size() < 3) {
             split.AppendShared(myCurves, i);
             continue;
         }
-        const std::vector<double> cuts =
-            SortUniqueParameters(std::vector<double>(list.begin(), list.end()), myResolution);
-        for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
-            split.AppendCopy(myCurves, i,
-                             new Geom2d_TrimmedCurve(curve, cuts[k], cuts[k + 1], Standard_True, Standard_True));
+        for (const Handle(Geom2d_Curve)& piece : pieces[i]) {
+            split.AppendCopy(myCurves, i, piece);
         }
     }
 }

@@ -31,9 +31,9 @@ public:
     // model sizes the lengths were chosen for; the curves' box gap 1e-6 and the
     // parameter resolution 1e-7 follow it in proportion); an OCCT failure on one
     // curve or pair costs only that search (a failed pair is cut where the curves'
-    // polylines cross). The search
-    // runs as a parallel loop over the curves, each with a nested parallel loop over
-    // its own cuts and its pairs, when `parallel` is set.
+    // polylines cross). With `parallel` set, every curve's own search and every pair
+    // is one item of a parallel loop, the costliest begun first
+    // (FindAllSplitParameters), and the pieces are made in parallel.
     void SplitProjectedCurves(double tolerance, bool parallel, ModelProjectorImpl_BRepCurveSet& split);
 
     // Steps of SplitProjectedCurves. ComputeCurveBoxes also finds, for every curve i,
@@ -54,7 +54,7 @@ public:
         VORNA_ASSERT(i < myParameters.size());
         myParameters[i].push_back(value);
     }
-    void BuildCurvePieces(ModelProjectorImpl_BRepCurveSet& split) const;
+    void BuildCurvePieces(ModelProjectorImpl_BRepCurveSet& split, bool parallel = false) const;
 
     // The values of a sorted range (asserted), keeping the first and then each value at
     // least `resolution` above the last kept one.
@@ -63,6 +63,9 @@ public:
     static std::vector<double> SortUniqueParameters(std::vector<double> values, double resolution = 1e-7);
 
 private:
+    // FindSplitParameters of every curve as one parallel loop over all own searches
+    // and pairs, ordered by an estimate of their cost.
+    void FindAllSplitParameters(double tolerance);
     // The partner lists, by a sort and sweep over the boxes.
     void FindPartners();
     // False when curve i is a straight piece that passes outside curve j's box widened

@@ -1,4 +1,5 @@
 #include "ModelProjectorImpl_SmoothEdges.hxx"
+#include "AdvancedGeomImpl_ParallelFor.hxx"
 #include "ModelProjectorImpl_SilhouetteSeeds.hxx"
 
 #include <BRep_Tool.hxx>
@@ -82,14 +83,15 @@ bool ModelProjectorImpl_IsFaceEdgeOnAlongCurve(const Handle(Geom2d_Curve)& pcurv
 }
 
 void ModelProjectorImpl_MarkEdgeOnEdges(const Handle(Geom_Plane)& plane, const AlgoTopo_EdgeFaceIncidenceMap& incidence,
-                                        const std::vector<Handle(ModelProjectorImpl_Edge)>& pieces)
+                                        const std::vector<Handle(ModelProjectorImpl_Edge)>& pieces, bool parallel)
 {
     const gp_Vec direction(plane->Position().Direction());
-    for (const Handle(ModelProjectorImpl_Edge)& piece : pieces) {
+    AdvancedGeomImpl_ParallelFor(parallel, pieces.size(), [&](std::size_t k) {
+        const Handle(ModelProjectorImpl_Edge)& piece = pieces[k];
         const TopoDS_Edge& edge = piece->Edge();
         TopoDS_Face f1, f2;
         if (edge.IsNull() || piece->Curve3d().IsNull() || !TwoFaces(incidence, edge, f1, f2)) {
-            continue;
+            return;
         }
         // The piece's 3D curve is trimmed to its range of the edge's parameters.
         const double a = piece->Curve3d()->FirstParameter();
@@ -109,7 +111,7 @@ void ModelProjectorImpl_MarkEdgeOnEdges(const Handle(Geom_Plane)& plane, const A
         if (edgeOn) {
             piece->SetEdgeOn(true);
         }
-    }
+    });
 }
 
 } // namespace internal

@@ -32,9 +32,10 @@ bool ModelProjectorImpl_IsFaceEdgeOnAlongCurve(const Handle(Geom2d_Curve)& pcurv
                                                const Handle(Geom_Surface)& surface);
 
 // Sets the edge-on flag of every piece whose edge has two faces, one of them seen
-// from the side along the piece.
+// from the side along the piece; a parallel loop over the pieces when `parallel` is set.
 void ModelProjectorImpl_MarkEdgeOnEdges(const Handle(Geom_Plane)& plane, const AlgoTopo_EdgeFaceIncidenceMap& incidence,
-                                        const std::vector<Handle(ModelProjectorImpl_Edge)>& pieces);
+                                        const std::vector<Handle(ModelProjectorImpl_Edge)>& pieces,
+                                        bool parallel = false);
 
 } // namespace internal
 } // namespace vorna

@@ -19,7 +19,9 @@
 #include <BRepClass_FaceClassifier.hxx>
 #include <BRepLib.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
 #include <ElSLib.hxx>
 #include <GCE2d_MakeSegment.hxx>
 #include <GC_MakeArcOfCircle.hxx>
@@ -37,6 +39,7 @@
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt2d.hxx>
+#include <TopoDS_Compound.hxx>
 #include <gp_Hypr2d.hxx>
 
 #include <gtest/gtest.h>
@@ -513,6 +516,74 @@ TEST(BRepHiddenLineTest, ThresholdFollowsPrecisionScaleAndOwnFace)
                 EXPECT_FALSE(set.Curve(i)->IsHidden()); // the face's own edges
             }
         }
+    }
+}
+
+TEST(BRepHiddenLineTest, VerdictsDoNotDependOnTheOrderFacesAreTested)
+{
+    // A segment along x on z = 0, seen from +z, under a ball (a curved face that hides
+    // its middle, with both of its ends outside the ball's extent) and under a tilted
+    // planar face that rises above it from x = 4.5 on. The planar face comes first in
+    // face order (its boundary pieces lie on it): it hides the piece first, so the
+    // piece is not refined by the ball's cover, in whichever order the faces are tested
+    // and their tests finish.
+    const Handle(Geom_Plane) plane = new Geom_Plane(gp_Pnt(0, 0, 0), gp_Dir(0, 0, -1));
+    const TopoDS_Face tilted =
+        BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakePolygon(gp_Pnt(3, -1, -0.3), gp_Pnt(11, -1, 1.3), gp_Pnt(11, 1, 1.3),
+                                                           gp_Pnt(3, 1, -0.3), Standard_True)
+                                    .Wire(),
+                                Standard_True);
+    TopoDS_Face ball;
+    for (TopExp_Explorer ex(BRepPrimAPI_MakeSphere(gp_Pnt(5, 0, 2), 1.0).Shape(), TopAbs_FACE); ex.More(); ex.Next()) {
+        ball = TopoDS::Face(ex.Current());
+    }
+    TopoDS_Compound faces;
+    BRep_Builder builder;
+    builder.MakeCompound(faces);
+    builder.Add(faces, tilted);
+    builder.Add(faces, ball);
+    const auto makeSet = [&] {
+        ModelProjectorImpl_BRepCurveSet set;
+        const Handle(Geom_TrimmedCurve) line = GC_MakeSegment(gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 0)).Value();
+        Handle(ModelProjectorImpl_Edge) segment = EdgePiece(ProjectTrimmedCurveOnPlane2d(line, plane, 0.0, 10.0));
+        segment->SetCurve3d(line);
+        segment->SetTolerance(1e-7);
+        set.Edges().push_back(segment);
+        for (TopExp_Explorer ex(tilted, TopAbs_EDGE); ex.More(); ex.Next()) {
+            double first, last;
+            const Handle(Geom_Curve) curve = BRep_Tool::Curve(TopoDS::Edge(ex.Current()), first, last);
+            Handle(ModelProjectorImpl_Edge) boundary =
+                EdgePiece(ProjectTrimmedCurveOnPlane2d(curve, plane, first, last));
+            boundary->SetCurve3d(new Geom_TrimmedCurve(curve, first, last));
+            boundary->SetTolerance(1e-7);
+            boundary->SetFaces({tilted});
+            set.Edges().push_back(boundary);
+        }
+        return set;
+    };
+    const gp_Dir towardsViewer(0, 0, 1);
+    for (const bool reversed : {false, true}) {
+        const ModelProjectorImpl_BRepCurveSet set = makeSet();
+        ModelProjectorImpl_BRepHiddenLineTest test(set, faces);
+        test.ComputeShapeBoxes2d(plane, false);
+        ASSERT_EQ(test.FaceBoxes().size(), 2u);
+        ASSERT_TRUE(test.FaceBoxes()[0].Face.IsSame(tilted));
+        test.MakeVisibilitySamples();
+        test.CollectFaceCandidates(false);
+        for (std::size_t n = 0; n < 2; ++n) {
+            test.TestFaceCandidates(reversed ? 1 - n : n, towardsViewer, 1.0, false);
+        }
+        test.SettleFirstHiders(towardsViewer, 1.0);
+        EXPECT_TRUE(set.Curve(0)->IsHidden()) << reversed;
+        EXPECT_TRUE(test.RefineCurvedCovers(false).empty()) << reversed;
+    }
+    // The whole step, in parallel: the same verdicts.
+    for (const bool parallel : {false, true}) {
+        const ModelProjectorImpl_BRepCurveSet set = makeSet();
+        ModelProjectorImpl_BRepHiddenLineTest test(set, faces);
+        test.ComputeFaceVisibility(plane, 1.0, parallel);
+        EXPECT_TRUE(set.Curve(0)->IsHidden()) << parallel;
+        EXPECT_TRUE(test.RefineCurvedCovers(parallel).empty()) << parallel;
     }
 }
 
