@@ -1,6 +1,7 @@
 #include "ModelProjectorImpl_BRepCoincidentEdges.hxx"
 #include "AdvancedGeomImpl_Assert.hxx"
 #include "AdvancedGeomImpl_ParallelFor.hxx"
+#include "ModelProjectorImpl_CurveProjection2d.hxx"
 
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
@@ -33,12 +34,6 @@ struct EdgeRecord
     gp_Pnt Start;
     gp_Pnt End;
 };
-
-bool HasFiniteRange(double first, double last)
-{
-    return std::isfinite(first) && std::isfinite(last) && !Precision::IsInfinite(first) &&
-           !Precision::IsInfinite(last) && last > first;
-}
 
 // The parameter of the point of `curve` over [first, last] nearest to `point`, searched
 // from `guess` first (the whole range is searched when the local search ends farther
@@ -165,7 +160,8 @@ ModelProjectorImpl_BRepCoincidentEdges::Find(const TopTools_IndexedMapOfShape& e
             continue;
         }
         record.Curve = BRep_Tool::Curve(record.Edge, record.First, record.Last);
-        if (record.Curve.IsNull() || !HasFiniteRange(record.First, record.Last)) {
+        if (record.Curve.IsNull() || !ModelProjectorImpl_IsFiniteRange(record.First, record.Last) ||
+            !(record.Last > record.First)) {
             continue;
         }
         record.Start = record.Curve->Value(record.First);

@@ -270,18 +270,12 @@ void ModelProjectorImpl_BRepHiddenLineTest::TestFaceCandidates(std::size_t k, co
 {
     VORNA_ASSERT(k < myCandidates.size() && k < myFaceBoxes.size());
     const std::vector<std::size_t>& list = myCandidates[k];
-    AdvancedGeomImpl_ParallelForChunks(
-        parallel, list.size(), THE_CANDIDATE_GRAIN, [&](std::size_t begin, std::size_t end) {
-            TestPiecesAgainstFace(k, list.data() + begin, list.data() + end, towardsViewer, precisionScale);
-        });
-}
-
-void ModelProjectorImpl_BRepHiddenLineTest::TestPiecesAgainstFace(std::size_t k, const std::size_t* begin,
-                                                                  const std::size_t* end, const gp_Dir& towardsViewer,
-                                                                  double precisionScale) const
-{
-    std::unique_ptr<ModelProjectorImpl_BRepFaceRayIntersector> intersector;
-    TestPiecesAgainstFace(k, begin, end, towardsViewer, precisionScale, intersector);
+    AdvancedGeomImpl_ParallelForChunks(parallel, list.size(), THE_CANDIDATE_GRAIN,
+                                       [&](std::size_t begin, std::size_t end) {
+                                           std::unique_ptr<ModelProjectorImpl_BRepFaceRayIntersector> intersector;
+                                           TestPiecesAgainstFace(k, list.data() + begin, list.data() + end,
+                                                                 towardsViewer, precisionScale, intersector);
+                                       });
 }
 
 void ModelProjectorImpl_BRepHiddenLineTest::TestPiecesAgainstFace(
@@ -311,17 +305,22 @@ bool ModelProjectorImpl_BRepHiddenLineTest::HidesSample(
     std::size_t k, std::size_t j, const gp_Dir& towardsViewer, double precisionScale,
     std::unique_ptr<ModelProjectorImpl_BRepFaceRayIntersector>& intersector) const
 {
-    const FaceBox& record = myFaceBoxes[k];
-    const ModelProjectorImpl_Curve* curve = myCurves.Curve(j);
     const double scale = std::abs(precisionScale);
-    const TopoDS_Face& face = record.Face;
-    const Bnd_Box& box = record.Box3d;
+    const Bnd_Box& box = myFaceBoxes[k].Box3d;
     const gp_Lin ray(mySamples[j].Point3d, towardsViewer);
     if (!box.IsVoid() && (box.IsOut(ray) || FarthestAlong(box, ray) <= scale * THE_MINIMAL_THRESHOLD * myLengthScale)) {
         return false; // the ray passes beside the face, or meets it only behind the sample
     }
+    return CoversOnRay(k, j, ray, scale, intersector);
+}
+
+bool ModelProjectorImpl_BRepHiddenLineTest::CoversOnRay(
+    std::size_t k, std::size_t j, const gp_Lin& ray, double scale,
+    std::unique_ptr<ModelProjectorImpl_BRepFaceRayIntersector>& intersector) const
+{
+    const TopoDS_Face& face = myFaceBoxes[k].Face;
     double tolerance =
-        std::max(THE_MINIMAL_TOLERANCE * myLengthScale, curve->Tolerance() * std::min(1.0, myLengthScale));
+        std::max(THE_MINIMAL_TOLERANCE * myLengthScale, myCurves.Curve(j)->Tolerance() * std::min(1.0, myLengthScale));
     if (IsOnOwnFace(j, face)) {
         // An edge lies on its own faces, a silhouette on its face: a hit there at
         // about zero is no cover.
@@ -432,29 +431,7 @@ bool ModelProjectorImpl_BRepHiddenLineTest::IsHiddenAt(std::size_t j, double t, 
         if (record.Box.IsVoid() || record.Box.IsOut(p2d) || (!record.Box3d.IsVoid() && record.Box3d.IsOut(ray))) {
             return false;
         }
-        double tolerance =
-            std::max(THE_MINIMAL_TOLERANCE * myLengthScale, curve->Tolerance() * std::min(1.0, myLengthScale));
-        if (IsOnOwnFace(j, record.Face)) {
-            tolerance *= THE_OWN_FACE_FACTOR;
-        }
-        const double threshold = scale * std::min(THE_LARGEST_THRESHOLD * myLengthScale, tolerance);
-        try {
-            std::unique_ptr<ModelProjectorImpl_BRepFaceRayIntersector>& intersector = cache.Intersectors[k];
-            if (!intersector) {
-                intersector = std::make_unique<ModelProjectorImpl_BRepFaceRayIntersector>(record.Face, myLengthScale);
-            }
-            if (!intersector->MayMeetBeyond(ray, threshold)) {
-                return false;
-            }
-            intersector->Perform(ray, THE_RAY_START * myLengthScale, THE_RAY_END);
-            for (int p = 1; p <= intersector->NbPoints(); ++p) {
-                if (intersector->Parameter(p) > threshold) {
-                    return true;
-                }
-            }
-        } catch (const Standard_Failure&) {
-        }
-        return false;
+        return CoversOnRay(k, j, ray, scale, cache.Intersectors[k]);
     };
     // The face that hid the last hidden sample is tried first: along a piece one face
     // usually hides a whole stretch.

@@ -16,6 +16,7 @@
 #include <TopTools_ShapeMapHasher.hxx>
 #include <TopoDS_Shape.hxx>
 #include <gp_Dir.hxx>
+#include <gp_Lin.hxx>
 #include <gp_Pnt.hxx>
 #include <gp_Pnt2d.hxx>
 
@@ -80,10 +81,9 @@ public:
     // which pieces count as partly covered (RefineCurvedCovers) does not depend on the
     // order in which faces and chunks finish.
     void TestVisibilityByFaces(const gp_Dir& towardsViewer, double precisionScale, bool parallel);
+    // Tests the candidates of face box record k, in chunks when `parallel` is set
+    // (one intersector each).
     void TestFaceCandidates(std::size_t k, const gp_Dir& towardsViewer, double precisionScale, bool parallel) const;
-    // Tests the candidates [begin, end) of face box record k.
-    void TestPiecesAgainstFace(std::size_t k, const std::size_t* begin, const std::size_t* end,
-                               const gp_Dir& towardsViewer, double precisionScale) const;
 
     // After the parallel face tests: makes each hidden piece's recorded hider the
     // first face in face order that hides it, where that can decide the refinement.
@@ -121,13 +121,18 @@ private:
         std::vector<std::unique_ptr<ModelProjectorImpl_BRepFaceRayIntersector>> Intersectors;
         std::size_t LastHider = static_cast<std::size_t>(-1);
     };
-    // TestPiecesAgainstFace with the face's intersector given (built there when null).
+    // Tests the candidates [begin, end) of face box record k, skipping the pieces
+    // already hidden (`intersector` is the face's, built when null).
     void TestPiecesAgainstFace(std::size_t k, const std::size_t* begin, const std::size_t* end,
                                const gp_Dir& towardsViewer, double precisionScale,
                                std::unique_ptr<ModelProjectorImpl_BRepFaceRayIntersector>& intersector) const;
     // Whether the face of record k hides the sample of piece j (`intersector` is that
     // face's, built when null).
     bool HidesSample(std::size_t k, std::size_t j, const gp_Dir& towardsViewer, double precisionScale,
+                     std::unique_ptr<ModelProjectorImpl_BRepFaceRayIntersector>& intersector) const;
+    // Whether the face of record k meets `ray`, from a point of piece j, beyond the
+    // piece's hiding threshold (`intersector` is that face's, built when null).
+    bool CoversOnRay(std::size_t k, std::size_t j, const gp_Lin& ray, double scale,
                      std::unique_ptr<ModelProjectorImpl_BRepFaceRayIntersector>& intersector) const;
     // Face k is curved and an end of piece j lies outside its extent.
     bool IsCurvedCoverOf(std::size_t k, std::size_t j) const;

@@ -1,4 +1,5 @@
 #include "ModelProjectorImpl_BRepPrecisionScale.hxx"
+#include "ModelProjectorImpl_CurveProjection2d.hxx"
 
 #include <BRepBndLib.hxx>
 #include <BRep_Tool.hxx>
@@ -61,7 +62,7 @@ bool HasFiniteRange(const TopoDS_Edge& edge)
 {
     double first = 0.0, last = 0.0;
     BRep_Tool::Range(edge, first, last);
-    return std::isfinite(first) && std::isfinite(last) && !Precision::IsInfinite(first) && !Precision::IsInfinite(last);
+    return ModelProjectorImpl_IsFiniteRange(first, last);
 }
 
 } // namespace

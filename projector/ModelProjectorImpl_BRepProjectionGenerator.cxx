@@ -111,11 +111,6 @@ void CheckLocations(const TopoDS_Shape& shape, NCollection_Map<Standard_Address>
     }
 }
 
-bool HasFiniteRange(double first, double last)
-{
-    return std::isfinite(first) && std::isfinite(last) && !Precision::IsInfinite(first) && !Precision::IsInfinite(last);
-}
-
 } // namespace
 
 void ModelProjectorImpl_BRepProjectionGenerator::LoadModel(const ModelData_Model& model)
@@ -309,7 +304,8 @@ void ModelProjectorImpl_BRepProjectionGenerator::BuildEdgeCurves(const TopoDS_Sh
         const TopoDS_Edge& edge = TopoDS::Edge(edges(static_cast<int>(k) + 1));
         double first = 0.0, last = 0.0;
         const Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, first, last);
-        if (curve.IsNull() || !HasFiniteRange(first, last) || IsSeam(edge, ToFaces(myIncidenceMap.Faces(edge)))) {
+        if (curve.IsNull() || !ModelProjectorImpl_IsFiniteRange(first, last) ||
+            IsSeam(edge, ToFaces(myIncidenceMap.Faces(edge)))) {
             return; // an unbounded edge (an infinite line) has no drawing
         }
         if (myCoincidentEdges.IsTwin(edge)) {
@@ -471,8 +467,12 @@ void ModelProjectorImpl_BRepProjectionGenerator::AppendTwinPieces()
             }
         }
     });
+    std::size_t added = 0;
+    for (const std::vector<Handle(ModelProjectorImpl_Edge)>& slot : twinPieces) {
+        added += slot.size();
+    }
     std::vector<Handle(ModelProjectorImpl_Edge)> withTwins;
-    withTwins.reserve(edges.size() + edges.size());
+    withTwins.reserve(edges.size() + added);
     std::size_t next = 0;
     for (std::size_t r = 0; r < runs.size(); ++r) {
         withTwins.insert(withTwins.end(), edges.begin() + static_cast<std::ptrdiff_t>(next),
@@ -530,7 +530,7 @@ void ModelProjectorImpl_BRepProjectionGenerator::BuildSectionEdges(const Section
         const TopoDS_Edge& edge = TopoDS::Edge(sections.FindKey(k));
         double first = 0.0, last = 0.0;
         const Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, first, last);
-        if (curve.IsNull() || !HasFiniteRange(first, last)) {
+        if (curve.IsNull() || !ModelProjectorImpl_IsFiniteRange(first, last)) {
             continue;
         }
         ModelProjectorImpl_SectionEdge section;

@@ -160,8 +160,7 @@ Handle(Geom2d_Curve) ProjectElementaryCurve(const Handle(Geom_Curve)& curve, con
     }
     const double first = curve->FirstParameter();
     const double last = curve->LastParameter();
-    if (!std::isfinite(first) || !std::isfinite(last) || Precision::IsInfinite(first) || Precision::IsInfinite(last) ||
-        !(last > first)) {
+    if (!ModelProjectorImpl_IsFiniteRange(first, last) || !(last > first)) {
         return nullptr;
     }
     const auto trim = [&](const Handle(Geom2d_Curve)& exact) -> Handle(Geom2d_Curve) {
@@ -237,7 +236,7 @@ Handle(Geom2d_Curve) ProjectElementaryCurve(const Handle(Geom_Curve)& curve, con
 double InscribedLength(const Handle(Geom2d_Curve)& curve, double first, double last, double shortest)
 {
     constexpr int steps = 8;
-    if (!std::isfinite(first) || !std::isfinite(last) || Precision::IsInfinite(first) || Precision::IsInfinite(last)) {
+    if (!ModelProjectorImpl_IsFiniteRange(first, last)) {
         return 0.0;
     }
     const gp_Pnt2d start = curve->Value(first);
@@ -256,6 +255,11 @@ double InscribedLength(const Handle(Geom2d_Curve)& curve, double first, double l
 }
 
 } // namespace
+
+bool ModelProjectorImpl_IsFiniteRange(double first, double last)
+{
+    return std::isfinite(first) && std::isfinite(last) && !Precision::IsInfinite(first) && !Precision::IsInfinite(last);
+}
 
 Handle(Geom2d_Curve) ProjectCurveOnPlane2d(const Handle(Geom_Curve)& curve, const Handle(Geom_Plane)& plane)
 {
@@ -284,8 +288,7 @@ Handle(Geom2d_Curve) ProjectCurveOnPlane2d(const Handle(Geom_Curve)& curve, cons
 Handle(Geom2d_Curve) ProjectTrimmedCurveOnPlane2d(const Handle(Geom_Curve)& curve, const Handle(Geom_Plane)& plane,
                                                   double first, double last, double shortestRange)
 {
-    if (curve.IsNull() || !std::isfinite(first) || !std::isfinite(last) || Precision::IsInfinite(first) ||
-        Precision::IsInfinite(last) || std::abs(first - last) < shortestRange) {
+    if (curve.IsNull() || !ModelProjectorImpl_IsFiniteRange(first, last) || std::abs(first - last) < shortestRange) {
         return nullptr;
     }
     return ProjectCurveOnPlane2d(new Geom_TrimmedCurve(curve, first, last, Standard_True, Standard_True), plane);

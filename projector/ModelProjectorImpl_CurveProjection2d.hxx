@@ -13,6 +13,10 @@
 namespace vorna {
 namespace internal {
 
+// Whether [first, last] is a usable parameter range: no NaN, nothing at or beyond
+// OCCT's infinite value (the range of an infinite line).
+bool ModelProjectorImpl_IsFiniteRange(double first, double last);
+
 // The curve projected along the plane's normal and expressed in the plane's (u, v),
 // keeping the 3D curve's parametrisation. Lines, circles and ellipses are projected
 // here: a line as a 2D line (parallel to the plane) or a segment of degree 1; a conic

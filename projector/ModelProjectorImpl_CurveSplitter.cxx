@@ -190,7 +190,7 @@ void ModelProjectorImpl_CurveSplitter::SplitProjectedCurves(double tolerance, bo
     myParameters.resize(myCurves.Size());
     if (!parallel) {
         for (std::size_t i = 0; i < myCurves.Size(); ++i) {
-            FindSplitParameters(i, tolerance, false);
+            FindSplitParameters(i, tolerance);
         }
     } else {
         FindAllSplitParameters(tolerance);
@@ -336,22 +336,16 @@ bool ModelProjectorImpl_CurveSplitter::SegmentMayMeet(std::size_t i, std::size_t
     return SegmentMeetsBox(box, curve->Value(curve->FirstParameter()), curve->Value(curve->LastParameter()));
 }
 
-void ModelProjectorImpl_CurveSplitter::FindSplitParameters(std::size_t i, double tolerance, bool parallel)
+void ModelProjectorImpl_CurveSplitter::FindSplitParameters(std::size_t i, double tolerance)
 {
     if (myCurves.Curve(i)->Curve2d().IsNull()) {
         return;
     }
-    // Item 0 is the curve's own cuts, item k its pair with partner k - 1: one long
-    // self-intersection and the many pairs of one curve spread over the threads. Each
-    // unordered pair is intersected once, by the curve of the smaller index.
-    const std::vector<std::size_t>& partners = myPartners[i];
-    AdvancedGeomImpl_ParallelFor(parallel, partners.size() + 1, [&](std::size_t k) {
-        if (k == 0) {
-            FindOwnParameters(i, tolerance);
-        } else {
-            FindPairParameters(i, partners[k - 1], tolerance);
-        }
-    });
+    // Each unordered pair is intersected once, by the curve of the smaller index.
+    FindOwnParameters(i, tolerance);
+    for (const std::size_t j : myPartners[i]) {
+        FindPairParameters(i, j, tolerance);
+    }
 }
 
 void ModelProjectorImpl_CurveSplitter::FindOwnParameters(std::size_t i, double tolerance)

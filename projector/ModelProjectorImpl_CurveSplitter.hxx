@@ -43,7 +43,7 @@ public:
     void ComputeCurveBoxes();
     // Sets the 2D split tolerance, and with it the box gap and parameter resolution.
     void SetTolerance(double tolerance);
-    void FindSplitParameters(std::size_t i, double tolerance, bool parallel = false);
+    void FindSplitParameters(std::size_t i, double tolerance);
     const std::vector<std::size_t>& Partners(std::size_t i) const
     {
         VORNA_ASSERT(i < myPartners.size());

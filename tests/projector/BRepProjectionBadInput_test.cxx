@@ -27,24 +27,13 @@ namespace {
 constexpr double THE_NAN = std::numeric_limits<double>::quiet_NaN();
 constexpr double THE_INFINITY = std::numeric_limits<double>::infinity();
 
-TopoDS_Shape Compound(std::initializer_list<TopoDS_Shape> shapes)
-{
-    BRep_Builder builder;
-    TopoDS_Compound compound;
-    builder.MakeCompound(compound);
-    for (const TopoDS_Shape& shape : shapes) {
-        builder.Add(compound, shape);
-    }
-    return compound;
-}
-
 // A box whose location holds a non-finite entry, set behind gp_Trsf's setters (which
 // would otherwise normalise or refuse it).
 TopoDS_Shape BoxWithLocation(const gp_Trsf& trsf)
 {
     TopoDS_Shape box = test::MakeBox(0, 0, 0, 1, 2, 3);
     box.Location(TopLoc_Location(trsf));
-    return Compound({test::MakeBox(5, 0, 0, 1, 1, 1), box});
+    return test::MakeCompound({test::MakeBox(5, 0, 0, 1, 1, 1), box});
 }
 
 // The shape's model, plain or placed through a mirror (the scene-graph conversion copies
@@ -130,7 +119,7 @@ TEST(BRepProjectionBadInput, EdgesWithoutAFiniteRangeAreSkipped)
         BRepBuilderAPI_MakeEdge(new Geom_Line(gp_Pnt(0, 0, 10), gp_Dir(0, 1, 0)), 0.0, Precision::Infinite()).Edge();
     const TopoDS_Shape box = test::MakeBox(0, 0, 0, 1, 2, 3);
     const ModelData_Model alone = test::MakeShapeModel(box);
-    const ModelData_Model mixed = test::MakeShapeModel(Compound({box, infiniteLine, halfLine}));
+    const ModelData_Model mixed = test::MakeShapeModel(test::MakeCompound({box, infiniteLine, halfLine}));
     for (const bool concurrency : {false, true}) {
         const auto expected = test::Project(alone, gp_Dir(1, 2, 3), concurrency);
         std::shared_ptr<ModelProjectorImpl_ProjectedModel> result;
@@ -151,8 +140,8 @@ TEST(BRepProjectionBadInput, AKernelFailureOnOneCurvePairCostsOnlyThatPair)
                 BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0.5, 0.5, 1.0), axis), radius, 0.25).Shape();
             const TopoDS_Shape alongEdge =
                 BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), axis), radius, 0.25).Shape();
-            for (const TopoDS_Shape& scene :
-                 {Compound({box, onTop}), BRepAlgoAPI_Fuse(box, onTop).Shape(), Compound({box, alongEdge})}) {
+            for (const TopoDS_Shape& scene : {test::MakeCompound({box, onTop}), BRepAlgoAPI_Fuse(box, onTop).Shape(),
+                                              test::MakeCompound({box, alongEdge})}) {
                 // Nothing else of the drawing is lost: it agrees with the ray cast.
                 const double expected = test::RayCastVisibility(scene, gp_Dir(0, 0, 1), 50).VisibleLength;
                 for (const bool concurrency : {false, true}) {

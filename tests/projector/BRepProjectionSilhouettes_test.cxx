@@ -40,17 +40,6 @@ TopoDS_Shape FilletedBox()
     return fillet.Shape();
 }
 
-TopoDS_Shape Compound(const std::vector<TopoDS_Shape>& shapes)
-{
-    BRep_Builder builder;
-    TopoDS_Compound compound;
-    builder.MakeCompound(compound);
-    for (const TopoDS_Shape& shape : shapes) {
-        builder.Add(compound, shape);
-    }
-    return compound;
-}
-
 double Project(const TopoDS_Shape& shape, const gp_Dir& direction, bool discardSmooth = false, bool sections = false,
                bool concurrency = true)
 {
@@ -108,7 +97,7 @@ TEST(BRepProjectionSilhouettes, VisibleLengthsOfPrimitiveFixtures)
 
 TEST(BRepProjectionSilhouettes, SectionEdgesOfInterpenetratingBoxes)
 {
-    const TopoDS_Shape pair = Compound(
+    const TopoDS_Shape pair = test::MakeCompound(
         {BRepPrimAPI_MakeBox(20, 20, 20).Shape(), BRepPrimAPI_MakeBox(gp_Pnt(10, 10, 10), 20, 20, 20).Shape()});
     const gp_Dir direction(-1, 1, -1);
     EXPECT_NEAR(Project(pair, direction, false, true), 253.114, 0.01);
@@ -134,7 +123,7 @@ TopoDS_Shape Bearing()
         const double a = 2 * M_PI * k / 8;
         parts.push_back(BRepPrimAPI_MakeSphere(gp_Pnt(27 * std::cos(a), 27 * std::sin(a), 5), 4.5).Shape());
     }
-    return Compound(parts);
+    return test::MakeCompound(parts);
 }
 
 // A link rod: a bar with a round eye at each end, each eye drilled.

@@ -26,17 +26,6 @@ using namespace vorna::internal;
 
 namespace {
 
-TopoDS_Shape Compound(const std::vector<TopoDS_Shape>& shapes)
-{
-    BRep_Builder builder;
-    TopoDS_Compound compound;
-    builder.MakeCompound(compound);
-    for (const TopoDS_Shape& shape : shapes) {
-        builder.Add(compound, shape);
-    }
-    return compound;
-}
-
 // The top (z = s) and front (y = 0) faces of the cube [0, s]^3, made one by one, so
 // that their common edge exists twice; the front face's top edge lies `gap` above
 // the top face's (a near-coincident copy), and runs against it when `against` is set.
@@ -55,7 +44,7 @@ TopoDS_Shape LooseCubeFaces(double s, double gap, bool against)
                                         s + gap);
     }
     const TopoDS_Shape hider = BRepPrimAPI_MakeBox(gp_Pnt(0.3 * s, -0.6 * s, 1.4 * s), 0.3 * s, 0.2 * s, 0.2 * s);
-    return Compound({top, front, hider});
+    return test::MakeCompound({top, front, hider});
 }
 
 // A cylinder's side and its top disc made one by one: the top circle (a closed edge)
@@ -66,7 +55,7 @@ TopoDS_Shape LooseCylinderTop()
     const TopoDS_Edge circle = BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(0, 0, 1), gp::DZ()), 0.5));
     const TopoDS_Face disc = BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakeWire(circle).Wire(), Standard_True);
     const TopoDS_Shape hider = BRepPrimAPI_MakeBox(gp_Pnt(-0.15, -1.1, 1.4), 0.3, 0.2, 0.2);
-    return Compound({side, disc, hider});
+    return test::MakeCompound({side, disc, hider});
 }
 
 struct EdgeDrawing

@@ -28,17 +28,6 @@ using namespace vorna::internal;
 
 namespace {
 
-TopoDS_Shape Compound(std::initializer_list<TopoDS_Shape> shapes)
-{
-    BRep_Builder builder;
-    TopoDS_Compound compound;
-    builder.MakeCompound(compound);
-    for (const TopoDS_Shape& shape : shapes) {
-        builder.Add(compound, shape);
-    }
-    return compound;
-}
-
 TopoDS_Shape HoledBox()
 {
     return BRepAlgoAPI_Cut(test::MakeBox(0, 0, 0, 4, 4, 2),
@@ -96,7 +85,7 @@ TEST(BRepProjection, PlanarFixturesMatchOcctAndTheRayCast)
         {"holed box, along the hole from below", HoledBox(), gp_Dir(0, 0, -1)},
         {"holed box, across the hole", HoledBox(), gp_Dir(1, 0, 0)},
         {"holed box, isometric", HoledBox(), gp_Dir(1, 1, 1)},
-        {"box in front of a box", Compound({test::MakeCube(0, 0, 0, 2), test::MakeCube(1, 1, 3, 2)}),
+        {"box in front of a box", test::MakeCompound({test::MakeCube(0, 0, 0, 2), test::MakeCube(1, 1, 3, 2)}),
          gp_Dir(-1, 0.4, 0.7)},
         {"drilled plate", test::MakeDrilledPlate(2), gp_Dir(0.2, 0.1, 1)},
     };
@@ -145,7 +134,7 @@ TEST(BRepProjection, InterpenetratingBoxesFollowTheRayCast)
     // Two solids of one body that cut into each other. An edge that enters the other
     // box changes visibility where it pierces that box's face, where no projected
     // curve crosses it; OCCT's hidden-line removal draws such edges whole.
-    const TopoDS_Shape boxes = Compound({test::MakeCube(0, 0, 0, 2), test::MakeCube(1, 1, 1, 2)});
+    const TopoDS_Shape boxes = test::MakeCompound({test::MakeCube(0, 0, 0, 2), test::MakeCube(1, 1, 1, 2)});
     for (const gp_Dir& direction : {gp_Dir(-1, 0.4, 0.7), gp_Dir(0.3, -0.2, 1), gp_Dir(1, 1, 1)}) {
         const auto result = test::Project(test::MakeShapeModel(boxes), direction);
         const double rays = test::RayCastVisibility(boxes, direction).VisibleLength;
@@ -240,8 +229,8 @@ TEST(BRepProjection, ClosedFacesWithoutDrawnEdgesStillHide)
     // its degenerated apex, shows its base circle.
     const TopoDS_Shape square = BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 2), gp_Dir(0, 0, 1)), -0.5, 0.5, -0.5, 0.5);
     const TopoDS_Shape scene =
-        Compound({BRepPrimAPI_MakeSphere(gp_Pnt(0, 0, 4), 1.5).Shape(), square,
-                  BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(5, 0, 0), gp_Dir(0, 0, 1)), 1.0, 0.0, 2.0).Shape()});
+        test::MakeCompound({BRepPrimAPI_MakeSphere(gp_Pnt(0, 0, 4), 1.5).Shape(), square,
+                            BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(5, 0, 0), gp_Dir(0, 0, 1)), 1.0, 0.0, 2.0).Shape()});
     for (const gp_Dir& direction : {gp_Dir(0, 0, -1), gp_Dir(0.1, 0.05, -1)}) {
         std::shared_ptr<ModelProjectorImpl_ProjectedModel> result;
         ASSERT_NO_THROW(result = test::Project(test::MakeShapeModel(scene), direction));
@@ -365,7 +354,7 @@ TEST(BRepProjection, EdgesRunningOutFromUnderACurvedFaceKeepTheirVisibleParts)
     // under the ball is hidden, and the outline (its whole circle) is drawn.
     const TopoDS_Shape bar = test::MakeBox(0, 0, 0, 32, 4, 1);
     const TopoDS_Shape ball = BRepPrimAPI_MakeSphere(gp_Pnt(16, 0, 3), 1.0).Shape();
-    const TopoDS_Shape scene = Compound({bar, ball});
+    const TopoDS_Shape scene = test::MakeCompound({bar, ball});
     const gp_Dir direction(0, 0, -1);
     for (const bool concurrency : {false, true}) {
         const auto generator = test::LoadGenerator(test::MakeShapeModel(scene), concurrency);

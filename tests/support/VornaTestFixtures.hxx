@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace vorna {
 namespace test {
@@ -30,6 +31,18 @@ inline TopoDS_Shape MakeBox(double x, double y, double z, double dx, double dy, 
 inline TopoDS_Shape MakeCube(double x, double y, double z, double size)
 {
     return MakeBox(x, y, z, size, size, size);
+}
+
+// A compound of the shapes, in their order.
+inline TopoDS_Shape MakeCompound(const std::vector<TopoDS_Shape>& shapes)
+{
+    BRep_Builder builder;
+    TopoDS_Compound compound;
+    builder.MakeCompound(compound);
+    for (const TopoDS_Shape& shape : shapes) {
+        builder.Add(compound, shape);
+    }
+    return compound;
 }
 
 // A part whose B-rep representation holds one body per shape.
