@@ -1,7 +1,8 @@
 // The mesh projection on every sample model: B-rep models meshed (the triangulation
 // stays on the shape) and projected along the three axes and an isometric direction,
-// against OCCT's polygonal hidden-line removal of the same triangulation; the STL
-// meshes against the brute-force ray cast of their drawn edges.
+// against OCCT's polygonal hidden-line removal of the same triangulation, and against
+// the brute-force ray cast of the drawn mesh edges where the two disagree; the STL
+// meshes against the ray cast alone.
 #include "PolyProjectionTestSupport.hxx"
 
 #include <VornaTestFixtures.hxx>
@@ -11,6 +12,8 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -39,20 +42,47 @@ std::vector<std::string> ModelFiles(const std::string& dir)
 
 const gp_Dir theDirections[4] = {gp_Dir(1, 0, 0), gp_Dir(0, 1, 0), gp_Dir(0, 0, 1), gp_Dir(1, 1, 1)};
 
+// The drawn mesh edges of the last projection as 2D segments: the ray cast draws no
+// intersection lines, so they are left out where it judges.
+std::vector<std::array<double, 4>>
+DrawnMeshEdgeSegments(const internal::ModelProjectorImpl_PolyProjectionGenerator& generator)
+{
+    std::vector<std::array<double, 4>> segments;
+    for (const auto& curve : generator.ResultCurves()) {
+        if (!curve->Hidden && curve->Kind != internal::ModelProjectorImpl_PolyCurveKind::Intersection &&
+            curve->Kind != internal::ModelProjectorImpl_PolyCurveKind::NotDrawn) {
+            segments.push_back({curve->Start2d.X(), curve->Start2d.Y(), curve->End2d.X(), curve->End2d.Y()});
+        }
+    }
+    return segments;
+}
+
+// The visible length of the mesh's drawn edges by the brute-force ray cast; long
+// edges need finer sampling, and the brute force costs edges x samples x triangles.
+double RayCastCoveredLength(const ModelData_IndexedTriangleSet& mesh, const gp_Dir& direction, double tolerance)
+{
+    const int samples = THE_SANITIZED && mesh.NumberOfFaces() > 2000 ? 4 : 16;
+    return CoveredLength(RayCastMeshVisibleSegments(mesh, direction, samples), tolerance);
+}
+
 } // namespace
 
-// OCCT draws every B-rep edge whose faces are not flagged tangent, whatever the angle
-// between them, while the mesh projection draws edges sharper than SmoothEdgeAngle
-// (0.5 rad): where a model has many flat-angled creases the two differ (the hammer's
-// patches). Overlapping collinear strokes count once on both sides. Every projection
-// must succeed; most agree within 3 %, and none differs by more than a third.
-TEST(PolyProjectionCorpus, BRepModelsAgreeWithOcctPolyAlgo)
+// OCCT's polygonal HLR is a peer, not an oracle. It draws every B-rep edge whose faces
+// are not flagged tangent, whatever the angle between them, while the mesh projection
+// draws edges sharper than SmoothEdgeAngle (0.5 rad), so the two differ where a model has
+// many flat-angled creases (the hammer's patches); on some models it also draws face
+// boundaries and outlines that are not edges of the mesh at all (shell1.brep: two thirds
+// of its lines). Where the two agree within 3 % the view passes; elsewhere the ray cast
+// of the drawn mesh edges decides: within 3 % in the oblique view. In the axis views many
+// triangles lie exactly edge-on, and there the ray cast cannot settle what a face seen
+// edge-on hides (it hides nothing) or draws (every edge of it), so it only bounds the
+// drawing, within 15 %. Overlapping collinear strokes count once on every side.
+TEST(PolyProjectionCorpus, BRepModelsAgreeWithOcctPolyAlgoOrTheRayCast)
 {
     const std::string dir = ModelsDir();
     if (dir.empty()) {
         GTEST_SKIP() << "sample models folder (VORNA_MODELS_DIR) not found";
     }
-    std::vector<double> ratios;
     for (const std::string& file : ModelFiles(dir)) {
         if (file.substr(file.size() - 4) == ".stl") {
             continue;
@@ -62,25 +92,28 @@ TEST(PolyProjectionCorpus, BRepModelsAgreeWithOcctPolyAlgo)
         ASSERT_FALSE(shape.IsNull());
         const ModelData_IndexedTriangleSet mesh = MeshForProjection(shape);
         const auto generator = LoadPolyGenerator(MakeMeshModel({mesh}), true, true);
+        const double tolerance = 1e-7 * generator->ModelSize();
         for (const gp_Dir& direction : theDirections) {
             SCOPED_TRACE(::testing::Message() << direction.X() << ", " << direction.Y() << ", " << direction.Z());
+            const bool axisView =
+                std::fabs(direction.X()) == 1.0 || std::fabs(direction.Y()) == 1.0 || std::fabs(direction.Z()) == 1.0;
             ASSERT_NO_THROW(generator->Perform(MeshViewPlane(direction)));
-            const auto result = generator->Result();
-            const double ours = CoveredLength(Segments(*result), 1e-7 * generator->ModelSize());
+            const double ours = CoveredLength(Segments(*generator->Result()), tolerance);
             const PolyAlgoLengths occt = PolyAlgoVisibleLengths(shape, direction);
             ASSERT_GT(occt.Covered, 0.0);
             const double ratio = ours / occt.Covered;
             std::cout << file.substr(file.find_last_of('/') + 1) << " (" << direction.X() << "," << direction.Y() << ","
-                      << direction.Z() << "): ours " << ours << " occt " << occt.Covered << " ratio " << ratio << "\n";
-            EXPECT_NEAR(ratio, 1.0, 0.33);
-            ratios.push_back(ratio);
+                      << direction.Z() << "): ours " << ours << " occt " << occt.Covered << " ratio " << ratio;
+            if (std::fabs(ratio - 1.0) <= 0.03) {
+                std::cout << "\n";
+                continue;
+            }
+            const double oursEdges = CoveredLength(DrawnMeshEdgeSegments(*generator), tolerance);
+            const double oracle = RayCastCoveredLength(mesh, direction, tolerance);
+            std::cout << "; mesh edges " << oursEdges << " ray cast " << oracle << "\n";
+            EXPECT_NEAR(oursEdges, oracle, (axisView ? 0.15 : 0.03) * oracle);
         }
     }
-    ASSERT_FALSE(ratios.empty());
-    const auto close = std::count_if(ratios.begin(), ratios.end(), [](double r) { return std::fabs(r - 1.0) <= 0.03; });
-    EXPECT_GE(static_cast<double>(close), 0.7 * static_cast<double>(ratios.size()));
-    std::sort(ratios.begin(), ratios.end());
-    EXPECT_NEAR(ratios[ratios.size() / 2], 1.0, 0.01);
 }
 
 // The STL meshes against the brute-force ray cast of the same drawn edges.
@@ -100,21 +133,11 @@ TEST(PolyProjectionCorpus, StlMeshesAgreeWithTheRayCast)
         for (const gp_Dir& direction : theDirections) {
             SCOPED_TRACE(::testing::Message() << direction.X() << ", " << direction.Y() << ", " << direction.Z());
             ASSERT_NO_THROW(generator->Perform(MeshViewPlane(direction)));
-            // Mesh edges only: the ray cast draws no intersection lines.
-            std::vector<std::array<double, 4>> segments;
-            for (const auto& curve : generator->ResultCurves()) {
-                if (!curve->Hidden && curve->Kind != internal::ModelProjectorImpl_PolyCurveKind::Intersection &&
-                    curve->Kind != internal::ModelProjectorImpl_PolyCurveKind::NotDrawn) {
-                    segments.push_back({curve->Start2d.X(), curve->Start2d.Y(), curve->End2d.X(), curve->End2d.Y()});
-                }
-            }
             // Overlapping strokes count once: an edge lying exactly behind another in
             // the view is decided by the ray meeting a triangle's border, either way.
             const double tolerance = 1e-7 * generator->ModelSize();
-            const double ours = CoveredLength(segments, tolerance);
-            // Long edges need finer sampling; the brute force costs edges x samples x triangles.
-            const int samples = mesh.NumberOfFaces() > 2000 ? (THE_SANITIZED ? 2 : 4) : 16;
-            const double oracle = CoveredLength(RayCastMeshVisibleSegments(mesh, direction, samples), tolerance);
+            const double ours = CoveredLength(DrawnMeshEdgeSegments(*generator), tolerance);
+            const double oracle = RayCastCoveredLength(mesh, direction, tolerance);
             std::cout << file.substr(file.find_last_of('/') + 1) << ": ours " << ours << " ray cast " << oracle << "\n";
             EXPECT_NEAR(ours, oracle, 0.03 * oracle);
         }
