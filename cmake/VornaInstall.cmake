@@ -55,6 +55,14 @@ if(VORNA_BUILD_BINDINGS)
 endif()
 set(VORNA_PACKAGE_LIBDIR "${CMAKE_INSTALL_LIBDIR}")
 
+if(VORNA_BUILD_BINDINGS)
+  install(EXPORT VornaAdvGeomBindingsTargets
+    NAMESPACE VornaAdvGeom::
+    FILE VornaAdvGeomBindingsTargets.cmake
+    DESTINATION ${VORNA_INSTALL_CMAKEDIR}
+    COMPONENT Bindings)
+endif()
+
 configure_package_config_file(
   ${CMAKE_CURRENT_LIST_DIR}/VornaAdvGeomConfig.cmake.in
   ${PROJECT_BINARY_DIR}/VornaAdvGeomConfig.cmake
