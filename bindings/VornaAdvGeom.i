@@ -45,6 +45,7 @@
 // Already read through the import (SWIG reads a file once): its %exception and typemap
 // macros are in force here too.
 %include "VornaBindings_Exceptions.i"
+VORNA_DISPOSED_CHECK(VornaAdvGeom)
 
 %{
 #include <Standard_Failure.hxx>

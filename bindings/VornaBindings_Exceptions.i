@@ -165,3 +165,76 @@
 }
 %enddef
 #endif
+
+// Calls on a released object: after Dispose() (C#) or delete() (Java) a proxy passes a
+// null handle for itself. Every member call checks its object before using it and
+// raises the runtime's exception for a released object, naming the managed class:
+// ObjectDisposedException in C#, IllegalStateException in Java. The typemap matches the
+// object argument of every member function, const or not, so no method is missed.
+#if defined(SWIGCSHARP)
+%typemap(check, canthrow=1) SWIGTYPE *self %{
+    if (!$1) {
+        VornaBindings_SetPendingDisposed("$typemap(cstype, $1_basetype)");
+        return $null;
+    }
+%}
+#elif defined(SWIGJAVA)
+%typemap(check) SWIGTYPE *self %{
+    if (!$1) {
+        SWIG_JavaThrowException(jenv, SWIG_JavaIllegalStateException,
+            "$typemap(jstype, $1_basetype): the object has been deleted (delete() was called)");
+        return $null;
+    }
+%}
+#endif
+
+// The C# side of that check, once in each module that binds classes (VORNA_DISPOSED_CHECK
+// after the module's %module line): ObjectDisposedException is not among the runtime's
+// exception callbacks, so the module registers one more, SWIGRegisterDisposedCallback_<module>,
+// from its PINVOKE class before any other call (as the runtime's own callbacks are).
+#if defined(SWIGCSHARP)
+%define VORNA_DISPOSED_CHECK(MODULE)
+%{
+typedef void (SWIGSTDCALL* VornaBindings_DisposedCallback)(const char*);
+static VornaBindings_DisposedCallback theDisposedCallback = 0;
+
+// Records an ObjectDisposedException for the class on the calling thread; raised when
+// the entry point returns. Before registration it falls back to InvalidOperationException.
+static void VornaBindings_SetPendingDisposed(const char* className)
+{
+    if (theDisposedCallback) {
+        theDisposedCallback(className);
+    } else {
+        SWIG_CSharpSetPendingException(SWIG_CSharpInvalidOperationException, className);
+    }
+}
+
+#ifdef __cplusplus
+extern "C"
+#endif
+SWIGEXPORT void SWIGSTDCALL SWIGRegisterDisposedCallback_##MODULE(VornaBindings_DisposedCallback callback)
+{
+    theDisposedCallback = callback;
+}
+%}
+%pragma(csharp) imclasscode=%{
+  public delegate void DisposedDelegate(string className);
+  [global::System.Runtime.InteropServices.DllImport("$dllimport", EntryPoint="SWIGRegisterDisposedCallback_" + #MODULE)]
+  public static extern void SWIGRegisterDisposedCallback(DisposedDelegate callback);
+
+  internal class DisposedHelper {
+    static DisposedDelegate disposedDelegate = new DisposedDelegate(SetPendingDisposed);
+    static void SetPendingDisposed(string className) {
+      SWIGPendingException.Set(new global::System.ObjectDisposedException(className));
+    }
+    static DisposedHelper() {
+      SWIGRegisterDisposedCallback(disposedDelegate);
+    }
+  }
+  internal static readonly DisposedHelper disposedHelper = new DisposedHelper();
+%}
+%enddef
+#else
+%define VORNA_DISPOSED_CHECK(MODULE)
+%enddef
+#endif

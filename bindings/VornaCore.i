@@ -14,6 +14,7 @@
 #endif
 
 %include "VornaBindings_Exceptions.i"
+VORNA_DISPOSED_CHECK(VornaCore)
 
 %{
 #include <ModelData/ModelData_Curve2d.hxx>

@@ -4,6 +4,8 @@
 #   find_package(VornaAdvGeom REQUIRED)
 #   target_link_libraries(app PRIVATE VornaAdvGeom::VornaAdvGeom)
 # which brings VornaAdvGeom::VornaCore, the OCCT toolkits and the header tree along.
+# With the bindings built, find_package(VornaAdvGeom REQUIRED COMPONENTS CSharp Java)
+# also gives the assembly, the jar and the native libraries (VornaAdvGeomConfig.cmake.in).
 
 include(CMakePackageConfigHelpers)
 
@@ -41,10 +43,31 @@ install(EXPORT VornaAdvGeomTargets
   DESTINATION ${VORNA_INSTALL_CMAKEDIR}
   COMPONENT Development)
 
+# The C# and Java bindings (bindings/CMakeLists.txt installs them): the package names
+# their files relative to its own location, so a moved prefix still finds them.
+set(VORNA_PACKAGE_BINDINGS OFF)
+set(VORNA_PACKAGE_CSHARP_ASSEMBLY "")
+set(VORNA_PACKAGE_JAVA_JAR "")
+if(VORNA_BUILD_BINDINGS)
+  set(VORNA_PACKAGE_BINDINGS ON)
+  set(VORNA_PACKAGE_CSHARP_ASSEMBLY "${VORNA_INSTALL_CLIDIR}/VornaAdvGeom.dll")
+  set(VORNA_PACKAGE_JAVA_JAR "${VORNA_INSTALL_JAVADIR}/VornaAdvGeom.jar")
+endif()
+set(VORNA_PACKAGE_LIBDIR "${CMAKE_INSTALL_LIBDIR}")
+
+if(VORNA_BUILD_BINDINGS)
+  install(EXPORT VornaAdvGeomBindingsTargets
+    NAMESPACE VornaAdvGeom::
+    FILE VornaAdvGeomBindingsTargets.cmake
+    DESTINATION ${VORNA_INSTALL_CMAKEDIR}
+    COMPONENT Bindings)
+endif()
+
 configure_package_config_file(
   ${CMAKE_CURRENT_LIST_DIR}/VornaAdvGeomConfig.cmake.in
   ${PROJECT_BINARY_DIR}/VornaAdvGeomConfig.cmake
-  INSTALL_DESTINATION ${VORNA_INSTALL_CMAKEDIR})
+  INSTALL_DESTINATION ${VORNA_INSTALL_CMAKEDIR}
+  PATH_VARS VORNA_PACKAGE_LIBDIR)
 write_basic_package_version_file(
   ${PROJECT_BINARY_DIR}/VornaAdvGeomConfigVersion.cmake
   VERSION ${PROJECT_VERSION}

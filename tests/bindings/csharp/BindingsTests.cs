@@ -524,6 +524,87 @@ static class BindingsTests
         Equal(7, VornaFixtures.FaceCount(box), "input unchanged");
     }
 
+    // One row of the released-object table: the class name, how to make an object, one call.
+    static Tuple<string, Func<IDisposable>, Action<IDisposable>> Released<T>(string name, Func<T> make, Action<T> call)
+        where T : IDisposable
+    {
+        return Tuple.Create<string, Func<IDisposable>, Action<IDisposable>>(name, () => make(), o => call((T)o));
+    }
+
+    // A released object: every call on a disposed proxy raises ObjectDisposedException
+    // naming its class, for each bound class (tools, predicate, pipeline, projector, their
+    // parameters, results and iterator, the core's handles), and the runtime goes on.
+    static void DisposedObjects()
+    {
+        var box = VornaFixtures.MakeBoxModel();
+        var plane = VornaCore.MakePlane(0, 0, 0, 0, 0, 1);
+        Func<ModelProjector_ProjectedModel> projection = () => {
+            var p = new ModelProjector_Projector();
+            p.LoadModel(box);
+            return p.Perform(plane);
+        };
+        var cases = new[] {
+            Released<NoPerformTool>("ModelSimplifier_SimplifierTool_csharp", () => new NoPerformTool(), o => o.Perform(box)),
+            Released<CountingTool>("ModelSimplifier_SimplifierTool_csharp", () => new CountingTool(), o => o.SetShapePredicate(new CountingPredicate(true))),
+            Released<ModelSimplifier_SmallBodiesRemoverTool_csharp>("ModelSimplifier_SmallBodiesRemoverTool_csharp", () => new ModelSimplifier_SmallBodiesRemoverTool_csharp(), o => o.Perform(box)),
+            Released<RecordingSmallBodies>("ModelSimplifier_SmallBodiesRemoverTool_csharp", () => new RecordingSmallBodies(), o => o.Perform(box)),
+            Released<ModelSimplifier_SmallBodiesRemoverTool_csharp>("ModelSimplifier_SmallBodiesRemoverTool_csharp", () => new ModelSimplifier_SmallBodiesRemoverTool_csharp(), o => o.SetThreshold(0.1)),
+            Released<ModelSimplifier_HoleRemoverTool_csharp>("ModelSimplifier_HoleRemoverTool_csharp", () => new ModelSimplifier_HoleRemoverTool_csharp(), o => o.Perform(box)),
+            Released<ModelSimplifier_HoleRemoverTool_csharp>("ModelSimplifier_HoleRemoverTool_csharp", () => new ModelSimplifier_HoleRemoverTool_csharp(), o => o.ExtentThreshold()),
+            Released<ModelSimplifier_InternalFacesRemoverTool_csharp>("ModelSimplifier_InternalFacesRemoverTool_csharp", () => new ModelSimplifier_InternalFacesRemoverTool_csharp(), o => o.Perform(box)),
+            Released<ModelSimplifier_InternalFacesRemoverTool_csharp>("ModelSimplifier_InternalFacesRemoverTool_csharp", () => new ModelSimplifier_InternalFacesRemoverTool_csharp(), o => o.SetPreserveSharing(false)),
+            Released<ModelSimplifier_MeshSimplifierTool_csharp>("ModelSimplifier_MeshSimplifierTool_csharp", () => new ModelSimplifier_MeshSimplifierTool_csharp(), o => o.Perform(box)),
+            Released<ModelSimplifier_MeshSimplifierTool_csharp>("ModelSimplifier_MeshSimplifierTool_csharp", () => new ModelSimplifier_MeshSimplifierTool_csharp(), o => o.Parameters()),
+            Released<NoAnswerPredicate>("ModelSimplifier_ShapePredicate_csharp", () => new NoAnswerPredicate(), o => o.CanSplitShape(VornaFixtures.MakeBoxShape())),
+            Released<ModelSimplifier_MeshSimplifier>("ModelSimplifier_MeshSimplifier", () => new ModelSimplifier_MeshSimplifier(), o => o.Perform(box)),
+            Released<ModelSimplifier_MeshSimplifier>("ModelSimplifier_MeshSimplifier", () => new ModelSimplifier_MeshSimplifier(), o => o.Perform(new ModelData_PolyRepresentation())),
+            Released<ModelSimplifier_MeshSimplifierParameters>("ModelSimplifier_MeshSimplifierParameters", () => new ModelSimplifier_MeshSimplifier().Parameters(), o => o.SetForceSimplification(true)),
+            Released<ModelSimplifier_Simplifier>("ModelSimplifier_Simplifier", () => new ModelSimplifier_Simplifier(), o => o.Perform(box)),
+            Released<ModelSimplifier_Simplifier>("ModelSimplifier_Simplifier", () => new ModelSimplifier_Simplifier(), o => o.AddTool(new IdentityTool())),
+            Released<ModelSimplifier_SimplifierBuilder>("ModelSimplifier_SimplifierBuilder", () => new ModelSimplifier_SimplifierBuilder(), o => o.CreatePipeline()),
+            Released<ModelSimplifier_SimplifierBuilder>("ModelSimplifier_SimplifierBuilder", () => new ModelSimplifier_SimplifierBuilder(), o => o.Level()),
+            Released<ModelProjector_Projector>("ModelProjector_Projector", () => new ModelProjector_Projector(), o => o.LoadModel(box)),
+            Released<ModelProjector_Projector>("ModelProjector_Projector", () => new ModelProjector_Projector(), o => o.Perform(plane)),
+            Released<ModelProjector_ProjectorParameters>("ModelProjector_ProjectorParameters", () => new ModelProjector_Projector().Parameters(), o => o.SetMode(ModelProjector_ProjectorParameters.ModeType.PreferBRep)),
+            Released<ModelProjector_ProjectorParameters>("ModelProjector_ProjectorParameters", () => new ModelProjector_ProjectorParameters(), o => o.BodyNameFormer()),
+            Released<ModelProjector_ProjectedModel>("ModelProjector_ProjectedModel", () => projection(), o => o.ProjectionPlane()),
+            Released<ModelProjector_ProjectedModel.CurveIterator>("ModelProjector_ProjectedModel.CurveIterator", () => new ModelProjector_ProjectedModel.CurveIterator(projection()), o => o.HasNext()),
+            Released<ModelProjector_ProjectedModel.CurveIterator>("ModelProjector_ProjectedModel.CurveIterator", () => new ModelProjector_ProjectedModel.CurveIterator(projection()), o => o.Next()),
+            Released<ModelData_Model>("ModelData_Model", () => VornaFixtures.MakeBoxModel(), o => o.NumberOfRoots()),
+            Released<ModelData_Shape>("ModelData_Shape", () => VornaFixtures.MakeBoxShape(), o => o.IsSame(VornaFixtures.MakeBoxShape())),
+            Released<ModelData_Plane>("ModelData_Plane", () => VornaCore.MakePlane(0, 0, 0, 0, 0, 1), o => o.IsNull()),
+            Released<ModelData_PolyRepresentation>("ModelData_PolyRepresentation", () => new ModelData_PolyRepresentation(), o => o.IsNull()),
+            Released<ModelData_Curve2d>("ModelData_Curve2d", () => new ModelData_Curve2d(), o => o.FirstParameter()),
+        };
+        foreach (var c in cases) {
+            IDisposable o = c.Item2();
+            o.Dispose();
+            string what = c.Item1 + " after Dispose()";
+            try {
+                c.Item3(o);
+                Check(false, what + ": no exception");
+            } catch (ObjectDisposedException e) {
+                Equal(c.Item1, e.ObjectName, what + ": the exception names the class");
+            } catch (Exception e) {
+                Check(false, what + ": " + e.GetType().Name + " (" + e.Message + ")");
+            }
+            // Nothing stays pending in either module: the next calls on live objects succeed.
+            try {
+                Check(new ModelProjector_ProjectorParameters().SmoothEdgeAngle() > 0 && new ModelData_Model().IsEmpty(),
+                      what + ": live objects answer afterwards");
+            } catch (Exception e) {
+                Check(false, what + ": the next call raised " + e.GetType().Name + " (" + e.Message + ")");
+            }
+        }
+
+        // The handle from Parameters() stays usable when its owner is disposed.
+        var projector = new ModelProjector_Projector();
+        var parameters = projector.Parameters();
+        projector.Dispose();
+        parameters.SetMode(ModelProjector_ProjectorParameters.ModeType.PreferBRep);
+        Equal(ModelProjector_ProjectorParameters.ModeType.PreferBRep, parameters.Mode(), "Parameters() after its owner is disposed");
+    }
+
     static void Section(string name, Action body)
     {
         try {
@@ -545,6 +626,7 @@ static class BindingsTests
         Section("internal faces", InternalFaces);
         Section("hole removal", HoleRemoval);
         Section("pipeline", Pipeline);
+        Section("disposed objects", DisposedObjects);
         Collect();
         Console.WriteLine(passed + " passed, " + failed + " failed");
         return failed == 0 ? 0 : 1;

@@ -469,6 +469,104 @@ public class BindingsTests {
         equal(7, VornaFixtures.FaceCount(box), "input unchanged");
     }
 
+    interface Make<T> {
+        T make();
+    }
+
+    interface Use<T> {
+        void use(T object) throws Exception;
+    }
+
+    // One row of the deleted-object table: the class name, how to make an object, one call.
+    static final class Released {
+        final String name;
+        final Make<?> make;
+        final Use<Object> use;
+        @SuppressWarnings("unchecked")
+        <T> Released(String name, Make<T> make, Use<T> use) {
+            this.name = name;
+            this.make = make;
+            this.use = (Use<Object>) use;
+        }
+    }
+
+    static ModelProjector_ProjectedModel projectionOf(ModelData_Model model, ModelData_Plane plane) {
+        ModelProjector_Projector projector = new ModelProjector_Projector();
+        projector.LoadModel(model);
+        return projector.Perform(plane);
+    }
+
+    // A deleted object: every call on a proxy after delete() raises IllegalStateException
+    // naming its class, for each bound class (tools, predicate, pipeline, projector, their
+    // parameters, results and iterator, the core's handles), and the virtual machine goes on.
+    static void deletedObjects() {
+        ModelData_Model box = VornaFixtures.MakeBoxModel();
+        ModelData_Plane plane = VornaCore.MakePlane(0, 0, 0, 0, 0, 1);
+        Released[] cases = {
+            new Released("ModelSimplifier_SimplifierTool", () -> new ModelSimplifier_SimplifierTool(), (ModelSimplifier_SimplifierTool o) -> o.Perform(box)),
+            new Released("ModelSimplifier_SimplifierTool", () -> new CountingTool(), (CountingTool o) -> o.SetShapePredicate(new CountingPredicate(true))),
+            new Released("ModelSimplifier_SmallBodiesRemoverTool", () -> new ModelSimplifier_SmallBodiesRemoverTool(), (ModelSimplifier_SmallBodiesRemoverTool o) -> o.Perform(box)),
+            new Released("ModelSimplifier_SmallBodiesRemoverTool", () -> new RecordingSmallBodies(), (RecordingSmallBodies o) -> o.Perform(box)),
+            new Released("ModelSimplifier_SmallBodiesRemoverTool", () -> new ModelSimplifier_SmallBodiesRemoverTool(), (ModelSimplifier_SmallBodiesRemoverTool o) -> o.SetThreshold(0.1)),
+            new Released("ModelSimplifier_HoleRemoverTool", () -> new ModelSimplifier_HoleRemoverTool(), (ModelSimplifier_HoleRemoverTool o) -> o.Perform(box)),
+            new Released("ModelSimplifier_HoleRemoverTool", () -> new ModelSimplifier_HoleRemoverTool(), (ModelSimplifier_HoleRemoverTool o) -> o.ExtentThreshold()),
+            new Released("ModelSimplifier_InternalFacesRemoverTool", () -> new ModelSimplifier_InternalFacesRemoverTool(), (ModelSimplifier_InternalFacesRemoverTool o) -> o.Perform(box)),
+            new Released("ModelSimplifier_InternalFacesRemoverTool", () -> new ModelSimplifier_InternalFacesRemoverTool(), (ModelSimplifier_InternalFacesRemoverTool o) -> o.SetPreserveSharing(false)),
+            new Released("ModelSimplifier_MeshSimplifierTool", () -> new ModelSimplifier_MeshSimplifierTool(), (ModelSimplifier_MeshSimplifierTool o) -> o.Perform(box)),
+            new Released("ModelSimplifier_MeshSimplifierTool", () -> new ModelSimplifier_MeshSimplifierTool(), (ModelSimplifier_MeshSimplifierTool o) -> o.Parameters()),
+            new Released("ModelSimplifier_ShapePredicate", () -> new ModelSimplifier_ShapePredicate(), (ModelSimplifier_ShapePredicate o) -> o.CanSplitShape(VornaFixtures.MakeBoxShape())),
+            new Released("ModelSimplifier_MeshSimplifier", () -> new ModelSimplifier_MeshSimplifier(), (ModelSimplifier_MeshSimplifier o) -> o.Perform(box)),
+            new Released("ModelSimplifier_MeshSimplifier", () -> new ModelSimplifier_MeshSimplifier(), (ModelSimplifier_MeshSimplifier o) -> o.Perform(new ModelData_PolyRepresentation())),
+            new Released("ModelSimplifier_MeshSimplifierParameters", () -> new ModelSimplifier_MeshSimplifier().Parameters(), (ModelSimplifier_MeshSimplifierParameters o) -> o.SetForceSimplification(true)),
+            new Released("ModelSimplifier_Simplifier", () -> new ModelSimplifier_Simplifier(), (ModelSimplifier_Simplifier o) -> o.Perform(box)),
+            new Released("ModelSimplifier_Simplifier", () -> new ModelSimplifier_Simplifier(), (ModelSimplifier_Simplifier o) -> o.AddTool(new IdentityTool())),
+            new Released("ModelSimplifier_SimplifierBuilder", () -> new ModelSimplifier_SimplifierBuilder(), (ModelSimplifier_SimplifierBuilder o) -> o.CreatePipeline()),
+            new Released("ModelSimplifier_SimplifierBuilder", () -> new ModelSimplifier_SimplifierBuilder(), (ModelSimplifier_SimplifierBuilder o) -> o.Level()),
+            new Released("ModelProjector_Projector", () -> new ModelProjector_Projector(), (ModelProjector_Projector o) -> o.LoadModel(box)),
+            new Released("ModelProjector_Projector", () -> new ModelProjector_Projector(), (ModelProjector_Projector o) -> o.Perform(plane)),
+            new Released("ModelProjector_ProjectorParameters", () -> new ModelProjector_Projector().Parameters(),
+                         (ModelProjector_ProjectorParameters o) -> o.SetMode(ModelProjector_ProjectorParameters.ModeType.PreferBRep)),
+            new Released("ModelProjector_ProjectorParameters", () -> new ModelProjector_ProjectorParameters(), (ModelProjector_ProjectorParameters o) -> o.BodyNameFormer()),
+            new Released("ModelProjector_ProjectedModel", () -> projectionOf(box, plane), (ModelProjector_ProjectedModel o) -> o.ProjectionPlane()),
+            new Released("ModelProjector_ProjectedModel.CurveIterator", () -> new ModelProjector_ProjectedModel.CurveIterator(projectionOf(box, plane)),
+                         (ModelProjector_ProjectedModel.CurveIterator o) -> o.HasNext()),
+            new Released("ModelProjector_ProjectedModel.CurveIterator", () -> new ModelProjector_ProjectedModel.CurveIterator(projectionOf(box, plane)),
+                         (ModelProjector_ProjectedModel.CurveIterator o) -> o.Next()),
+            new Released("ModelData_Model", () -> VornaFixtures.MakeBoxModel(), (ModelData_Model o) -> o.NumberOfRoots()),
+            new Released("ModelData_Shape", () -> VornaFixtures.MakeBoxShape(), (ModelData_Shape o) -> o.IsSame(VornaFixtures.MakeBoxShape())),
+            new Released("ModelData_Plane", () -> VornaCore.MakePlane(0, 0, 0, 0, 0, 1), (ModelData_Plane o) -> o.IsNull()),
+            new Released("ModelData_PolyRepresentation", () -> new ModelData_PolyRepresentation(), (ModelData_PolyRepresentation o) -> o.IsNull()),
+            new Released("ModelData_Curve2d", () -> new ModelData_Curve2d(), (ModelData_Curve2d o) -> o.FirstParameter()),
+        };
+        for (Released c : cases) {
+            String what = c.name + " after delete()";
+            try {
+                Object object = c.make.make();
+                object.getClass().getMethod("delete").invoke(object);
+                try {
+                    c.use.use(object);
+                    check(false, what + ": no exception");
+                } catch (IllegalStateException e) {
+                    String message = e.getMessage();
+                    check(message != null && message.startsWith(c.name + ": the object has been deleted"),
+                          what + ": the exception names the class: '" + message + "'");
+                }
+                // Nothing stays pending: the next calls on live objects succeed.
+                check(new ModelProjector_ProjectorParameters().SmoothEdgeAngle() > 0 && new ModelData_Model().IsEmpty(),
+                      what + ": live objects answer afterwards");
+            } catch (Throwable e) {
+                check(false, what + ": " + e.getClass().getName() + " (" + e.getMessage() + ")");
+            }
+        }
+
+        // The handle from Parameters() stays usable when its owner is deleted.
+        ModelProjector_Projector projector = new ModelProjector_Projector();
+        ModelProjector_ProjectorParameters parameters = projector.Parameters();
+        projector.delete();
+        parameters.SetMode(ModelProjector_ProjectorParameters.ModeType.PreferBRep);
+        equal(ModelProjector_ProjectorParameters.ModeType.PreferBRep, parameters.Mode(), "Parameters() after its owner is deleted");
+    }
+
     static void section(String name, Runnable body) {
         try {
             body.run();
@@ -488,6 +586,7 @@ public class BindingsTests {
         section("internal faces", BindingsTests::internalFaces);
         section("hole removal", BindingsTests::holeRemoval);
         section("pipeline", BindingsTests::pipeline);
+        section("deleted objects", BindingsTests::deletedObjects);
         collect();
         System.out.println(passed + " passed, " + failed + " failed");
         System.exit(failed == 0 ? 0 : 1);
