@@ -21,8 +21,9 @@ class ModelSimplifierImpl_SmallBodiesRemoverTool;
 // stay shared: a part is decided once, on its own box, not on its instances' scale.
 //
 // Bodies that the shape predicate refuses and bodies whose box cannot be computed (a
-// half-space, an infinite plane or line, a shape placed by a non-finite location) are
-// always kept, and do not count as occupying space. Wireframe and acorn bodies never
+// half-space, an infinite plane or line, a shape placed by a non-finite location, a
+// vertex at infinity or a curve or surface with a non-finite pole) are always kept, and
+// do not count as occupying space or towards the model's box. Wireframe and acorn bodies never
 // hide anything: aware mode keeps them, size-only mode sizes them like other bodies.
 // Kept bodies keep their attributes. Parts with a B-rep representation come back with
 // the rebuilt B-rep only; parts without one (mesh-only parts) are passed through with
@@ -37,11 +38,14 @@ public:
 
     ModelData_Model Perform(const ModelData_Model& model) const override;
 
-    // Size limit, a fraction of the model box's diagonal.
+    // Size limit, a fraction of the model box's diagonal: finite and at least 0, else
+    // Perform throws std::invalid_argument. 0 keeps every body of some size.
     double Threshold() const;
     void SetThreshold(double threshold);
 
-    // Occupancy cell size, a fraction of the model box's smallest extent.
+    // Occupancy cell size, a fraction of the model box's smallest extent: finite and at
+    // least 0, else Perform throws std::invalid_argument. 0 (and a model flat in one
+    // direction) asks for the finest cell that the memory bound allows.
     double VisualQualityThreshold() const;
     void SetVisualQualityThreshold(double threshold);
 
