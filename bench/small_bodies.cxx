@@ -3,7 +3,7 @@
 // the cube each one shared part; N counts the part occurrences. The shared part: N
 // occurrences of one 330-face B-spline part (a drilled plate converted to NURBS, whose
 // exact box takes OCCT a long time), placed in a row under four rotations, beside a
-// 0.5 cube each. Reports the time per Perform and, as the counter PeakRSS_MiB, the
+// 0.5 cube each. The buried-and-free grid (below) checks the decisions at scale. Reports the time per Perform and, as the counter PeakRSS_MiB, the
 // process's peak resident memory during the benchmark (reset at its start).
 #include <ModelSimplifier/ModelSimplifier_SmallBodiesRemoverTool.hxx>
 
@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <string>
 
 using namespace vorna;
@@ -44,6 +45,55 @@ ModelData_Model MakeGrid(int occurrences)
     ModelData_Model model;
     model.AddRoot(root);
     return model;
+}
+
+// The buried-and-free grid: N/2 cells of pitch 15, each a block of side 10 and a box of
+// side 2, buried in the block's middle in even cells and in the open 1 unit beside the
+// block in odd cells; the block and the box each one shared part. Past about 10^4
+// occurrences the occupancy grid over the whole model exceeds the octree's memory bound.
+ModelData_Model MakeBuriedAndFree(int occurrences)
+{
+    const ModelData_Part block = test::MakePart("block", test::MakeCube(0, 0, 0, 10));
+    const ModelData_Part box = test::MakePart("box", test::MakeCube(0, 0, 0, 2));
+    ModelData_Assembly root(Base_UTF16String("grid"));
+    const int cells = occurrences / 2;
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(cells))));
+    for (int k = 0; k < cells; ++k) {
+        const double x = 15.0 * (k % side);
+        const double y = 15.0 * (k / side);
+        root.AddInstance(block, ModelData_Transformation(ModelData_Vector(x, y, 0)), "block");
+        if (k % 2 == 0) {
+            root.AddInstance(box, ModelData_Transformation(ModelData_Vector(x + 4, y + 4, 4)), "buried");
+        } else {
+            root.AddInstance(box, ModelData_Transformation(ModelData_Vector(x + 11, y + 4, 4)), "free");
+        }
+    }
+    ModelData_Model model;
+    model.AddRoot(root);
+    return model;
+}
+
+// Bodies kept under the instances of each name.
+std::map<std::string, double> KeptByInstanceName(const ModelData_Model& model)
+{
+    struct Counter : ModelData_Model::VoidElementVisitor
+    {
+        std::map<std::string, double> Kept;
+        std::string Instance;
+        bool VisitEnter(const ModelData_Instance& instance) override
+        {
+            Instance = instance.Name().ToUtf8();
+            return true;
+        }
+        using ModelData_Model::VoidElementVisitor::VisitEnter;
+        void Visit(const ModelData_Part& part) override
+        {
+            const ModelData_BRepRepresentation brep = part.BRepRepresentation();
+            Kept[Instance] += brep.IsNull() ? 0.0 : static_cast<double>(brep.Get().Size());
+        }
+    } counter;
+    model.Accept(counter);
+    return counter.Kept;
 }
 
 ModelData_Model MakeSharedPart(int occurrences)
@@ -95,6 +145,38 @@ void RunSmallBodies(benchmark::State& state, const ModelData_Model& model, bool 
     state.SetComplexityN(state.range(0));
 }
 
+// Aware removal on the buried-and-free grid, with the preset pipeline's cell (0.01 of
+// the smallest extent) or the tool's default (0.06). Counts the boxes kept: every free
+// one should stay, every buried one go.
+void RunBuriedAndFree(benchmark::State& state, double visualQualityThreshold)
+{
+    const ModelData_Model model = MakeBuriedAndFree(static_cast<int>(state.range(0)));
+    ModelSimplifier_SmallBodiesRemoverTool tool;
+    tool.SetVisualQualityThreshold(visualQualityThreshold);
+    ResetPeakRss();
+    ModelData_Model result;
+    for (auto _ : state) {
+        result = tool.Perform(model);
+    }
+    state.counters["PeakRSS_MiB"] = PeakRssMiB();
+    const std::map<std::string, double> kept = KeptByInstanceName(result);
+    const double cells = static_cast<double>(state.range(0) / 2);
+    state.counters["free_kept"] = kept.count("free") ? kept.at("free") : 0.0;
+    state.counters["free_total"] = std::floor(cells / 2);
+    state.counters["buried_kept"] = kept.count("buried") ? kept.at("buried") : 0.0;
+    state.counters["blocks_kept"] = kept.count("block") ? kept.at("block") : 0.0;
+}
+
+void BM_SmallBodiesBuriedAndFree(benchmark::State& state)
+{
+    RunBuriedAndFree(state, 0.06);
+}
+
+void BM_SmallBodiesBuriedAndFreePresetCell(benchmark::State& state)
+{
+    RunBuriedAndFree(state, 0.01);
+}
+
 void BM_SmallBodiesAware(benchmark::State& state)
 {
     RunSmallBodies(state, MakeGrid(static_cast<int>(state.range(0))), true);
@@ -119,6 +201,19 @@ void BM_SmallBodiesSharedPartSizeOnly(benchmark::State& state)
 
 BENCHMARK(BM_SmallBodiesAware)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_SmallBodiesSizeOnly)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+
+BENCHMARK(BM_SmallBodiesBuriedAndFree)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(300000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_SmallBodiesBuriedAndFreePresetCell)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(300000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 BENCHMARK(BM_SmallBodiesSharedPartAware)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SmallBodiesSharedPartSizeOnly)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,0 +1,222 @@
+// Exact cell occupancy over a box tree (NCollection_UBTree). A query gathers the boxes
+// of other bodies near the queried box, turns each into the block of cells it reaches,
+// and tests whether those blocks cover the queried block by splitting it along the
+// blocks' faces until every piece lies inside one block or outside all of them (a
+// Klee's-measure style partition, cf. J. L. Bentley, "Algorithms for Klee's rectangle
+// problems", 1977): the cost follows the arrangement of the nearby boxes, not the number
+// of cells.
+#include "ModelSimplifierImpl_SmallBodiesSparseCells.hxx"
+
+#include "AdvancedGeomImpl_Assert.hxx"
+
+#include <NCollection_UBTreeFiller.hxx>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vorna {
+namespace internal {
+
+namespace {
+
+using CellRange = ModelSimplifierImpl_SmallBodiesSparseCells::CellRange;
+
+// Collects the items whose box meets a query box.
+class NearbySelector : public NCollection_UBTree<std::size_t, Bnd_Box>::Selector
+{
+public:
+    NearbySelector(const Bnd_Box& query, std::vector<std::size_t>& found) : myQuery(query), myFound(found) {}
+    Standard_Boolean Reject(const Bnd_Box& box) const override { return myQuery.IsOut(box); }
+    Standard_Boolean Accept(const std::size_t& item) override
+    {
+        myFound.push_back(item);
+        return Standard_True;
+    }
+
+private:
+    Bnd_Box myQuery;
+    std::vector<std::size_t>& myFound;
+};
+
+Bnd_Box ToBnd(const ModelSimplifierImpl_SmallBodiesBox& box, double enlarge)
+{
+    Bnd_Box bnd;
+    bnd.Update(box.Min[0] - enlarge, box.Min[1] - enlarge, box.Min[2] - enlarge, box.Max[0] + enlarge,
+               box.Max[1] + enlarge, box.Max[2] + enlarge);
+    return bnd;
+}
+
+// A cell index from a coordinate in cell units, clamped into [0, last]; not-a-number
+// gives 0.
+std::int64_t ClampedIndex(double cells, std::int64_t last)
+{
+    if (!(cells > 0.0)) {
+        return 0;
+    }
+    if (cells >= static_cast<double>(last)) {
+        return last;
+    }
+    return static_cast<std::int64_t>(cells);
+}
+
+// The number of cells of a block, as a double: a block may hold more than 2^63 cells.
+double CellVolume(const CellRange& range)
+{
+    double cells = 1.0;
+    for (int axis = 0; axis < 3; ++axis) {
+        cells *= static_cast<double>(range.Hi[axis] - range.Lo[axis] + 1);
+    }
+    return cells;
+}
+
+} // namespace
+
+bool ModelSimplifierImpl_SmallBodiesSparseCells::CellRange::Contains(const CellRange& other) const
+{
+    for (int axis = 0; axis < 3; ++axis) {
+        if (other.Lo[axis] < Lo[axis] || other.Hi[axis] > Hi[axis]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+CellRange ModelSimplifierImpl_SmallBodiesSparseCells::CellRange::Intersected(const CellRange& other) const
+{
+    CellRange result;
+    for (int axis = 0; axis < 3; ++axis) {
+        result.Lo[axis] = std::max(Lo[axis], other.Lo[axis]);
+        result.Hi[axis] = std::min(Hi[axis], other.Hi[axis]);
+    }
+    return result;
+}
+
+ModelSimplifierImpl_SmallBodiesSparseCells::ModelSimplifierImpl_SmallBodiesSparseCells(const double center[3],
+                                                                                     double half, int depth)
+    : myLeaf(std::ldexp(2.0 * half, -depth)), myLastCell((std::int64_t(1) << depth) - 1)
+{
+    VORNA_ASSERT(depth >= 0 && depth < 62);
+    for (int axis = 0; axis < 3; ++axis) {
+        myOrigin[axis] = center[axis] - half;
+    }
+}
+
+CellRange ModelSimplifierImpl_SmallBodiesSparseCells::CellsOf(const Box& box) const
+{
+    // Cell i reaches from i to i + 1 in cell units: the closed box [lo, hi] meets the
+    // cells from ceil(lo) - 1 to floor(hi).
+    CellRange range;
+    for (int axis = 0; axis < 3; ++axis) {
+        const double lo = (box.Min[axis] - myOrigin[axis]) / myLeaf;
+        const double hi = (box.Max[axis] - myOrigin[axis]) / myLeaf;
+        range.Lo[axis] = ClampedIndex(std::ceil(lo) - 1.0, myLastCell);
+        range.Hi[axis] = ClampedIndex(std::floor(hi), myLastCell);
+    }
+    return range;
+}
+
+void ModelSimplifierImpl_SmallBodiesSparseCells::Insert(const Box& box, std::size_t owner)
+{
+    VORNA_ASSERT(!myIsBuilt);
+    if (owner >= myItemsOf.size()) {
+        myItemsOf.resize(owner + 1);
+    }
+    myItemsOf[owner].push_back(myItems.size());
+    myItems.push_back({box, owner, CellsOf(box), true});
+}
+
+void ModelSimplifierImpl_SmallBodiesSparseCells::Build()
+{
+    // Filled in random order, which keeps the tree balanced whatever the insertion order.
+    NCollection_UBTreeFiller<std::size_t, Bnd_Box> filler(myTree);
+    for (std::size_t i = 0; i < myItems.size(); ++i) {
+        filler.Add(i, ToBnd(myItems[i].Bounds, 0.0));
+    }
+    filler.Fill();
+    myIsBuilt = true;
+}
+
+bool ModelSimplifierImpl_SmallBodiesSparseCells::IsCovered(const Box& box, std::size_t owner)
+{
+    if (!myIsBuilt) {
+        Build();
+    }
+    const CellRange range = CellsOf(box);
+    // A box reaching a cell of the range lies within a cell of the range's outer cells.
+    std::vector<std::size_t> nearby;
+    NearbySelector selector(ToBnd(box, myLeaf), nearby);
+    myTree.Select(selector);
+    std::vector<CellRange> cover;
+    for (std::size_t index : nearby) {
+        const Item& item = myItems[index];
+        if (item.Owner == owner || !item.IsPresent) {
+            continue;
+        }
+        const CellRange part = item.Cells.Intersected(range);
+        if (!part.IsEmpty()) {
+            cover.push_back(part);
+        }
+    }
+    return IsCoveredBy(range, cover);
+}
+
+bool ModelSimplifierImpl_SmallBodiesSparseCells::IsCoveredBy(const CellRange& range,
+                                                              const std::vector<CellRange>& cover)
+{
+    std::vector<CellRange> meeting;
+    for (const CellRange& block : cover) {
+        if (block.Contains(range)) {
+            return true;
+        }
+        const CellRange part = block.Intersected(range);
+        if (!part.IsEmpty()) {
+            meeting.push_back(part);
+        }
+    }
+    if (meeting.empty()) {
+        return false;
+    }
+    // Blocks whose cells add up to fewer than the range's cannot cover it: most ranges
+    // that are not covered end here, without splitting.
+    double cells = 0.0;
+    for (const CellRange& block : meeting) {
+        cells += CellVolume(block);
+    }
+    if (cells < CellVolume(range)) {
+        return false;
+    }
+    // Split along a face of the first block that lies inside the range: one side of the
+    // cut holds that block's slab, so the pieces shrink until each is decided.
+    const CellRange& first = meeting.front();
+    for (int axis = 0; axis < 3; ++axis) {
+        std::int64_t cut = 0; // the first index of the upper piece
+        if (first.Lo[axis] > range.Lo[axis]) {
+            cut = first.Lo[axis];
+        } else if (first.Hi[axis] < range.Hi[axis]) {
+            cut = first.Hi[axis] + 1;
+        } else {
+            continue;
+        }
+        CellRange lower = range;
+        CellRange upper = range;
+        lower.Hi[axis] = cut - 1;
+        upper.Lo[axis] = cut;
+        return IsCoveredBy(lower, meeting) && IsCoveredBy(upper, meeting);
+    }
+    // The first block spans the range on every axis: it contains it.
+    VORNA_ASSERT(false);
+    return true;
+}
+
+void ModelSimplifierImpl_SmallBodiesSparseCells::Remove(std::size_t owner)
+{
+    if (owner >= myItemsOf.size()) {
+        return;
+    }
+    for (std::size_t index : myItemsOf[owner]) {
+        myItems[index].IsPresent = false;
+    }
+}
+
+} // namespace internal
+} // namespace vorna
