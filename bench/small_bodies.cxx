@@ -3,8 +3,10 @@
 // the cube each one shared part; N counts the part occurrences. The shared part: N
 // occurrences of one 330-face B-spline part (a drilled plate converted to NURBS, whose
 // exact box takes OCCT a long time), placed in a row under four rotations, beside a
-// 0.5 cube each. The buried-and-free grid (below) checks the decisions at scale. Reports the time per Perform and, as the counter PeakRSS_MiB, the
-// process's peak resident memory during the benchmark (reset at its start).
+// 0.5 cube each. The buried-and-free grid (below) checks the decisions at scale.
+// Reports the time per Perform and, as the counter PeakRSS_MiB, the process's peak
+// resident memory during the benchmark (reset at its start; run one benchmark per
+// process for a peak of its own).
 #include <ModelSimplifier/ModelSimplifier_SmallBodiesRemoverTool.hxx>
 
 #include "VornaTestFixtures.hxx"

@@ -1,9 +1,10 @@
 // Occupancy test of small-bodies removal. Each body occurrence is approximated by a
 // few covering boxes (BuildBoxCover over points sampled on its faces), or by its whole
 // box when the cover is not compact; every box is counted in an octree of fixed-size
-// leaf cells, and a small body whose boxes reach only cells that other bodies reach
-// too is removed. Bodies are decided from the smallest, so a body is judged against
-// every larger body and the smaller ones that were kept.
+// leaf cells (or, where that octree would exceed its memory budget, in the sparse cells
+// that decide the same leaves), and a small body whose boxes reach only cells that other
+// bodies reach too is removed. Bodies are decided from the smallest, so a body is judged
+// against every larger body and the smaller ones that were kept.
 #include "ModelSimplifierImpl_SmallBodiesOccupancy.hxx"
 
 #include "AdvancedGeomImpl_Assert.hxx"
@@ -89,8 +90,7 @@ gp_XYZ SampleSteps(const Box& whole, double cellSize)
 
 // The covering boxes of a body placed by `placement`, whose placed box is `whole`, or
 // that whole box.
-std::vector<Box> CoveringBoxes(const ModelData_Shape& body, const gp_Trsf& placement, const Box& whole,
-                               double cellSize)
+std::vector<Box> CoveringBoxes(const ModelData_Shape& body, const gp_Trsf& placement, const Box& whole, double cellSize)
 {
     std::vector<Box> boxes;
     // A flat body is not sampled: its covering boxes would all be flat.
@@ -133,7 +133,9 @@ public:
         const ModelSimplifierImpl_SmallBodiesKey local{key.Body, ModelData_Transformation(linear)};
         auto found = myBoxes.find(local);
         if (found == myBoxes.end()) {
-            found = myBoxes.emplace(local, CoveringBoxes(key.Body, linear, Translated(worldBox, t.Reversed()), myCellSize)).first;
+            found =
+                myBoxes.emplace(local, CoveringBoxes(key.Body, linear, Translated(worldBox, t.Reversed()), myCellSize))
+                    .first;
         }
         std::vector<Box> boxes;
         boxes.reserve(found->second.size());

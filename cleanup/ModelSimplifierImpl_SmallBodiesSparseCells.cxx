@@ -92,7 +92,7 @@ CellRange ModelSimplifierImpl_SmallBodiesSparseCells::CellRange::Intersected(con
 }
 
 ModelSimplifierImpl_SmallBodiesSparseCells::ModelSimplifierImpl_SmallBodiesSparseCells(const double center[3],
-                                                                                     double half, int depth)
+                                                                                       double half, int depth)
     : myLeaf(std::ldexp(2.0 * half, -depth)), myLastCell((std::int64_t(1) << depth) - 1)
 {
     VORNA_ASSERT(depth >= 0 && depth < 62);
@@ -161,7 +161,7 @@ bool ModelSimplifierImpl_SmallBodiesSparseCells::IsCovered(const Box& box, std::
 }
 
 bool ModelSimplifierImpl_SmallBodiesSparseCells::IsCoveredBy(const CellRange& range,
-                                                              const std::vector<CellRange>& cover)
+                                                             const std::vector<CellRange>& cover)
 {
     std::vector<CellRange> meeting;
     for (const CellRange& block : cover) {

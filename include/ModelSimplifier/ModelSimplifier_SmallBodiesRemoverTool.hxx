@@ -14,7 +14,7 @@ class ModelSimplifierImpl_SmallBodiesRemoverTool;
 // diagonal of the model's box. In the default visual-quality-aware mode such a body is
 // removed only when it is hidden: inside the space that the other bodies' covering
 // boxes fill, counted in cells of VisualQualityThreshold times the model box's smallest
-// extent (coarser only where that grid would take more than about 256 MB). A body that
+// extent, whatever the model's size. A body that
 // is seen from outside through gaps narrower than a cell, or inside a body whose boxes
 // fill more than half of its box, counts as hidden. Each part occurrence is then rebuilt
 // on its own, on its world box. With that mode off, size alone decides and shared parts

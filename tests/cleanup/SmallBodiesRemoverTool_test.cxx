@@ -29,6 +29,7 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 
+#include <gp_Ax1.hxx>
 #include <gp_Ax2.hxx>
 
 #include <gtest/gtest.h>
@@ -481,6 +482,53 @@ TEST(SmallBodiesRemover, SizeOnlyModeSizesAPartByItsOwnBoxNotItsInstancesScale)
         }
         EXPECT_EQ(seen, 2);
     }
+}
+
+TEST(SmallBodiesRemover, EachOrientationOfASharedPartIsCoveredByItsOwnBoxes)
+{
+    // An L of two 10 x 0.5 x 0.5 arms, one part placed as is at x = 30 and turned a
+    // quarter about z at x = 60 (its arms then run along -x and +y). A 0.2 cube sits in
+    // each occurrence's empty corner, and one inside each occurrence's x-running arm,
+    // 3 from its far end (where the arm's covering boxes are solid): the corner cubes are
+    // seen, the arm cubes hidden. Boxes of one orientation moved onto the other would
+    // leave the turned arm's cube in the open.
+    const TopoDS_Shape l =
+        BRepAlgoAPI_Fuse(test::MakeBox(0, 0, 0, 10, 0.5, 0.5), test::MakeBox(0, 0, 0, 0.5, 10, 0.5)).Shape();
+    const ModelData_Part lPart = test::MakePart("L", l);
+    gp_Trsf turned;
+    turned.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 0.5 * M_PI);
+    turned.SetTranslationPart(gp_Vec(60, 0, 0));
+    struct Cube
+    {
+        const char* Name;
+        double X, Y;
+        bool Kept;
+    };
+    const Cube cubes[] = {
+        {"corner, as is", 30 + 5, 5, true},
+        {"arm, as is", 30 + 3, 0.15, false},
+        {"corner, turned", 60 - 5, 5, true},
+        {"arm, turned", 60 - 3.2, 0.15, false},
+    };
+    ModelData_Assembly root(Base_UTF16String("root"));
+    root.AddInstance(lPart, ModelData_Transformation(ModelData_Vector(30, 0, 0)));
+    root.AddInstance(lPart, ModelData_Transformation(turned));
+    for (const Cube& c : cubes) {
+        root.AddInstance(test::MakePart(c.Name, test::MakeCube(c.X, c.Y, 0.15, 0.2)));
+    }
+    int seen = 0;
+    for (const Occurrence& o : Occurrences(Tool(true).Perform(ModelOf(root)))) {
+        for (const Cube& c : cubes) {
+            if (o.Part.Name().ToUtf8() == c.Name) {
+                EXPECT_EQ(BodyCount(o.Part), c.Kept ? 1u : 0u) << c.Name << " at " << o.Trsf.Translation().X();
+                ++seen;
+            }
+        }
+        if (o.Part.Name().ToUtf8() == "L") {
+            EXPECT_EQ(BodyCount(o.Part), 1u);
+        }
+    }
+    EXPECT_EQ(seen, 4);
 }
 
 // --- predicate, attributes, bodies and parts passed through -------------------------
