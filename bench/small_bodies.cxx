@@ -28,51 +28,42 @@ using namespace vorna;
 
 namespace {
 
-ModelData_Model MakeGrid(int occurrences)
+// N/2 cells of pitch 15, each a block of side 10 and a cube of side `edge`, placed at
+// `buried` from the cell's corner in even cells and at `free` in odd cells; the block
+// and the cube each one shared part, their instances named "block", "buried", "free".
+ModelData_Model MakeCells(int occurrences, double edge, const ModelData_Vector& buried, const ModelData_Vector& free)
 {
     const ModelData_Part block = test::MakePart("block", test::MakeCube(0, 0, 0, 10));
-    const ModelData_Part pin = test::MakePart("pin", test::MakeCube(0, 0, 0, 0.5));
+    const ModelData_Part cube = test::MakePart("cube", test::MakeCube(0, 0, 0, edge));
     ModelData_Assembly root(Base_UTF16String("grid"));
     const int cells = occurrences / 2;
     const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(cells))));
     for (int k = 0; k < cells; ++k) {
-        const double x = 15.0 * (k % side);
-        const int row = k / side;
-        const double y = 15.0 * row;
-        root.AddInstance(block, ModelData_Transformation(ModelData_Vector(x, y, 0)));
-        const ModelData_Vector pinAt =
-            (k % 2 == 0) ? ModelData_Vector(x + 5, y + 5, 5) : ModelData_Vector(x + 12, y, 0);
-        root.AddInstance(pin, ModelData_Transformation(pinAt));
+        const ModelData_Vector corner(15.0 * (k % side), 15.0 * (k / side), 0);
+        root.AddInstance(block, ModelData_Transformation(corner), "block");
+        const bool isBuried = k % 2 == 0;
+        const ModelData_Vector& at = isBuried ? buried : free;
+        root.AddInstance(cube,
+                         ModelData_Transformation(ModelData_Vector(corner.X() + at.X(), corner.Y() + at.Y(), at.Z())),
+                         isBuried ? "buried" : "free");
     }
     ModelData_Model model;
     model.AddRoot(root);
     return model;
 }
 
-// The buried-and-free grid: N/2 cells of pitch 15, each a block of side 10 and a box of
-// side 2, buried in the block's middle in even cells and in the open 1 unit beside the
-// block in odd cells; the block and the box each one shared part. Past about 10^4
-// occurrences the occupancy grid over the whole model exceeds the octree's memory bound.
+// The grid: a 0.5 cube in the block's middle, or beside it.
+ModelData_Model MakeGrid(int occurrences)
+{
+    return MakeCells(occurrences, 0.5, ModelData_Vector(5, 5, 5), ModelData_Vector(12, 0, 0));
+}
+
+// The buried-and-free grid: a box of side 2 in the block's middle, or in the open 1
+// unit beside the block. Past about 10^4 occurrences the occupancy grid over the whole
+// model exceeds the octree's memory bound.
 ModelData_Model MakeBuriedAndFree(int occurrences)
 {
-    const ModelData_Part block = test::MakePart("block", test::MakeCube(0, 0, 0, 10));
-    const ModelData_Part box = test::MakePart("box", test::MakeCube(0, 0, 0, 2));
-    ModelData_Assembly root(Base_UTF16String("grid"));
-    const int cells = occurrences / 2;
-    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(cells))));
-    for (int k = 0; k < cells; ++k) {
-        const double x = 15.0 * (k % side);
-        const double y = 15.0 * (k / side);
-        root.AddInstance(block, ModelData_Transformation(ModelData_Vector(x, y, 0)), "block");
-        if (k % 2 == 0) {
-            root.AddInstance(box, ModelData_Transformation(ModelData_Vector(x + 4, y + 4, 4)), "buried");
-        } else {
-            root.AddInstance(box, ModelData_Transformation(ModelData_Vector(x + 11, y + 4, 4)), "free");
-        }
-    }
-    ModelData_Model model;
-    model.AddRoot(root);
-    return model;
+    return MakeCells(occurrences, 2.0, ModelData_Vector(4, 4, 4), ModelData_Vector(11, 4, 4));
 }
 
 // Bodies kept under the instances of each name.

@@ -84,33 +84,35 @@ bool AreFinite(const TColStd_Array2OfReal* weights)
     return true;
 }
 
-// The poles and weights of a B-spline or Bezier curve, through trims.
-bool HasFiniteDefinition(Handle(Geom_Curve) curve)
+// The poles and weights of a B-spline or a Bezier curve or surface; other kinds are
+// given by a few numbers whose points are checked where used.
+template <class BSpline, class Bezier, class Geometry>
+bool HasFinitePoles(const Handle(Geometry)& geometry)
 {
-    while (auto trimmed = Handle(Geom_TrimmedCurve)::DownCast(curve)) {
-        curve = trimmed->BasisCurve();
-    }
-    if (auto bspline = Handle(Geom_BSplineCurve)::DownCast(curve)) {
+    if (const Handle(BSpline) bspline = Handle(BSpline)::DownCast(geometry)) {
         return AreFinite(bspline->Poles()) && AreFinite(bspline->Weights());
     }
-    if (auto bezier = Handle(Geom_BezierCurve)::DownCast(curve)) {
+    if (const Handle(Bezier) bezier = Handle(Bezier)::DownCast(geometry)) {
         return AreFinite(bezier->Poles()) && AreFinite(bezier->Weights());
     }
     return true;
 }
 
+bool HasFiniteDefinition(Handle(Geom_Curve) curve)
+{
+    while (const Handle(Geom_TrimmedCurve) trimmed = Handle(Geom_TrimmedCurve)::DownCast(curve)) {
+        curve = trimmed->BasisCurve();
+    }
+    return HasFinitePoles<Geom_BSplineCurve, Geom_BezierCurve>(curve);
+}
+
 bool HasFiniteDefinition(Handle(Geom_Surface) surface)
 {
-    while (auto trimmed = Handle(Geom_RectangularTrimmedSurface)::DownCast(surface)) {
+    while (const Handle(Geom_RectangularTrimmedSurface) trimmed =
+               Handle(Geom_RectangularTrimmedSurface)::DownCast(surface)) {
         surface = trimmed->BasisSurface();
     }
-    if (auto bspline = Handle(Geom_BSplineSurface)::DownCast(surface)) {
-        return AreFinite(bspline->Poles()) && AreFinite(bspline->Weights());
-    }
-    if (auto bezier = Handle(Geom_BezierSurface)::DownCast(surface)) {
-        return AreFinite(bezier->Poles()) && AreFinite(bezier->Weights());
-    }
-    return true;
+    return HasFinitePoles<Geom_BSplineSurface, Geom_BezierSurface>(surface);
 }
 
 bool HasFiniteCurve(const TopoDS_Edge& edge)
