@@ -39,7 +39,8 @@ ModelData_Model MakeCells(int occurrences, double edge, const ModelData_Vector& 
     const int cells = occurrences / 2;
     const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(cells))));
     for (int k = 0; k < cells; ++k) {
-        const ModelData_Vector corner(15.0 * (k % side), 15.0 * (k / side), 0);
+        const int row = k / side;
+        const ModelData_Vector corner(15.0 * (k % side), 15.0 * row, 0);
         root.AddInstance(block, ModelData_Transformation(corner), "block");
         const bool isBuried = k % 2 == 0;
         const ModelData_Vector& at = isBuried ? buried : free;
@@ -153,7 +154,7 @@ void RunBuriedAndFree(benchmark::State& state, double visualQualityThreshold)
     }
     state.counters["PeakRSS_MiB"] = PeakRssMiB();
     const std::map<std::string, double> kept = KeptByInstanceName(result);
-    const double cells = static_cast<double>(state.range(0) / 2);
+    const double cells = std::floor(static_cast<double>(state.range(0)) / 2.0);
     state.counters["free_kept"] = kept.count("free") ? kept.at("free") : 0.0;
     state.counters["free_total"] = std::floor(cells / 2);
     state.counters["buried_kept"] = kept.count("buried") ? kept.at("buried") : 0.0;

@@ -264,8 +264,9 @@ struct BuriedAndFreeGrid
         const ModelData_Shape block(test::MakeCube(0, 0, 0, 10));
         const ModelData_Shape box(test::MakeCube(0, 0, 0, 2));
         for (int k = 0; k < side * side; ++k) {
+            const int row = k / side;
             const double x = 15.0 * (k % side);
-            const double y = 15.0 * (k / side);
+            const double y = 15.0 * row;
             Add(block, ModelData_Vector(x, y, 0));
             const bool buried = k % 2 == 0;
             const ModelSimplifierImpl_SmallBodiesKey key =
@@ -276,7 +277,7 @@ struct BuriedAndFreeGrid
 
     ModelSimplifierImpl_SmallBodiesKey Add(const ModelData_Shape& shape, const ModelData_Vector& at)
     {
-        const ModelSimplifierImpl_SmallBodiesKey key{shape, ModelData_Transformation(at)};
+        ModelSimplifierImpl_SmallBodiesKey key{shape, ModelData_Transformation(at)};
         ModelSimplifierImpl_SmallBodiesRecord& record = Table[key];
         ModelAlgo_BoundingBox::Compute(shape, key.Transformation, record.Box);
         record.Order = Table.size();
