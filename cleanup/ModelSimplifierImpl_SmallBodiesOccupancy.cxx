@@ -10,6 +10,7 @@
 #include "AdvancedGeomImpl_Assert.hxx"
 #include "ModelSimplifierImpl_BoxOctree.hxx"
 #include "ModelSimplifierImpl_SmallBodiesBoxCover.hxx"
+#include "ModelSimplifierImpl_SmallBodiesBoxTree.hxx"
 #include "ModelSimplifierImpl_SmallBodiesSampling.hxx"
 #include "ModelSimplifierImpl_SmallBodiesSparseCells.hxx"
 
@@ -300,6 +301,34 @@ void KeepUncoveredBodies(const ModelSimplifierImpl_SmallBodiesBoxTable& table, c
     // Every record has a finite box inside the model box; only a model box of no size
     // (every body a point) gives no cell, and then no body is sampled (all are flat).
     VORNA_ASSERT(std::isfinite(grid.CellSize) && grid.CellSize >= 0.0);
+    // Only the cells that small bodies reach are ever asked about: a large body whose box
+    // stays two cells away from every small one can cover none of them (a box reaches
+    // the cells its closed box meets, and leaves are at most a cell across). It is kept
+    // without being sampled.
+    const double sizeLimit = threshold * modelBox.Diagonal();
+    ModelSimplifierImpl_SmallBodiesBoxTree smallBoxes;
+    bool hasSmall = false;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (!(entries[i].Diagonal > sizeLimit)) {
+            smallBoxes.Add(i, ToBox(entries[i].Record->Box));
+            hasSmall = true;
+        }
+    }
+    std::vector<Entry> taking;
+    taking.reserve(entries.size());
+    for (Entry& entry : entries) {
+        if (entry.Diagonal > sizeLimit &&
+            !(hasSmall && smallBoxes.Meets(ToBox(entry.Record->Box), 2.0 * grid.CellSize))) {
+            keep.insert(*entry.Key);
+        } else {
+            taking.push_back(std::move(entry));
+        }
+    }
+    entries.swap(taking);
+    if (entries.empty()) {
+        return;
+    }
+
     CoverCache covers(grid.CellSize);
     for (Entry& entry : entries) {
         entry.Boxes = covers.Boxes(*entry.Key, ToBox(entry.Record->Box));
@@ -309,7 +338,6 @@ void KeepUncoveredBodies(const ModelSimplifierImpl_SmallBodiesBoxTable& table, c
     const double rootCenter[3] = {center.X(), center.Y(), center.Z()};
     const double rootHalf =
         0.5 * std::max({std::abs(modelBox.XRange()), std::abs(modelBox.YRange()), std::abs(modelBox.ZRange())});
-    const double sizeLimit = threshold * modelBox.Diagonal();
     if (grid.IsSparse) {
         SparseOccupancy occupancy(rootCenter, rootHalf, grid);
         Decide(entries, sizeLimit, occupancy, keep);

@@ -9,8 +9,6 @@
 
 #include "AdvancedGeomImpl_Assert.hxx"
 
-#include <NCollection_UBTreeFiller.hxx>
-
 #include <algorithm>
 #include <cmath>
 
@@ -20,31 +18,6 @@ namespace internal {
 namespace {
 
 using CellRange = ModelSimplifierImpl_SmallBodiesSparseCells::CellRange;
-
-// Collects the items whose box meets a query box.
-class NearbySelector : public NCollection_UBTree<std::size_t, Bnd_Box>::Selector
-{
-public:
-    NearbySelector(const Bnd_Box& query, std::vector<std::size_t>& found) : myQuery(query), myFound(found) {}
-    Standard_Boolean Reject(const Bnd_Box& box) const override { return myQuery.IsOut(box); }
-    Standard_Boolean Accept(const std::size_t& item) override
-    {
-        myFound.push_back(item);
-        return Standard_True;
-    }
-
-private:
-    Bnd_Box myQuery;
-    std::vector<std::size_t>& myFound;
-};
-
-Bnd_Box ToBnd(const ModelSimplifierImpl_SmallBodiesBox& box, double enlarge)
-{
-    Bnd_Box bnd;
-    bnd.Update(box.Min[0] - enlarge, box.Min[1] - enlarge, box.Min[2] - enlarge, box.Max[0] + enlarge,
-               box.Max[1] + enlarge, box.Max[2] + enlarge);
-    return bnd;
-}
 
 // A cell index from a coordinate in cell units, clamped into [0, last]; not-a-number
 // gives 0.
@@ -117,35 +90,20 @@ CellRange ModelSimplifierImpl_SmallBodiesSparseCells::CellsOf(const Box& box) co
 
 void ModelSimplifierImpl_SmallBodiesSparseCells::Insert(const Box& box, std::size_t owner)
 {
-    VORNA_ASSERT(!myIsBuilt);
     if (owner >= myItemsOf.size()) {
         myItemsOf.resize(owner + 1);
     }
     myItemsOf[owner].push_back(myItems.size());
-    myItems.push_back({box, owner, CellsOf(box), true});
-}
-
-void ModelSimplifierImpl_SmallBodiesSparseCells::Build()
-{
-    // Filled in random order, which keeps the tree balanced whatever the insertion order.
-    NCollection_UBTreeFiller<std::size_t, Bnd_Box> filler(myTree);
-    for (std::size_t i = 0; i < myItems.size(); ++i) {
-        filler.Add(i, ToBnd(myItems[i].Bounds, 0.0));
-    }
-    filler.Fill();
-    myIsBuilt = true;
+    myTree.Add(myItems.size(), box);
+    myItems.push_back({owner, CellsOf(box), true});
 }
 
 bool ModelSimplifierImpl_SmallBodiesSparseCells::IsCovered(const Box& box, std::size_t owner)
 {
-    if (!myIsBuilt) {
-        Build();
-    }
     const CellRange range = CellsOf(box);
     // A box reaching a cell of the range lies within a cell of the range's outer cells.
     std::vector<std::size_t> nearby;
-    NearbySelector selector(ToBnd(box, myLeaf), nearby);
-    myTree.Select(selector);
+    myTree.Select(box, myLeaf, nearby);
     std::vector<CellRange> cover;
     for (std::size_t index : nearby) {
         const Item& item = myItems[index];

@@ -6,9 +6,7 @@
 #define VORNA_MODELSIMPLIFIERIMPL_SMALLBODIESSPARSECELLS_HXX
 
 #include "ModelSimplifierImpl_SmallBodiesBox.hxx"
-
-#include <Bnd_Box.hxx>
-#include <NCollection_UBTree.hxx>
+#include "ModelSimplifierImpl_SmallBodiesBoxTree.hxx"
 
 #include <cstddef>
 #include <cstdint>
@@ -52,13 +50,11 @@ public:
 private:
     struct Item
     {
-        Box Bounds;
         std::size_t Owner;
         CellRange Cells;
         bool IsPresent;
     };
 
-    void Build();
     // Whether the union of `cover` holds every cell of `range`.
     static bool IsCoveredBy(const CellRange& range, const std::vector<CellRange>& cover);
 
@@ -67,8 +63,7 @@ private:
     std::int64_t myLastCell;
     std::vector<Item> myItems;
     std::vector<std::vector<std::size_t>> myItemsOf; // by owner
-    NCollection_UBTree<std::size_t, Bnd_Box> myTree;
-    bool myIsBuilt = false;
+    ModelSimplifierImpl_SmallBodiesBoxTree myTree;
 };
 
 } // namespace internal
