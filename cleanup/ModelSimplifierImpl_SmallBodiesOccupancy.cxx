@@ -1,18 +1,25 @@
 // Occupancy test of small-bodies removal. Each body occurrence is approximated by a
 // few covering boxes (BuildBoxCover over points sampled on its faces), or by its whole
 // box when the cover is not compact; every box is counted in an octree of fixed-size
-// leaf cells, and a small body whose boxes reach only cells that other bodies reach
-// too is removed. Bodies are decided from the smallest, so a body is judged against
-// every larger body and the smaller ones that were kept.
+// leaf cells (or, where that octree would exceed its memory budget, in the sparse cells
+// that decide the same leaves), and a small body whose boxes reach only cells that other
+// bodies reach too is removed. Bodies are decided from the smallest, so a body is judged
+// against every larger body and the smaller ones that were kept.
 #include "ModelSimplifierImpl_SmallBodiesOccupancy.hxx"
 
 #include "AdvancedGeomImpl_Assert.hxx"
 #include "ModelSimplifierImpl_BoxOctree.hxx"
 #include "ModelSimplifierImpl_SmallBodiesBoxCover.hxx"
+#include "ModelSimplifierImpl_SmallBodiesBoxTree.hxx"
 #include "ModelSimplifierImpl_SmallBodiesSampling.hxx"
+#include "ModelSimplifierImpl_SmallBodiesSparseCells.hxx"
+
+#include <gp_Trsf.hxx>
+#include <gp_Vec.hxx>
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 namespace vorna {
@@ -29,6 +36,10 @@ constexpr int THE_COVER_FIRST_AXIS = 2; // the first split is along x
 // A cover filling more than this fraction of the body's box is replaced by the box.
 constexpr double THE_COMPACT_COVER_FRACTION = 0.5;
 constexpr std::size_t THE_MIN_COVER_POINTS = 4;
+// The sample cells one body may fill, estimated on its box's faces: past it the steps
+// grow, so that one large body on a fine grid cannot take unbounded time and memory.
+// Within the octree's budget no body reaches it.
+constexpr double THE_MAX_SAMPLE_CELLS = 4.0 * 1024.0 * 1024.0;
 
 struct Entry
 {
@@ -45,21 +56,49 @@ Box ToBox(const ModelData_Box& box)
     return {{lo.X(), lo.Y(), lo.Z()}, {hi.X(), hi.Y(), hi.Z()}};
 }
 
-// The covering boxes of one occurrence, or its whole box.
-std::vector<Box> CoveringBoxes(const ModelSimplifierImpl_SmallBodiesKey& key, const Box& whole, double cellSize)
+Box Translated(const Box& box, const gp_XYZ& t)
+{
+    Box moved = box;
+    for (int axis = 0; axis < 3; ++axis) {
+        moved.Min[axis] += t.Coord(axis + 1);
+        moved.Max[axis] += t.Coord(axis + 1);
+    }
+    return moved;
+}
+
+// The sampling steps of a body with box `whole`: the cell size, or a tenth of the body
+// across an axis where it is smaller than ten cells; larger where the body would fill
+// more than THE_MAX_SAMPLE_CELLS.
+gp_XYZ SampleSteps(const Box& whole, double cellSize)
+{
+    gp_XYZ steps;
+    for (int axis = 0; axis < 3; ++axis) {
+        const double extent = whole.Extent(axis);
+        steps.SetCoord(axis + 1,
+                       THE_STEPS_PER_SMALL_BODY * cellSize > extent ? extent / THE_STEPS_PER_SMALL_BODY : cellSize);
+    }
+    double cells = 0.0;
+    for (int axis = 0; axis < 3; ++axis) {
+        const int u = (axis + 1) % 3;
+        const int v = (axis + 2) % 3;
+        cells += 2.0 * (whole.Extent(u) / steps.Coord(u + 1)) * (whole.Extent(v) / steps.Coord(v + 1));
+    }
+    if (cells > THE_MAX_SAMPLE_CELLS) {
+        steps *= std::sqrt(cells / THE_MAX_SAMPLE_CELLS);
+    }
+    return steps;
+}
+
+// The covering boxes of a body placed by `placement`, whose placed box is `whole`, or
+// that whole box.
+std::vector<Box> CoveringBoxes(const ModelData_Shape& body, const gp_Trsf& placement, const Box& whole, double cellSize)
 {
     std::vector<Box> boxes;
     // A flat body is not sampled: its covering boxes would all be flat.
     if (!whole.IsFlat()) {
         // A body with a finite box of some size inside the model box: the cell is positive.
         VORNA_ASSERT(cellSize > 0.0 && std::isfinite(cellSize));
-        gp_XYZ steps;
-        for (int axis = 0; axis < 3; ++axis) {
-            const double extent = whole.Extent(axis);
-            steps.SetCoord(axis + 1,
-                           THE_STEPS_PER_SMALL_BODY * cellSize > extent ? extent / THE_STEPS_PER_SMALL_BODY : cellSize);
-        }
-        std::vector<gp_XYZ> points = SampleBodyPoints(key.Body.ToOCC(), key.Transformation.ToOCC(), steps);
+        std::vector<gp_XYZ> points = SampleBodyPoints(body.ToOCC(), placement, SampleSteps(whole, cellSize));
         if (points.size() >= THE_MIN_COVER_POINTS) {
             BuildBoxCover(points, whole, boxes, Box::UnsetPreset(), THE_COVER_DEPTH, THE_COVER_FIRST_AXIS);
         }
@@ -77,6 +116,116 @@ std::vector<Box> CoveringBoxes(const ModelSimplifierImpl_SmallBodiesKey& key, co
     return boxes;
 }
 
+// Covering boxes per body and orientation: a body is sampled in its occurrence's own
+// frame (placed by the rotation and scale of the occurrence, cells anchored at its
+// translation), so every occurrence that differs only by translation moves the same
+// boxes. An occurrence placed without translation is sampled exactly in world cells.
+class CoverCache
+{
+public:
+    explicit CoverCache(double cellSize) : myCellSize(cellSize) {}
+
+    std::vector<Box> Boxes(const ModelSimplifierImpl_SmallBodiesKey& key, const Box& worldBox)
+    {
+        const gp_Trsf& trsf = key.Transformation.ToOCC();
+        const gp_XYZ t = trsf.TranslationPart();
+        gp_Trsf linear = trsf;
+        linear.SetTranslationPart(gp_Vec(0, 0, 0));
+        const ModelSimplifierImpl_SmallBodiesKey local{key.Body, ModelData_Transformation(linear)};
+        auto found = myBoxes.find(local);
+        if (found == myBoxes.end()) {
+            found =
+                myBoxes.emplace(local, CoveringBoxes(key.Body, linear, Translated(worldBox, t.Reversed()), myCellSize))
+                    .first;
+        }
+        std::vector<Box> boxes;
+        boxes.reserve(found->second.size());
+        for (const Box& box : found->second) {
+            boxes.push_back(Translated(box, t));
+        }
+        return boxes;
+    }
+
+private:
+    double myCellSize;
+    std::unordered_map<ModelSimplifierImpl_SmallBodiesKey, std::vector<Box>, ModelSimplifierImpl_SmallBodiesKeyHash>
+        myBoxes;
+};
+
+// The occupancy counts in the octree, for grids within its budget.
+class OctreeOccupancy
+{
+public:
+    OctreeOccupancy(const double center[3], double half, const ModelSimplifierImpl_SmallBodiesGrid& grid)
+        : myOctree(center, half, grid.CellSize, grid.Depth)
+    {
+    }
+    void Insert(const Box& box, std::size_t) { myOctree.Insert(box); }
+    bool IsCovered(const std::vector<Box>& boxes, std::size_t)
+    {
+        myOctree.BeginQuery();
+        for (const Box& box : boxes) {
+            if (!myOctree.IsCovered(box)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    void Remove(const std::vector<Box>& boxes, std::size_t)
+    {
+        for (const Box& box : boxes) {
+            myOctree.Remove(box);
+        }
+    }
+
+private:
+    ModelSimplifierImpl_BoxOctree myOctree;
+};
+
+// The same cells decided over the boxes themselves, for grids past the budget.
+class SparseOccupancy
+{
+public:
+    SparseOccupancy(const double center[3], double half, const ModelSimplifierImpl_SmallBodiesGrid& grid)
+        : myCells(center, half, grid.Depth)
+    {
+    }
+    void Insert(const Box& box, std::size_t owner) { myCells.Insert(box, owner); }
+    bool IsCovered(const std::vector<Box>& boxes, std::size_t owner)
+    {
+        for (const Box& box : boxes) {
+            if (!myCells.IsCovered(box, owner)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    void Remove(const std::vector<Box>&, std::size_t owner) { myCells.Remove(owner); }
+
+private:
+    ModelSimplifierImpl_SmallBodiesSparseCells myCells;
+};
+
+// Inserts every entry's boxes, then decides the entries from the smallest.
+template <class Occupancy>
+void Decide(std::vector<Entry>& entries, double sizeLimit, Occupancy& occupancy,
+            ModelSimplifierImpl_SmallBodiesKeepSet& keep)
+{
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        for (const Box& box : entries[i].Boxes) {
+            occupancy.Insert(box, i);
+        }
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Entry& entry = entries[i];
+        if (entry.Diagonal > sizeLimit || !occupancy.IsCovered(entry.Boxes, i)) {
+            keep.insert(*entry.Key);
+            continue;
+        }
+        occupancy.Remove(entry.Boxes, i);
+    }
+}
+
 } // namespace
 
 double SmallBodiesLeafCells(const ModelData_Box& modelBox, double leaf)
@@ -88,7 +237,8 @@ double SmallBodiesLeafCells(const ModelData_Box& modelBox, double leaf)
     return cells;
 }
 
-ModelSimplifierImpl_SmallBodiesGrid SmallBodiesGrid(const ModelData_Box& modelBox, double visualQualityThreshold)
+ModelSimplifierImpl_SmallBodiesGrid SmallBodiesGrid(const ModelData_Box& modelBox, double visualQualityThreshold,
+                                                    double octreeBudget)
 {
     ModelSimplifierImpl_SmallBodiesGrid grid;
     if (modelBox.IsInfinite()) {
@@ -102,22 +252,23 @@ ModelSimplifierImpl_SmallBodiesGrid SmallBodiesGrid(const ModelData_Box& modelBo
     }
     const auto fits = [&](int depth) {
         return SmallBodiesLeafCells(modelBox, std::ldexp(largest, -depth)) * THE_SMALL_BODIES_BYTES_PER_LEAF <=
-               THE_SMALL_BODIES_OCTREE_BUDGET;
+               octreeBudget;
     };
     const double cell = visualQualityThreshold * smallest;
     if (cell > 0.0) {
         // The depth at which a node's edge first is at most the cell size.
         int depth = 0;
-        while (depth < THE_SMALL_BODIES_MAX_DEPTH && std::ldexp(largest, -depth) > cell) {
+        while (depth < THE_SMALL_BODIES_MAX_SPARSE_DEPTH && std::ldexp(largest, -depth) > cell) {
             ++depth;
         }
-        if (std::ldexp(largest, -depth) <= cell && fits(depth)) {
+        if (std::ldexp(largest, -depth) <= cell) {
             grid.CellSize = cell;
             grid.Depth = depth;
+            grid.IsSparse = depth > THE_SMALL_BODIES_MAX_DEPTH || !fits(depth);
             return grid;
         }
     }
-    // The finest leaf level whose grid over the model box stays within the budget.
+    // No cell from the threshold: the finest leaf level whose octree stays within the budget.
     int depth = THE_SMALL_BODIES_MAX_DEPTH;
     while (depth > 0 && !fits(depth)) {
         --depth;
@@ -129,7 +280,8 @@ ModelSimplifierImpl_SmallBodiesGrid SmallBodiesGrid(const ModelData_Box& modelBo
 }
 
 void KeepUncoveredBodies(const ModelSimplifierImpl_SmallBodiesBoxTable& table, const ModelData_Box& modelBox,
-                         double threshold, double visualQualityThreshold, ModelSimplifierImpl_SmallBodiesKeepSet& keep)
+                         double threshold, double visualQualityThreshold, ModelSimplifierImpl_SmallBodiesKeepSet& keep,
+                         double octreeBudget)
 {
     if (table.empty()) {
         return;
@@ -145,45 +297,53 @@ void KeepUncoveredBodies(const ModelSimplifierImpl_SmallBodiesBoxTable& table, c
         return a.Diagonal != b.Diagonal ? a.Diagonal < b.Diagonal : a.Record->Order < b.Record->Order;
     });
 
-    const ModelSimplifierImpl_SmallBodiesGrid grid = SmallBodiesGrid(modelBox, visualQualityThreshold);
-    const double cellSize = grid.CellSize;
+    const ModelSimplifierImpl_SmallBodiesGrid grid = SmallBodiesGrid(modelBox, visualQualityThreshold, octreeBudget);
     // Every record has a finite box inside the model box; only a model box of no size
     // (every body a point) gives no cell, and then no body is sampled (all are flat).
-    VORNA_ASSERT(std::isfinite(cellSize) && cellSize >= 0.0);
+    VORNA_ASSERT(std::isfinite(grid.CellSize) && grid.CellSize >= 0.0);
+    // Only the cells that small bodies reach are ever asked about: a large body whose box
+    // stays two cells away from every small one can cover none of them (a box reaches
+    // the cells its closed box meets, and leaves are at most a cell across). It is kept
+    // without being sampled.
+    const double sizeLimit = threshold * modelBox.Diagonal();
+    ModelSimplifierImpl_SmallBodiesBoxTree smallBoxes;
+    bool hasSmall = false;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (!(entries[i].Diagonal > sizeLimit)) {
+            smallBoxes.Add(i, ToBox(entries[i].Record->Box));
+            hasSmall = true;
+        }
+    }
+    std::vector<Entry> taking;
+    taking.reserve(entries.size());
+    for (Entry& entry : entries) {
+        if (entry.Diagonal > sizeLimit &&
+            !(hasSmall && smallBoxes.Meets(ToBox(entry.Record->Box), 2.0 * grid.CellSize))) {
+            keep.insert(*entry.Key);
+        } else {
+            taking.push_back(std::move(entry));
+        }
+    }
+    entries.swap(taking);
+    if (entries.empty()) {
+        return;
+    }
+
+    CoverCache covers(grid.CellSize);
+    for (Entry& entry : entries) {
+        entry.Boxes = covers.Boxes(*entry.Key, ToBox(entry.Record->Box));
+    }
+
     const ModelData_Point center = modelBox.Center();
     const double rootCenter[3] = {center.X(), center.Y(), center.Z()};
     const double rootHalf =
         0.5 * std::max({std::abs(modelBox.XRange()), std::abs(modelBox.YRange()), std::abs(modelBox.ZRange())});
-    ModelSimplifierImpl_BoxOctree octree(rootCenter, rootHalf, cellSize, grid.Depth);
-
-    for (Entry& entry : entries) {
-        entry.Boxes = CoveringBoxes(*entry.Key, ToBox(entry.Record->Box), cellSize);
-        for (const Box& box : entry.Boxes) {
-            octree.Insert(box);
-        }
-    }
-
-    const double sizeLimit = threshold * modelBox.Diagonal();
-    for (const Entry& entry : entries) {
-        if (entry.Diagonal > sizeLimit) {
-            keep.insert(*entry.Key);
-            continue;
-        }
-        octree.BeginQuery();
-        bool covered = true;
-        for (const Box& box : entry.Boxes) {
-            if (!octree.IsCovered(box)) {
-                covered = false;
-                break;
-            }
-        }
-        if (!covered) {
-            keep.insert(*entry.Key);
-            continue;
-        }
-        for (const Box& box : entry.Boxes) {
-            octree.Remove(box);
-        }
+    if (grid.IsSparse) {
+        SparseOccupancy occupancy(rootCenter, rootHalf, grid);
+        Decide(entries, sizeLimit, occupancy, keep);
+    } else {
+        OctreeOccupancy occupancy(rootCenter, rootHalf, grid);
+        Decide(entries, sizeLimit, occupancy, keep);
     }
 }
 

@@ -71,6 +71,11 @@ bool IsPositiveFinite(double value)
     return value > 0.0 && std::isfinite(value);
 }
 
+bool IsFinite(const gp_XYZ& p)
+{
+    return std::isfinite(p.X()) && std::isfinite(p.Y()) && std::isfinite(p.Z());
+}
+
 } // namespace
 
 std::uint64_t CellCount(const gp_XYZ& vector, const gp_XYZ& steps)
@@ -111,9 +116,15 @@ std::vector<gp_XYZ> SampleBodyPoints(const TopoDS_Shape& body, const gp_Trsf& pl
             int n[3];
             triangulation->Triangle(t).Get(n[0], n[1], n[2]);
             gp_XYZ p[3];
+            bool finite = true;
             for (int k = 0; k < 3; ++k) {
                 p[k] = triangulation->Node(n[k]).XYZ();
                 toWorld.Transforms(p[k]);
+                finite = finite && IsFinite(p[k]);
+            }
+            // A node at infinity or not a number would ask for an endless lattice.
+            if (!finite) {
+                continue;
             }
             // The edge spanning the most cells, the later one on a tie.
             int m = 0;

@@ -3,16 +3,19 @@
 // model is rebuilt with a part processor that keeps exactly those occurrences.
 #include <ModelSimplifier/ModelSimplifier_SmallBodiesRemoverTool.hxx>
 
+#include "AdvancedGeomImpl_ParameterChecks.hxx"
 #include "AdvancedGeomImpl_PartProcessor.hxx"
 #include "ModelSimplifierImpl_CollectingVisitor.hxx"
 #include "ModelSimplifierImpl_PassMeshesThrough.hxx"
 #include "ModelSimplifierImpl_RebuildModel.hxx"
+#include "ModelSimplifierImpl_SmallBodiesFiniteGeometry.hxx"
 #include "ModelSimplifierImpl_SmallBodiesOccupancy.hxx"
 #include "ModelSimplifierImpl_SmallBodiesRemoverTool.hxx"
 #include "ModelSimplifierImpl_SubshapeAttributes.hxx"
 
 #include <ModelAlgo/ModelAlgo_BoundingBox.hxx>
 
+#include <TopoDS_TShape.hxx>
 #include <gp_Trsf.hxx>
 #include <gp_Vec.hxx>
 
@@ -58,7 +61,9 @@ ModelData_Box Translated(const ModelData_Box& box, const ModelData_Vector& v)
 // OCCT's exact box of a body can take seconds, so it is computed once per body and
 // orientation: the local box once per body, and the box under a placement's rotation
 // once per (body, rotation and scale); occurrences that differ only by translation move
-// that box. A box that cannot be computed stays infinite.
+// that box. A box that cannot be computed stays infinite, and so does the box of a body
+// with non-finite geometry (a vertex at infinity, a not-a-number pole), which cannot be
+// measured or sampled.
 class BodyBBoxTableComputer : public internal::ModelSimplifierImpl_CollectingVisitor
 {
 public:
@@ -104,11 +109,26 @@ private:
             return found->second;
         }
         ModelData_Box box;
-        ModelAlgo_BoundingBox::Compute(body, linear, box);
+        if (IsMeasurable(body)) {
+            ModelAlgo_BoundingBox::Compute(body, linear, box);
+        }
         return myOrientedBoxes.emplace(ModelSimplifierImpl_SmallBodiesKey{body, linear}, box).first->second;
     }
 
+    // Whether the body's geometry is finite, looked at once per body.
+    bool IsMeasurable(const ModelData_Body& body)
+    {
+        const auto found = myMeasurable.find(body.ToOCC().TShape().get());
+        if (found != myMeasurable.end()) {
+            return found->second;
+        }
+        const bool measurable = internal::HasFiniteGeometry(body.ToOCC());
+        myMeasurable.emplace(body.ToOCC().TShape().get(), measurable);
+        return measurable;
+    }
+
     ModelSimplifierImpl_SmallBodiesRemoverTool& myTool;
+    std::unordered_map<const TopoDS_TShape*, bool> myMeasurable;
     std::unordered_map<ModelSimplifierImpl_SmallBodiesKey, ModelData_Box,
                        internal::ModelSimplifierImpl_SmallBodiesKeyHash>
         myOrientedBoxes;
@@ -197,6 +217,10 @@ ModelData_Model ModelSimplifier_SmallBodiesRemoverTool::Perform(const ModelData_
         throw std::invalid_argument("ModelSimplifier_SmallBodiesRemoverTool::Perform: null model");
     }
     ModelSimplifierImpl_SmallBodiesRemoverTool& tool = *Impl();
+    internal::AdvancedGeomImpl_CheckFiniteNonNegative(tool.Threshold,
+                                                      "ModelSimplifier_SmallBodiesRemoverTool: Threshold");
+    internal::AdvancedGeomImpl_CheckFiniteNonNegative(tool.VisualQualityThreshold,
+                                                      "ModelSimplifier_SmallBodiesRemoverTool: VisualQualityThreshold");
     tool.BodyBoxTable.clear();
     tool.ModelBox.Clear();
     tool.WorkingModel = model;

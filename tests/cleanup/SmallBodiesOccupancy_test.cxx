@@ -1,15 +1,20 @@
-// The pieces of the occupancy test of small-bodies removal: the bounded cell size, the
-// octree's coverage counts, the covering boxes and the body sampling.
+// The pieces of the occupancy test of small-bodies removal: the cell size, the octree's
+// coverage counts and the sparse cells that stand for it past its budget, the covering
+// boxes and the body sampling.
 #include "ModelSimplifierImpl_BoxOctree.hxx"
 #include "ModelSimplifierImpl_SmallBodiesBoxCover.hxx"
 #include "ModelSimplifierImpl_SmallBodiesOccupancy.hxx"
 #include "ModelSimplifierImpl_SmallBodiesSampling.hxx"
+#include "ModelSimplifierImpl_SmallBodiesSparseCells.hxx"
 #include "VornaTestFixtures.hxx"
+
+#include <ModelAlgo/ModelAlgo_BoundingBox.hxx>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 using namespace vorna;
@@ -38,32 +43,42 @@ struct FullOctree
     ModelSimplifierImpl_BoxOctree Octree;
 };
 
-TEST(SmallBodiesGrid, GivesTheThresholdCellWithinTheMemoryBudgetAndTheBoundBeyond)
+TEST(SmallBodiesGrid, GivesTheThresholdCellWhateverTheModelsSizeAndTheBoundOnlyWithoutOne)
 {
+    // Which structure holds the cells.
+    enum Kind
+    {
+        Octree,  // the threshold's cell, its octree within the memory budget
+        Sparse,  // the threshold's cell, past the budget
+        Bounded, // no cell from the threshold: the finest octree within the budget
+    };
     struct Case
     {
         const char* Name;
         ModelData_Box Box;
         double Threshold;
-        bool Bounded;
+        Kind Expected;
     };
     const Case cases[] = {
         // Ordinary models: threshold times the smallest extent, exactly.
-        {"cuboid", ModelBox(0, 0, 0, 10, 20, 30), 0.06, false},
-        {"100 x 1 x 1 bar", ModelBox(0, 0, 0, 100, 1, 1), 0.06, false},
-        {"100 x 1.05 x 1 bar", ModelBox(0, 0, 0, 100, 1.05, 1), 0.06, false},
-        {"60 x 60 x 2 plate", ModelBox(0, 0, 0, 60, 60, 2), 0.06, false},
-        {"model at 1e-9", ModelBox(0, 0, 0, 3e-9, 2e-9, 1e-9), 0.06, false},
-        {"model at 1e12", ModelBox(-1e12, 0, 0, 1e12, 1e12, 5e11), 0.06, false},
-        // Beyond the budget, and thresholds that give no cell: the bound.
-        {"300 x 200 x 2 plate", ModelBox(0, 0, 0, 300, 200, 2), 0.06, true},
-        {"100 x 100 x 2 plate", ModelBox(0, 0, 0, 100, 100, 2), 0.06, true},
-        {"flat model", ModelBox(0, 0, 0, 100, 50, 0), 0.06, true},
-        {"tiny threshold", ModelBox(0, 0, 0, 10, 10, 10), 1e-6, true},
-        {"zero threshold", ModelBox(0, 0, 0, 10, 10, 10), 0.0, true},
-        {"negative threshold", ModelBox(0, 0, 0, 10, 10, 10), -0.5, true},
-        {"not-a-number threshold", ModelBox(0, 0, 0, 10, 10, 10), std::nan(""), true},
-        {"long rod", ModelBox(0, 0, 0, 100000, 1, 1), 0.06, true},
+        {"cuboid", ModelBox(0, 0, 0, 10, 20, 30), 0.06, Octree},
+        {"100 x 1 x 1 bar", ModelBox(0, 0, 0, 100, 1, 1), 0.06, Octree},
+        {"100 x 1.05 x 1 bar", ModelBox(0, 0, 0, 100, 1.05, 1), 0.06, Octree},
+        {"60 x 60 x 2 plate", ModelBox(0, 0, 0, 60, 60, 2), 0.06, Octree},
+        {"model at 1e-9", ModelBox(0, 0, 0, 3e-9, 2e-9, 1e-9), 0.06, Octree},
+        {"model at 1e12", ModelBox(-1e12, 0, 0, 1e12, 1e12, 5e11), 0.06, Octree},
+        // Beyond the budget: the same cell, in the sparse structure.
+        {"300 x 200 x 2 plate", ModelBox(0, 0, 0, 300, 200, 2), 0.06, Sparse},
+        {"100 x 100 x 2 plate", ModelBox(0, 0, 0, 100, 100, 2), 0.06, Sparse},
+        {"tiny threshold", ModelBox(0, 0, 0, 10, 10, 10), 1e-6, Sparse},
+        {"long rod", ModelBox(0, 0, 0, 100000, 1, 1), 0.06, Sparse},
+        {"grid of 10^5 blocks", ModelBox(0, 0, 0, 3355, 3355, 10), 0.06, Sparse},
+        // Thresholds and boxes that give no cell: the bound.
+        {"flat model", ModelBox(0, 0, 0, 100, 50, 0), 0.06, Bounded},
+        {"zero threshold", ModelBox(0, 0, 0, 10, 10, 10), 0.0, Bounded},
+        {"negative threshold", ModelBox(0, 0, 0, 10, 10, 10), -0.5, Bounded},
+        {"not-a-number threshold", ModelBox(0, 0, 0, 10, 10, 10), std::nan(""), Bounded},
+        {"threshold below the sparse depth", ModelBox(0, 0, 0, 10, 10, 10), 1e-300, Bounded},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -72,15 +87,26 @@ TEST(SmallBodiesGrid, GivesTheThresholdCellWithinTheMemoryBudgetAndTheBoundBeyon
         const double smallest = std::min({c.Box.XRange(), c.Box.YRange(), c.Box.ZRange()});
         ASSERT_TRUE(std::isfinite(grid.CellSize));
         ASSERT_GT(grid.CellSize, 0.0);
-        EXPECT_EQ(grid.IsBounded, c.Bounded);
-        if (!c.Bounded) {
+        EXPECT_EQ(grid.IsBounded, c.Expected == Bounded);
+        EXPECT_EQ(grid.IsSparse, c.Expected == Sparse);
+        if (c.Expected != Bounded) {
             EXPECT_DOUBLE_EQ(grid.CellSize, c.Threshold * smallest);
         }
-        // The leaves: the first level at most the cell size, and their grid fits the budget.
+        // The leaves: the first level at most the cell size; an octree's grid fits the budget.
         const double leaf = std::ldexp(largest, -grid.Depth);
         EXPECT_LE(leaf, grid.CellSize);
         EXPECT_GT(2.0 * leaf, grid.CellSize);
-        EXPECT_LE(SmallBodiesLeafCells(c.Box, leaf) * THE_SMALL_BODIES_BYTES_PER_LEAF, THE_SMALL_BODIES_OCTREE_BUDGET);
+        if (c.Expected != Sparse) {
+            EXPECT_LE(SmallBodiesLeafCells(c.Box, leaf) * THE_SMALL_BODIES_BYTES_PER_LEAF,
+                      THE_SMALL_BODIES_OCTREE_BUDGET);
+        }
+        // A smaller budget changes the structure, never the cell.
+        const ModelSimplifierImpl_SmallBodiesGrid small = SmallBodiesGrid(c.Box, c.Threshold, 1024.0);
+        if (c.Expected != Bounded) {
+            EXPECT_EQ(small.CellSize, grid.CellSize);
+            EXPECT_EQ(small.Depth, grid.Depth);
+            EXPECT_TRUE(small.IsSparse);
+        }
     }
     EXPECT_EQ(SmallBodiesGrid(ModelData_Box(), 0.06).CellSize, 0.0) << "no model box";
     EXPECT_EQ(SmallBodiesGrid(ModelBox(1, 1, 1, 1, 1, 1), 0.06).CellSize, 0.0) << "a model box of no size";
@@ -146,6 +172,149 @@ TEST(BoxOctree, SubdivisionStopsAtTheDepthLimitWhateverTheCellSize)
         EXPECT_EQ(octree.NodeCount(), 1u + 8u + 64u + 512u);
         octree.BeginQuery();
         EXPECT_FALSE(octree.IsCovered({{-1, -1, -1}, {1, 1, 1}}));
+    }
+}
+
+TEST(SmallBodiesSparseCells, DecidesTheSameCellsAsTheOctree)
+{
+    // Root cube [-8, 8]^3 with leaves of edge 1; boxes on a quarter-cell lattice, so
+    // that many faces lie exactly on cell boundaries. Bodies of one to three boxes are
+    // queried in turn and the covered ones removed, as the occupancy test does.
+    const double center[3] = {0, 0, 0};
+    ModelSimplifierImpl_BoxOctree octree(center, 8.0, 1.0, 10);
+    ModelSimplifierImpl_SmallBodiesSparseCells sparse(center, 8.0, 4);
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](int n) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(n));
+    };
+    std::vector<std::vector<Box>> bodies(300);
+    for (std::vector<Box>& boxes : bodies) {
+        const int count = 1 + next(3);
+        for (int k = 0; k < count; ++k) {
+            Box box;
+            for (int axis = 0; axis < 3; ++axis) {
+                const double lo = -8.0 + 0.25 * next(60);
+                box.Min[axis] = lo;
+                box.Max[axis] = std::min(8.0, lo + 0.25 * (next(12) + (k == 0 && axis == 0 ? 20 : 0)));
+            }
+            boxes.push_back(box);
+        }
+    }
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        for (const Box& box : bodies[i]) {
+            octree.Insert(box);
+            sparse.Insert(box, i);
+        }
+    }
+    int covered = 0;
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        octree.BeginQuery();
+        bool inOctree = true;
+        bool inSparse = true;
+        for (const Box& box : bodies[i]) {
+            inOctree = inOctree && octree.IsCovered(box);
+            inSparse = inSparse && sparse.IsCovered(box, i);
+        }
+        ASSERT_EQ(inSparse, inOctree) << "body " << i;
+        if (inOctree) {
+            ++covered;
+            for (const Box& box : bodies[i]) {
+                octree.Remove(box);
+            }
+            sparse.Remove(i);
+        }
+    }
+    // Both answers occur.
+    EXPECT_GT(covered, 10);
+    EXPECT_LT(covered, 290);
+}
+
+TEST(SmallBodiesSparseCells, CellsOfABoxIncludeTheCellsItsFacesTouch)
+{
+    const double center[3] = {0, 0, 0};
+    const ModelSimplifierImpl_SmallBodiesSparseCells cells(center, 2.0, 2); // 4 cells of 1 per axis
+    struct Case
+    {
+        const char* Name;
+        Box Query;
+        std::int64_t Lo, Hi; // on x
+    };
+    const Case cases[] = {
+        {"inside one cell", {{-1.5, 0, 0}, {-1.2, 0, 0}}, 0, 0},
+        {"faces on boundaries", {{-1, 0, 0}, {1, 0, 0}}, 0, 3},
+        {"across one boundary", {{-0.5, 0, 0}, {0.5, 0, 0}}, 1, 2},
+        {"the whole root", {{-2, 0, 0}, {2, 0, 0}}, 0, 3},
+        {"beyond the root", {{-5, 0, 0}, {9, 0, 0}}, 0, 3},
+    };
+    for (const Case& c : cases) {
+        const auto range = cells.CellsOf(c.Query);
+        EXPECT_EQ(range.Lo[0], c.Lo) << c.Name;
+        EXPECT_EQ(range.Hi[0], c.Hi) << c.Name;
+    }
+}
+
+// The buried-and-free grid: `side` x `side` cells of pitch 15, each a block of side 10
+// and a box of side 2, buried in the block in even cells and 1 unit beside it in odd
+// ones; the block and the box are each one shape placed per cell.
+struct BuriedAndFreeGrid
+{
+    explicit BuriedAndFreeGrid(int side)
+    {
+        const ModelData_Shape block(test::MakeCube(0, 0, 0, 10));
+        const ModelData_Shape box(test::MakeCube(0, 0, 0, 2));
+        for (int k = 0; k < side * side; ++k) {
+            const int row = k / side;
+            const double x = 15.0 * (k % side);
+            const double y = 15.0 * row;
+            Add(block, ModelData_Vector(x, y, 0));
+            const bool buried = k % 2 == 0;
+            const ModelSimplifierImpl_SmallBodiesKey key =
+                Add(box, buried ? ModelData_Vector(x + 4, y + 4, 4) : ModelData_Vector(x + 11, y + 4, 4));
+            (buried ? Buried : Free).push_back(key);
+        }
+    }
+
+    ModelSimplifierImpl_SmallBodiesKey Add(const ModelData_Shape& shape, const ModelData_Vector& at)
+    {
+        ModelSimplifierImpl_SmallBodiesKey key{shape, ModelData_Transformation(at)};
+        ModelSimplifierImpl_SmallBodiesRecord& record = Table[key];
+        ModelAlgo_BoundingBox::Compute(shape, key.Transformation, record.Box);
+        record.Order = Table.size();
+        ModelBox.Add(record.Box);
+        return key;
+    }
+
+    ModelSimplifierImpl_SmallBodiesBoxTable Table;
+    ModelData_Box ModelBox;
+    std::vector<ModelSimplifierImpl_SmallBodiesKey> Buried, Free;
+};
+
+TEST(SmallBodiesOccupancy, FreeBodiesStayAndBuriedOnesGoWhateverTheOctreeBudget)
+{
+    const BuriedAndFreeGrid grid(6);
+    // With the tool's default cell the grid fits the octree's budget; with the preset
+    // pipeline's it does not. A budget of a few cells forces the sparse structure on
+    // the same cells.
+    ASSERT_FALSE(SmallBodiesGrid(grid.ModelBox, 0.06).IsSparse);
+    ASSERT_TRUE(SmallBodiesGrid(grid.ModelBox, 0.01).IsSparse);
+    for (double vq : {0.06, 0.01}) {
+        SCOPED_TRACE(vq);
+        ModelSimplifierImpl_SmallBodiesKeepSet withBudget;
+        KeepUncoveredBodies(grid.Table, grid.ModelBox, 0.1, vq, withBudget);
+        ModelSimplifierImpl_SmallBodiesKeepSet past;
+        KeepUncoveredBodies(grid.Table, grid.ModelBox, 0.1, vq, past, 1024.0);
+        ASSERT_TRUE(SmallBodiesGrid(grid.ModelBox, vq, 1024.0).IsSparse);
+        for (const ModelSimplifierImpl_SmallBodiesKeepSet* keep : {&withBudget, &past}) {
+            // The blocks and the free boxes stay.
+            EXPECT_EQ(keep->size(), grid.Table.size() - grid.Buried.size());
+            for (const ModelSimplifierImpl_SmallBodiesKey& key : grid.Free) {
+                EXPECT_EQ(keep->count(key), 1u) << key.Transformation.Translation().X();
+            }
+            for (const ModelSimplifierImpl_SmallBodiesKey& key : grid.Buried) {
+                EXPECT_EQ(keep->count(key), 0u) << key.Transformation.Translation().X();
+            }
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 // Small-bodies removal: size-only and visual-quality-aware decisions, occurrences,
 // the predicate, attributes and the parts the tool does not handle.
+#include <ModelSimplifier/ModelSimplifier_SimplifierBuilder.hxx>
 #include <ModelSimplifier/ModelSimplifier_SmallBodiesRemoverTool.hxx>
 
 #include "ModelSimplifierImpl_CollectingVisitor.hxx"
@@ -7,6 +8,8 @@
 
 #include <ModelData/ModelData_PolyShapeImpl.hxx>
 
+#include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
@@ -14,16 +17,25 @@
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRep_Builder.hxx>
+#include <Bnd_Box.hxx>
+#include <Geom_BezierCurve.hxx>
+#include <Geom_BezierSurface.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+#include <TColgp_Array2OfPnt.hxx>
 #include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopLoc_Location.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 
+#include <gp_Ax1.hxx>
 #include <gp_Ax2.hxx>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -69,6 +81,30 @@ bool Holds(const ModelData_Part& part, const TopoDS_Shape& shape)
     }
     for (const ModelData_Body& body : rep.Get()) {
         if (body.ToOCC().IsSame(shape)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether the part holds a body whose box is the cube at (x, y, z) of the given edge.
+bool HoldsBodyWithin(const ModelData_Part& part, double x, double y, double z, double edge)
+{
+    const ModelData_BRepRepresentation rep = part.BRepRepresentation();
+    if (rep.IsNull()) {
+        return false;
+    }
+    for (const ModelData_Body& body : rep.Get()) {
+        Bnd_Box box;
+        BRepBndLib::Add(body.ToOCC(), box);
+        if (box.IsVoid()) {
+            continue;
+        }
+        double x0, y0, z0, x1, y1, z1;
+        box.Get(x0, y0, z0, x1, y1, z1);
+        const double tol = 1e-3 * edge;
+        if (std::abs(x0 - x) < tol && std::abs(y0 - y) < tol && std::abs(z0 - z) < tol &&
+            std::abs(x1 - x - edge) < tol && std::abs(y1 - y - edge) < tol && std::abs(z1 - z - edge) < tol) {
             return true;
         }
     }
@@ -247,10 +283,9 @@ std::vector<DecisionCase> DecisionCases()
                       {test::MakeCube(20, 20, 2, 0.5), true},
                       {test::MakeCube(99.5, 99.5, 2, 0.5), true}}});
 
-    // Every body in z = 0: the smallest model extent is zero; thresholds of zero, below
-    // zero and not a number fall back on the bounded cell size. Nothing hides the speck.
-    for (const auto& t : {std::make_pair("default", 0.06), std::make_pair("zero", 0.0),
-                          std::make_pair("negative", -1.0), std::make_pair("not a number", std::nan(""))}) {
+    // Every body in z = 0: the smallest model extent is zero; so is the cell of a zero
+    // threshold: both fall back on the bounded cell size. Nothing hides the speck.
+    for (const auto& t : {std::make_pair("default", 0.06), std::make_pair("zero", 0.0)}) {
         BRepBuilderAPI_MakePolygon square(gp_Pnt(0, 0, 0), gp_Pnt(50, 0, 0), gp_Pnt(50, 50, 0), gp_Pnt(0, 50, 0),
                                           /*close*/ true);
         BRepBuilderAPI_MakePolygon tiny(gp_Pnt(60, 0, 0), gp_Pnt(60.5, 0, 0), gp_Pnt(60.5, 0.5, 0), true);
@@ -449,6 +484,53 @@ TEST(SmallBodiesRemover, SizeOnlyModeSizesAPartByItsOwnBoxNotItsInstancesScale)
     }
 }
 
+TEST(SmallBodiesRemover, EachOrientationOfASharedPartIsCoveredByItsOwnBoxes)
+{
+    // An L of two 10 x 0.5 x 0.5 arms, one part placed as is at x = 30 and turned a
+    // quarter about z at x = 60 (its arms then run along -x and +y). A 0.2 cube sits in
+    // each occurrence's empty corner, and one inside each occurrence's x-running arm,
+    // 3 from its far end (where the arm's covering boxes are solid): the corner cubes are
+    // seen, the arm cubes hidden. Boxes of one orientation moved onto the other would
+    // leave the turned arm's cube in the open.
+    const TopoDS_Shape l =
+        BRepAlgoAPI_Fuse(test::MakeBox(0, 0, 0, 10, 0.5, 0.5), test::MakeBox(0, 0, 0, 0.5, 10, 0.5)).Shape();
+    const ModelData_Part lPart = test::MakePart("L", l);
+    gp_Trsf turned;
+    turned.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 0.5 * M_PI);
+    turned.SetTranslationPart(gp_Vec(60, 0, 0));
+    struct Cube
+    {
+        const char* Name;
+        double X, Y;
+        bool Kept;
+    };
+    const Cube cubes[] = {
+        {"corner, as is", 30 + 5, 5, true},
+        {"arm, as is", 30 + 3, 0.15, false},
+        {"corner, turned", 60 - 5, 5, true},
+        {"arm, turned", 60 - 3.2, 0.15, false},
+    };
+    ModelData_Assembly root(Base_UTF16String("root"));
+    root.AddInstance(lPart, ModelData_Transformation(ModelData_Vector(30, 0, 0)));
+    root.AddInstance(lPart, ModelData_Transformation(turned));
+    for (const Cube& c : cubes) {
+        root.AddInstance(test::MakePart(c.Name, test::MakeCube(c.X, c.Y, 0.15, 0.2)));
+    }
+    int seen = 0;
+    for (const Occurrence& o : Occurrences(Tool(true).Perform(ModelOf(root)))) {
+        for (const Cube& c : cubes) {
+            if (o.Part.Name().ToUtf8() == c.Name) {
+                EXPECT_EQ(BodyCount(o.Part), c.Kept ? 1u : 0u) << c.Name << " at " << o.Trsf.Translation().X();
+                ++seen;
+            }
+        }
+        if (o.Part.Name().ToUtf8() == "L") {
+            EXPECT_EQ(BodyCount(o.Part), 1u);
+        }
+    }
+    EXPECT_EQ(seen, 4);
+}
+
 // --- predicate, attributes, bodies and parts passed through -------------------------
 
 TEST(SmallBodiesRemover, RefusedBodiesStayAndDoNotHideOthers)
@@ -562,6 +644,104 @@ TEST(SmallBodiesRemover, ParametersAreSharedByCopiesAndANullModelThrows)
     EXPECT_FALSE(tool.RemovalIsVisualQualityAware());
     EXPECT_THROW(tool.Perform(ModelData_Model(nullptr)), std::logic_error);
     EXPECT_EQ(tool.Perform(ModelData_Model()).NumberOfRoots(), 0u);
+}
+
+// --- bad input ----------------------------------------------------------------------
+
+TEST(SmallBodiesRemover, ThresholdsThatMeanNothingAreRefusedAtPerform)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        const char* Name;
+        double Threshold;
+        double VisualQualityThreshold;
+        const char* Named; // the parameter the message names
+    };
+    const Case cases[] = {
+        {"Threshold not a number", std::nan(""), 0.06, "Threshold"},
+        {"Threshold negative", -0.1, 0.06, "Threshold"},
+        {"Threshold infinite", inf, 0.06, "Threshold"},
+        {"VisualQualityThreshold not a number", 0.1, std::nan(""), "VisualQualityThreshold"},
+        {"VisualQualityThreshold negative", 0.1, -1.0, "VisualQualityThreshold"},
+        {"VisualQualityThreshold infinite", 0.1, inf, "VisualQualityThreshold"},
+    };
+    FourBodies f;
+    for (const Case& c : cases) {
+        for (bool aware : {false, true}) {
+            SCOPED_TRACE(std::string(c.Name) + (aware ? ", aware" : ", size only"));
+            ModelSimplifier_SmallBodiesRemoverTool tool = Tool(aware);
+            tool.SetThreshold(c.Threshold);
+            tool.SetVisualQualityThreshold(c.VisualQualityThreshold);
+            try {
+                tool.Perform(f.Model);
+                ADD_FAILURE() << "no exception";
+            } catch (const std::invalid_argument& e) {
+                EXPECT_NE(std::string(e.what()).find(c.Named), std::string::npos) << e.what();
+            }
+        }
+    }
+    // The bounds themselves are legal: a zero threshold keeps every body of some size.
+    ModelSimplifier_SmallBodiesRemoverTool tool = Tool(false);
+    tool.SetThreshold(0.0);
+    tool.SetVisualQualityThreshold(0.0);
+    EXPECT_EQ(BodyCount(OnlyPart(tool.Perform(f.Model))), 4u);
+}
+
+// A copy of a 1 cube at (2, 2, 2), broken in one way.
+TopoDS_Shape BrokenCube(const std::string& how)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const TopoDS_Shape cube = BRepBuilderAPI_Copy(test::MakeCube(2, 2, 2, 1)).Shape();
+    BRep_Builder builder;
+    if (how == "vertex at +inf" || how == "vertex not a number") {
+        const TopoDS_Vertex v = TopoDS::Vertex(TopExp_Explorer(cube, TopAbs_VERTEX).Current());
+        builder.UpdateVertex(v, gp_Pnt(how == "vertex at +inf" ? inf : std::nan(""), 2, 2), 1e-7);
+    } else if (how == "edge pole at +inf") {
+        TColgp_Array1OfPnt poles(1, 3);
+        poles(1) = gp_Pnt(2, 2, 2);
+        poles(2) = gp_Pnt(inf, 2, 2);
+        poles(3) = gp_Pnt(3, 2, 2);
+        const Handle(Geom_BezierCurve) curve = new Geom_BezierCurve(poles);
+        builder.UpdateEdge(TopoDS::Edge(TopExp_Explorer(cube, TopAbs_EDGE).Current()), curve, 1e-7);
+    } else if (how == "surface pole not a number") {
+        TColgp_Array2OfPnt poles(1, 2, 1, 2);
+        poles(1, 1) = gp_Pnt(2, 2, 2);
+        poles(1, 2) = gp_Pnt(2, 3, 2);
+        poles(2, 1) = gp_Pnt(std::nan(""), 2, 3);
+        poles(2, 2) = gp_Pnt(2, 3, 3);
+        const Handle(Geom_BezierSurface) surface = new Geom_BezierSurface(poles);
+        builder.UpdateFace(TopoDS::Face(TopExp_Explorer(cube, TopAbs_FACE).Current()), surface, TopLoc_Location(),
+                           1e-7);
+    }
+    return cube;
+}
+
+TEST(SmallBodiesRemover, BodiesWithNonFiniteGeometryAreKeptAndCountForNothing)
+{
+    // The broken cube lies inside the 10 box, beside a hidden 0.5 cube; a 0.5 cube in the
+    // open at x = 20. Measured, the broken cube would be hidden; its point at infinity
+    // would make every other body small and the sampling endless.
+    for (const char* how :
+         {"vertex at +inf", "vertex not a number", "edge pole at +inf", "surface pole not a number"}) {
+        FourBodies f;
+        const TopoDS_Shape broken = BrokenCube(how);
+        const ModelData_Model model = ModelOf(test::MakePart("p", f.B1, f.B2, f.B4, broken));
+        for (bool aware : {false, true}) {
+            SCOPED_TRACE(std::string(how) + (aware ? ", aware" : ", size only"));
+            const ModelData_Part part = OnlyPart(Tool(aware).Perform(model));
+            EXPECT_TRUE(Holds(part, broken));
+            EXPECT_TRUE(Holds(part, f.B1));
+            EXPECT_EQ(Holds(part, f.B2), aware);
+            EXPECT_FALSE(Holds(part, f.B4));
+        }
+        // The preset pipeline runs small-bodies removal three times, aware; its other
+        // tools rebuild bodies, which are found by their boxes.
+        const ModelData_Part part = OnlyPart(ModelSimplifier_SimplifierBuilder().CreatePipeline().Perform(model));
+        EXPECT_TRUE(HoldsBodyWithin(part, 20, 0, 0, 0.5)) << how << ": the cube in the open";
+        EXPECT_FALSE(HoldsBodyWithin(part, 5, 5, 5, 0.5)) << how << ": the hidden cube";
+        EXPECT_TRUE(HoldsBodyWithin(part, 0, 0, 0, 10)) << how << ": the 10 box";
+    }
 }
 
 } // namespace
