@@ -24,8 +24,10 @@ class ModelSimplifierImpl_HoleRemoverTool;
 // A closed shell that would come back open or invalid is returned unchanged. Solids
 // come back as one solid with their void shells. Bodies that the predicate refuses,
 // bodies without a finite box (half-spaces, non-finite placements or vertices), and
-// wireframe and acorn bodies come back as they are. Parts keep their rebuilt B-rep only
-// (poly representations are dropped). The input model is never changed.
+// wireframe and acorn bodies come back as they are; so does, as one body, a body in
+// which no closed shell changes (open shells, unsewn faces, loose edges). Parts keep
+// their rebuilt B-rep only (poly representations are dropped). The input model is never
+// changed.
 class ModelSimplifier_HoleRemoverTool : public ModelSimplifier_SimplifierTool
 {
 public:
@@ -36,12 +38,21 @@ public:
 
     ModelData_Model Perform(const ModelData_Model& model) const override;
 
+    // A fraction of the shell box's size: a finite number >= 0 (0 keeps every region,
+    // nothing is filled); NaN, infinities and negative values make Perform throw
+    // std::invalid_argument.
     double DiagonalThreshold() const;
     void SetDiagonalThreshold(double threshold);
 
+    // A fraction of the shell box's size: a finite number >= 0 (0 keeps every region,
+    // nothing is filled); NaN, infinities and negative values make Perform throw
+    // std::invalid_argument.
     double ExtentThreshold() const;
     void SetExtentThreshold(double threshold);
 
+    // A fraction of the shell box's size: a finite number >= 0 (0 keeps every region,
+    // nothing is filled); NaN, infinities and negative values make Perform throw
+    // std::invalid_argument.
     double VolumeThreshold() const;
     void SetVolumeThreshold(double threshold);
 

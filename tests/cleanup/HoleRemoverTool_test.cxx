@@ -10,6 +10,7 @@
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
@@ -497,5 +498,89 @@ TEST(HoleRemoverTool, UnboundedAndNonFiniteBodiesComeBackUnchanged)
         const RunResult result = RunTool(shape);
         ASSERT_EQ(result.Bodies.size(), 1u);
         EXPECT_TRUE(result.Bodies.front().ToOCC().IsEqual(shape));
+    }
+}
+
+// Thresholds that cannot mean anything are refused at Perform, whichever of the three;
+// zero is a size (every region is kept: nothing is filled).
+TEST(HoleRemoverTool, RefusesMeaninglessThresholds)
+{
+    ModelData_Model model;
+    model.AddRoot(MakePart("p", DrilledPlate()));
+    using Setter = void (ModelSimplifier_HoleRemoverTool::*)(double);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (Setter set : {&ModelSimplifier_HoleRemoverTool::SetDiagonalThreshold,
+                       &ModelSimplifier_HoleRemoverTool::SetExtentThreshold,
+                       &ModelSimplifier_HoleRemoverTool::SetVolumeThreshold}) {
+        for (double value : {nan, -nan, -0.1, -inf, inf}) {
+            ModelSimplifier_HoleRemoverTool tool;
+            (tool.*set)(value);
+            EXPECT_THROW(tool.Perform(model), std::invalid_argument) << value;
+        }
+    }
+    const RunResult kept = RunTool(DrilledPlate(), [](ModelSimplifier_HoleRemoverTool& t) {
+        t.SetDiagonalThreshold(0.0);
+        t.SetExtentThreshold(0.0);
+        t.SetVolumeThreshold(0.0);
+    });
+    ASSERT_EQ(kept.Bodies.size(), 1u);
+    EXPECT_EQ(InnerWireCount(kept.Bodies.front().ToOCC()), 2u);
+}
+
+// Bodies the tool has nothing to do with come back as one body each, the same shape:
+// loose edges without faces typed as general bodies, loose faces (unsewn), loose faces
+// with edges, and an open shell with a free face.
+TEST(HoleRemoverTool, UnprocessedBodiesComeBackWholeAsOneBody)
+{
+    BRep_Builder builder;
+    const auto compound = [&builder](const std::vector<TopoDS_Shape>& shapes) {
+        TopoDS_Compound c;
+        builder.MakeCompound(c);
+        for (const TopoDS_Shape& s : shapes) {
+            builder.Add(c, s);
+        }
+        return c;
+    };
+    // The faces of a box, each with its own edges (no face shares an edge).
+    std::vector<TopoDS_Shape> looseFaces;
+    for (const TopoDS_Face& face : Faces(MakeCube(0, 0, 0, 10))) {
+        looseFaces.push_back(BRepBuilderAPI_Copy(face).Shape());
+    }
+    const TopoDS_Shape edgeA = BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0)).Edge();
+    const TopoDS_Shape edgeB = BRepBuilderAPI_MakePolygon(gp_Pnt(0, 2, 0), gp_Pnt(1, 2, 0)).Edge();
+    const TopoDS_Shape vertex = BRepBuilderAPI_MakeVertex(gp_Pnt(5, 5, 5)).Shape();
+    TopoDS_Shell openShell;
+    builder.MakeShell(openShell);
+    std::vector<TopoDS_Face> boxFaces = Faces(MakeCube(20, 0, 0, 10));
+    for (std::size_t i = 0; i + 1 < boxFaces.size(); ++i) {
+        builder.Add(openShell, boxFaces[i]);
+    }
+    struct Case
+    {
+        const char* Name;
+        TopoDS_Shape Shape;
+    };
+    const std::vector<Case> cases = {
+        {"edges and a vertex", compound({edgeA, edgeB, vertex})},
+        {"loose faces", compound(looseFaces)},
+        {"loose faces with an edge", compound({looseFaces[0], looseFaces[1], edgeA})},
+        {"open shell and a free face", compound({openShell, looseFaces[2]})},
+        {"a drilled plate's faces unsewn", compound([] {
+             std::vector<TopoDS_Shape> faces;
+             for (const TopoDS_Face& face : Faces(DrilledPlate())) {
+                 faces.push_back(BRepBuilderAPI_Copy(face).Shape());
+             }
+             return faces;
+         }())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const RunResult result = RunTool(c.Shape, {}, /*named*/ true);
+        ASSERT_EQ(result.Bodies.size(), 1u);
+        EXPECT_TRUE(result.Bodies.front().ToOCC().IsEqual(c.Shape));
+        for (const TopoDS_Face& face : Faces(c.Shape)) {
+            EXPECT_FALSE(result.Rep.Name(ModelData_Face(face)).IsEmpty());
+        }
     }
 }
