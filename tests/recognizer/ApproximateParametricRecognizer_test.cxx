@@ -3,6 +3,7 @@
 #include "RecognizerTestSupport.hxx"
 
 #include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
@@ -12,6 +13,7 @@
 #include <BRep_Builder.hxx>
 #include <Bnd_Box.hxx>
 #include <TopoDS_Compound.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <gp_Pln.hxx>
 
 #include <gtest/gtest.h>
@@ -66,8 +68,8 @@ TEST(ApproximateParametricRecognizer, TableOfPrimitivesFilletsAndHoles)
     for (const ToolCase& c : cases) {
         SCOPED_TRACE(c.Name);
         const Recognised result = Recognise(c.Make());
-        ASSERT_FALSE(result.Remaining.IsNull());
-        EXPECT_EQ(result.Remaining.ShapeType(), TopAbs_COMPOUND);
+        // The compound of remaining faces is there exactly when some face remains.
+        EXPECT_EQ(result.Remaining.IsNull(), c.RemainingFaces == 0);
         EXPECT_EQ(CountOf(result.Remaining, TopAbs_FACE), c.RemainingFaces);
         ASSERT_EQ(static_cast<int>(result.Solids.size()), c.Solids);
         EXPECT_NEAR(SolidsVolume(result), c.Volume, 1e-6 * c.Volume);
@@ -185,13 +187,50 @@ TEST(ApproximateParametricRecognizer, OpenShellsFreeFacesAndWireBodiesPassUnchan
 
     const std::vector<TopoDS_Shape> bodies = ResultBodies(
         ModelSimplifier_ApproximateParametricRecognizerTool().Perform(SinglePartModel({open, wire, vertex, mixed})));
-    ASSERT_EQ(bodies.size(), 6u); // open shell, wire, vertex; the box's compound and prism; the free face
+    // Open shell, wire, vertex; the box's prism (no face remains: no empty compound) and
+    // the free face, which the mixed body also held, in one body of what was not fitted.
+    ASSERT_EQ(bodies.size(), 5u);
     EXPECT_TRUE(bodies[0].IsSame(open));
     EXPECT_TRUE(bodies[1].IsSame(wire));
     EXPECT_TRUE(bodies[2].IsSame(vertex));
-    EXPECT_EQ(bodies[3].ShapeType(), TopAbs_COMPOUND);
-    EXPECT_NEAR(Volume(bodies[4]), 1000.0, 1e-9);
-    EXPECT_TRUE(bodies[5].IsSame(freeFace));
+    EXPECT_NEAR(Volume(bodies[3]), 1000.0, 1e-9);
+    ASSERT_EQ(bodies[4].ShapeType(), TopAbs_COMPOUND);
+    EXPECT_EQ(CountOf(bodies[4], TopAbs_FACE), 1);
+    EXPECT_TRUE(TopoDS_Iterator(bodies[4]).Value().IsSame(freeFace));
+}
+
+// Bodies with nothing to fit come back as they are, one body each, whatever they hold:
+// loose edges in a general body, unsewn faces (with an edge), a shell and a free face.
+TEST(ApproximateParametricRecognizer, BodiesWithNothingToFitComeBackWhole)
+{
+    BRep_Builder builder;
+    const auto compound = [&builder](const std::vector<TopoDS_Shape>& shapes) {
+        TopoDS_Compound c;
+        builder.MakeCompound(c);
+        for (const TopoDS_Shape& s : shapes) {
+            builder.Add(c, s);
+        }
+        return c;
+    };
+    std::vector<TopoDS_Shape> unsewn;
+    for (TopExp_Explorer faces(BRepPrimAPI_MakeBox(10, 10, 10).Shape(), TopAbs_FACE); faces.More(); faces.Next()) {
+        unsewn.push_back(BRepBuilderAPI_Copy(faces.Current()).Shape());
+    }
+    const TopoDS_Shape edgeA = BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0)).Edge();
+    const TopoDS_Shape edgeB = BRepBuilderAPI_MakeEdge(gp_Pnt(0, 1, 0), gp_Pnt(1, 1, 0)).Edge();
+    const TopoDS_Shape vertex = BRepBuilderAPI_MakeVertex(gp_Pnt(1, 2, 3)).Vertex();
+    TopoDS_Shell open;
+    builder.MakeShell(open);
+    builder.Add(open, unsewn[0]);
+    builder.Add(open, unsewn[1]);
+    const std::vector<TopoDS_Shape> inputs = {compound({edgeA, edgeB, vertex}), compound(unsewn),
+                                              compound({unsewn[0], unsewn[1], edgeA}), compound({open, unsewn[3]})};
+    const std::vector<TopoDS_Shape> bodies =
+        ResultBodies(ModelSimplifier_ApproximateParametricRecognizerTool().Perform(SinglePartModel(inputs)));
+    ASSERT_EQ(bodies.size(), inputs.size());
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        EXPECT_TRUE(bodies[i].IsEqual(inputs[i])) << "body " << i;
+    }
 }
 
 TEST(ApproximateParametricRecognizer, PartsWithoutBRepAndBadInput)
@@ -206,7 +245,7 @@ TEST(ApproximateParametricRecognizer, PartsWithoutBRepAndBadInput)
     // The predicate has no effect and raises nothing.
     ModelSimplifier_ApproximateParametricRecognizerTool tool;
     tool.SetShapePredicate(nullptr);
-    EXPECT_EQ(ResultBodies(tool.Perform(SinglePartModel({BRepPrimAPI_MakeBox(1, 2, 3).Shape()}))).size(), 2u);
+    EXPECT_EQ(ResultBodies(tool.Perform(SinglePartModel({BRepPrimAPI_MakeBox(1, 2, 3).Shape()}))).size(), 1u);
 }
 
 TEST(ApproximateParametricRecognizer, TinyAndHugeScales)
@@ -233,8 +272,7 @@ TEST(ApproximateParametricRecognizer, UnboundedAndNonFiniteShapes)
     const std::vector<TopoDS_Shape> bodies =
         ResultBodies(ModelSimplifier_ApproximateParametricRecognizerTool().Perform(SinglePartModel({halfSpace})));
     ASSERT_EQ(bodies.size(), 1u);
-    EXPECT_EQ(bodies[0].ShapeType(), TopAbs_SHELL);
-    EXPECT_TRUE(bodies[0].IsSame(TopExp_Explorer(halfSpace, TopAbs_SHELL).Current()));
+    EXPECT_TRUE(bodies[0].IsEqual(halfSpace));
 
     // A box placed by a non-finite location: a clear exception, no hang.
     gp_Trsf shift;
