@@ -281,3 +281,44 @@ TEST(ApproximateParametricRecognizer, UnboundedAndNonFiniteShapes)
     EXPECT_THROW(ModelSimplifier_ApproximateParametricRecognizerTool().Perform(SinglePartModel({moved})),
                  std::invalid_argument);
 }
+
+// A block with a boss on top, as built, mirrored and scaled: no fitted solid reaches
+// outside the part's box (a voxel probe just below the grid must miss, not land in the
+// bottom cell), and the fitted volume is not more than the part's.
+TEST(ApproximateParametricRecognizer, FittedSolidsStayInsideThePart)
+{
+    const TopoDS_Shape part = BRepAlgoAPI_Fuse(BRepPrimAPI_MakeBox(100, 60, 20).Shape(),
+                                               BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(50, 30, 20), gp::DZ()), 10, 10).Shape())
+                                  .Shape();
+    gp_Trsf scaling;
+    scaling.SetScale(gp_Pnt(3, -2, 1), 7.5);
+    const struct
+    {
+        const char* Name;
+        TopoDS_Shape Shape;
+    } cases[] = {{"as built", part},
+                 {"mirrored", Mirrored(part)},
+                 {"scaled", BRepBuilderAPI_Transform(part, scaling, true).Shape()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Bnd_Box partBox;
+        BRepBndLib::Add(c.Shape, partBox, false);
+        const double size = std::sqrt(partBox.SquareExtent());
+        const Recognised result = Recognise(c.Shape);
+        ASSERT_FALSE(result.Solids.empty());
+        for (const TopoDS_Shape& solid : result.Solids) {
+            Bnd_Box box;
+            BRepBndLib::Add(solid, box, false);
+            double lo[3], hi[3], plo[3], phi[3];
+            box.Get(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
+            partBox.Get(plo[0], plo[1], plo[2], phi[0], phi[1], phi[2]);
+            for (int axis = 0; axis < 3; ++axis) {
+                EXPECT_GE(lo[axis], plo[axis] - 1e-6 * size) << "axis " << axis;
+                EXPECT_LE(hi[axis], phi[axis] + 1e-6 * size) << "axis " << axis;
+            }
+        }
+        // The block's prism leaves out the boss's footprint, which the boss's cylinder
+        // does not reach down into: less than the part, never more.
+        EXPECT_LE(SolidsVolume(result), Volume(c.Shape) * (1.0 + 1e-6));
+    }
+}
