@@ -11,6 +11,7 @@
 #include "VornaTestFixtures.hxx"
 
 #include <ModelAlgo/ModelAlgo_BRepMesher.hxx>
+#include <ModelData/ModelData_Assembly.hxx>
 
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepTools.hxx>
@@ -101,6 +102,38 @@ void BM_ToolSampleModel(benchmark::State& state, const std::string& path)
     RunTool(state, shape);
 }
 
+// N separate boxes of side 2, 5 units apart: arg 1 = 0 as N bodies of one part, 1 as N
+// parts under one assembly. The time per shell must not grow with the number of bodies.
+void BM_ToolManyBoxes(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    ModelData_Model model;
+    if (state.range(1) == 0) {
+        ModelData_BRepRepresentation rep;
+        for (int i = 0; i < n; ++i) {
+            rep.Add(ModelData_Shape(test::MakeCube(5.0 * (i % 100), 5.0 * (i / 100), 0.0, 2.0)));
+        }
+        ModelData_Part part;
+        part.AddRepresentation(rep);
+        model.AddRoot(part);
+    } else {
+        ModelData_Assembly assembly;
+        for (int i = 0; i < n; ++i) {
+            assembly.AddInstance(test::MakePart("box", test::MakeCube(5.0 * (i % 100), 5.0 * (i / 100), 0.0, 2.0)));
+        }
+        model.AddRoot(assembly);
+    }
+    const ModelSimplifier_ApproximateParametricRecognizerTool tool;
+    double seconds = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(tool.Perform(model));
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["Shells"] = n;
+    state.counters["ms_per_shell"] = 1e3 * seconds / (static_cast<double>(state.iterations()) * n);
+}
+
 // Stage: voxelisation of one mesh; arg 0 the plate side, arg 1 the threads (1 = serial).
 void BM_StageVoxelize(benchmark::State& state)
 {
@@ -168,6 +201,10 @@ void BM_StageReplaceShell(benchmark::State& state)
 
 BENCHMARK(BM_ToolDrilledPlate)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ToolBossPlate)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ToolManyBoxes)
+    ->ArgsProduct({{100, 1000, 2000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_StageVoxelize)->Args({8, 1})->Args({8, 8})->Args({16, 1})->Args({16, 8})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StageContext)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StageGrowing)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
