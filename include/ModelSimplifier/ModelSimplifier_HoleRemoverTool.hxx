@@ -21,7 +21,9 @@ class ModelSimplifierImpl_HoleRemoverTool;
 //   box lies outside the boxes of all other regions; when none passes, the largest is;
 // - with PerformInterferenceCheck on, a hole whose closing face would cut through an
 //   edge of the region receiving it stays open (the two regions are merged).
-// A closed shell that would come back open or invalid is returned unchanged. Solids
+// A closed shell that would come back open or invalid, or with a passage sealed into a
+// void (the small ends of a through bore closed, its large middle kept), is returned
+// unchanged. Solids
 // come back as one solid with their void shells. Bodies that the predicate refuses,
 // bodies without a finite box (half-spaces, non-finite placements or vertices), and
 // wireframe and acorn bodies come back as they are; so does, as one body, a body in

@@ -584,3 +584,57 @@ TEST(HoleRemoverTool, UnprocessedBodiesComeBackWholeAsOneBody)
         }
     }
 }
+
+// A block with a stepped through bore: narrow (r 1) for one unit at each end, wide (r 3)
+// along the middle. The narrow ends are small holes, the middle is not: closing the
+// narrow ends alone would seal the middle into a void of the solid. The bore is left as
+// it is (the solid comes back unchanged), at unit and at large scale.
+TEST(HoleRemoverTool, SteppedBoreIsNeverSealedIntoAVoid)
+{
+    TopoDS_Shape block = MakeBox(0, 0, 0, 20, 20, 100);
+    block = Cut(block, Cylinder(gp_Pnt(10, 10, -1), gp_Dir(0, 0, 1), 1, 102));
+    block = FirstSolid(Cut(block, Cylinder(gp_Pnt(10, 10, 1), gp_Dir(0, 0, 1), 3, 98)));
+    ASSERT_EQ(Count(block, TopAbs_SHELL), 1u);
+    for (double scale : {1.0, 1e6}) {
+        SCOPED_TRACE(scale);
+        gp_Trsf trsf;
+        trsf.SetScale(gp_Pnt(0, 0, 0), scale);
+        const TopoDS_Shape shape = BRepBuilderAPI_Transform(block, trsf, true).Shape();
+        const RunResult result = RunTool(shape);
+        ASSERT_EQ(result.Bodies.size(), 1u);
+        EXPECT_EQ(Count(result.Bodies.front().ToOCC(), TopAbs_SHELL), 1u) << "no void where the bore ran through";
+        EXPECT_TRUE(result.Bodies.front().ToOCC().IsEqual(shape));
+    }
+}
+
+// A ring with a through bore: at thresholds that drop the bore's narrow ends but keep
+// its long middle, closing the ends alone would seal the middle into a closed void. The
+// passage is filled whole or not at all: never a new void, never a second shell.
+TEST(HoleRemoverCorpus, ThroughBoreIsNeverSealedIntoAVoid)
+{
+    if (ModelsDir().empty()) {
+        GTEST_SKIP() << "sample models folder not found";
+    }
+    const std::string path = ModelsDir() + "/bore_ring.brep";
+    TopoDS_Shape ring;
+    BRep_Builder builder;
+    ASSERT_TRUE(BRepTools::Read(ring, path.c_str(), builder));
+    const TopoDS_Shape solid = FirstSolid(ring);
+    ASSERT_EQ(Count(solid, TopAbs_SHELL), 1u);
+    const double volume = SignedVolume(solid);
+    const RunResult result = RunTool(solid, [](ModelSimplifier_HoleRemoverTool& t) {
+        t.SetDiagonalThreshold(0.5);
+        t.SetExtentThreshold(0.25);
+        t.SetVolumeThreshold(0.1);
+    });
+    ASSERT_EQ(result.Bodies.size(), 1u);
+    const TopoDS_Shape& out = result.Bodies.front().ToOCC();
+    EXPECT_EQ(Count(out, TopAbs_SHELL), 1u) << "no closed void where the bore ran through";
+    EXPECT_TRUE(BRepCheck_Analyzer(out).IsValid());
+    // Filled whole, the solid holds the bore's volume too; left open, it is as it was.
+    const double after = SignedVolume(out);
+    EXPECT_TRUE(std::abs(after - volume) <= 1e-6 * volume || after > volume) << after;
+    if (std::abs(after - volume) <= 1e-6 * volume) {
+        EXPECT_TRUE(out.IsEqual(solid));
+    }
+}
