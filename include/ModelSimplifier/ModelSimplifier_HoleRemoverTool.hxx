@@ -20,7 +20,9 @@ class ModelSimplifierImpl_HoleRemoverTool;
 //   box volume exceeds VolumeThreshold of the shell's, or a large enough piece of its
 //   box lies outside the boxes of all other regions; when none passes, the largest is;
 // - with PerformInterferenceCheck on, a hole whose closing face would cut through an
-//   edge of the region receiving it stays open (the two regions are merged).
+//   edge of the region receiving it stays open (the two regions are merged); off, caps
+//   are not tested and may cut through the solid itself (a bar through the hole), so
+//   turn it off only for bodies known to have nothing crossing their holes.
 // A closed shell that would come back open or invalid, or with a passage sealed into a
 // void (the small ends of a through bore closed, its large middle kept), is returned
 // unchanged. Solids
