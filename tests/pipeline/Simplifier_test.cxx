@@ -18,12 +18,17 @@
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRep_Builder.hxx>
 #include <GProp_GProps.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopoDS_Compound.hxx>
 
 #include <gtest/gtest.h>
 
@@ -461,6 +466,42 @@ TEST(SimplifierBuilder, HoleCrossedByABarOfTheSameSolidStaysOpenAtEveryLevel)
             EXPECT_NEAR(Volume(out), volume, 1e-6 * volume);
         }
     }
+}
+
+// Bodies the clean-up tools have nothing to do with pass the preset pipeline whole, each
+// as one body with all it holds: loose edges typed as a general body (a wireframe with a
+// vertex), and the unsewn faces of a box beside a solid plate.
+TEST(SimplifierBuilder, BodiesWithoutClosedShellsPassThePresetPipelineWhole)
+{
+    BRep_Builder builder;
+    TopoDS_Compound wires;
+    builder.MakeCompound(wires);
+    for (int i = 0; i < 20; ++i) {
+        builder.Add(wires, BRepBuilderAPI_MakeEdge(gp_Pnt(0, i, 0), gp_Pnt(50, i, 0)).Edge());
+    }
+    builder.Add(wires, BRepBuilderAPI_MakeVertex(gp_Pnt(5, 5, 5)).Vertex());
+    TopoDS_Compound unsewn;
+    builder.MakeCompound(unsewn);
+    for (TopExp_Explorer faces(test::MakeCube(0, 0, 10, 20), TopAbs_FACE); faces.More(); faces.Next()) {
+        builder.Add(unsewn, BRepBuilderAPI_Copy(faces.Current()).Shape());
+    }
+    SplitterSetting setting(false);
+    const ModelData_Model input = ModelOf(test::MakePart("p", DrilledPlate(), wires, unsewn));
+    const ModelData_Model result = Builder().CreatePipeline().Perform(input);
+    const std::vector<test::PartOccurrence> occurrences = test::PartOccurrences(result);
+    ASSERT_EQ(occurrences.size(), 1u);
+    std::size_t edges = 0;
+    std::size_t looseFaces = 0;
+    for (const ModelData_Body& body : occurrences.front().Part.BRepRepresentation().Get()) {
+        if (body.ToOCC().IsEqual(wires)) {
+            ++edges;
+        }
+        if (body.ToOCC().IsEqual(unsewn)) {
+            ++looseFaces;
+        }
+    }
+    EXPECT_EQ(edges, 1u) << "the edges as one body, unchanged";
+    EXPECT_EQ(looseFaces, 1u) << "the loose faces as one body, unchanged";
 }
 
 } // namespace
