@@ -62,14 +62,10 @@ int ClosedShells(const TopoDS_Shape& shape)
     return count;
 }
 
-void RunTool(benchmark::State& state, const TopoDS_Shape& shape)
+// The tool on a model with `shells` closed shells in all.
+void RunTool(benchmark::State& state, const ModelData_Model& model, int shells)
 {
-    ModelData_Part part;
-    part.AddRepresentation(ModelData_BRepRepresentation(ModelData_Shape(shape)));
-    ModelData_Model model;
-    model.AddRoot(part);
     const ModelSimplifier_ApproximateParametricRecognizerTool tool;
-    const int shells = ClosedShells(shape);
     double seconds = 0.0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -79,6 +75,15 @@ void RunTool(benchmark::State& state, const TopoDS_Shape& shape)
     state.counters["Shells"] = shells;
     state.counters["ms_per_shell"] =
         shells > 0 ? 1e3 * seconds / (static_cast<double>(state.iterations()) * shells) : 0.0;
+}
+
+void RunTool(benchmark::State& state, const TopoDS_Shape& shape)
+{
+    ModelData_Part part;
+    part.AddRepresentation(ModelData_BRepRepresentation(ModelData_Shape(shape)));
+    ModelData_Model model;
+    model.AddRoot(part);
+    RunTool(state, model, ClosedShells(shape));
 }
 
 void BM_ToolDrilledPlate(benchmark::State& state)
@@ -123,15 +128,7 @@ void BM_ToolManyBoxes(benchmark::State& state)
         }
         model.AddRoot(assembly);
     }
-    const ModelSimplifier_ApproximateParametricRecognizerTool tool;
-    double seconds = 0.0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(tool.Perform(model));
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    state.counters["Shells"] = n;
-    state.counters["ms_per_shell"] = 1e3 * seconds / (static_cast<double>(state.iterations()) * n);
+    RunTool(state, model, n);
 }
 
 // Stage: voxelisation of one mesh; arg 0 the plate side, arg 1 the threads (1 = serial).

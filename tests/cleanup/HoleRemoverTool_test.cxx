@@ -534,14 +534,7 @@ TEST(HoleRemoverTool, RefusesMeaninglessThresholds)
 TEST(HoleRemoverTool, UnprocessedBodiesComeBackWholeAsOneBody)
 {
     BRep_Builder builder;
-    const auto compound = [&builder](const std::vector<TopoDS_Shape>& shapes) {
-        TopoDS_Compound c;
-        builder.MakeCompound(c);
-        for (const TopoDS_Shape& s : shapes) {
-            builder.Add(c, s);
-        }
-        return c;
-    };
+    const auto compound = [](const std::vector<TopoDS_Shape>& shapes) { return test::MakeCompound(shapes); };
     // The faces of a box, each with its own edges (no face shares an edge).
     std::vector<TopoDS_Shape> looseFaces;
     for (const TopoDS_Face& face : Faces(MakeCube(0, 0, 0, 10))) {

@@ -1,6 +1,7 @@
 // The recognizer tool on primitives, fillets, holes, mirrored and B-spline geometry, and
 // the shapes it passes through.
 #include "RecognizerTestSupport.hxx"
+#include "VornaTestFixtures.hxx"
 
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
@@ -204,14 +205,7 @@ TEST(ApproximateParametricRecognizer, OpenShellsFreeFacesAndWireBodiesPassUnchan
 TEST(ApproximateParametricRecognizer, BodiesWithNothingToFitComeBackWhole)
 {
     BRep_Builder builder;
-    const auto compound = [&builder](const std::vector<TopoDS_Shape>& shapes) {
-        TopoDS_Compound c;
-        builder.MakeCompound(c);
-        for (const TopoDS_Shape& s : shapes) {
-            builder.Add(c, s);
-        }
-        return c;
-    };
+    const auto compound = [](const std::vector<TopoDS_Shape>& shapes) { return test::MakeCompound(shapes); };
     std::vector<TopoDS_Shape> unsewn;
     for (TopExp_Explorer faces(BRepPrimAPI_MakeBox(10, 10, 10).Shape(), TopAbs_FACE); faces.More(); faces.Next()) {
         unsewn.push_back(BRepBuilderAPI_Copy(faces.Current()).Shape());
