@@ -108,12 +108,19 @@ void BM_ToolSampleModel(benchmark::State& state, const std::string& path)
 }
 
 // N separate boxes of side 2, 5 units apart: arg 1 = 0 as N bodies of one part, 1 as N
-// parts under one assembly. The time per shell must not grow with the number of bodies.
+// parts under one assembly, 2 as one body of N solids. The time per shell must not grow
+// with the number of bodies.
 void BM_ToolManyBoxes(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     ModelData_Model model;
-    if (state.range(1) == 0) {
+    if (state.range(1) == 2) {
+        std::vector<TopoDS_Shape> boxes;
+        for (int i = 0; i < n; ++i) {
+            boxes.push_back(test::MakeCube(5.0 * (i % 100), 5.0 * (i / 100), 0.0, 2.0));
+        }
+        model.AddRoot(test::MakePart("boxes", test::MakeCompound(boxes)));
+    } else if (state.range(1) == 0) {
         ModelData_BRepRepresentation rep;
         for (int i = 0; i < n; ++i) {
             rep.Add(ModelData_Shape(test::MakeCube(5.0 * (i % 100), 5.0 * (i / 100), 0.0, 2.0)));
@@ -199,7 +206,7 @@ void BM_StageReplaceShell(benchmark::State& state)
 BENCHMARK(BM_ToolDrilledPlate)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ToolBossPlate)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ToolManyBoxes)
-    ->ArgsProduct({{100, 1000, 2000}, {0, 1}})
+    ->ArgsProduct({{100, 1000, 2000}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK(BM_StageVoxelize)->Args({8, 1})->Args({8, 8})->Args({16, 1})->Args({16, 8})->Unit(benchmark::kMillisecond);
