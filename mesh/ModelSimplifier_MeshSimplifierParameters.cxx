@@ -30,7 +30,8 @@ double ModelSimplifier_MeshSimplifierParameters::MaxDeviation() const
 
 void ModelSimplifier_MeshSimplifierParameters::SetMaxDeviation(double deviation)
 {
-    internal::AdvancedGeomImpl_CheckFiniteNonNegative(deviation, "ModelSimplifier_MeshSimplifierParameters: MaxDeviation");
+    internal::AdvancedGeomImpl_CheckFiniteNonNegative(deviation,
+                                                      "ModelSimplifier_MeshSimplifierParameters: MaxDeviation");
     myImpl->MaxDeviation = deviation;
     myImpl->MaxDeviationIsSet = true;
 }

@@ -33,9 +33,7 @@ void ApplyLevel(ModelSimplifier_SimplifierBuilder::SimplificationLevel level, co
         tools.Splitter->SetSewComplexHoles(false);
         tools.Splitter->SetUseBooleanOperations(false);
         [[fallthrough]];
-    case ModelSimplifier_SimplifierBuilder::Level_Medium:
-        tools.Splitter->SetPerformInterferenceCheck(false);
-        break;
+    case ModelSimplifier_SimplifierBuilder::Level_Medium: tools.Splitter->SetPerformInterferenceCheck(false); break;
     default: break;
     }
 }

@@ -510,9 +510,9 @@ TEST(HoleRemoverTool, RefusesMeaninglessThresholds)
     using Setter = void (ModelSimplifier_HoleRemoverTool::*)(double);
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    for (Setter set : {&ModelSimplifier_HoleRemoverTool::SetDiagonalThreshold,
-                       &ModelSimplifier_HoleRemoverTool::SetExtentThreshold,
-                       &ModelSimplifier_HoleRemoverTool::SetVolumeThreshold}) {
+    for (Setter set :
+         {&ModelSimplifier_HoleRemoverTool::SetDiagonalThreshold, &ModelSimplifier_HoleRemoverTool::SetExtentThreshold,
+          &ModelSimplifier_HoleRemoverTool::SetVolumeThreshold}) {
         for (double value : {nan, -nan, -0.1, -inf, inf}) {
             ModelSimplifier_HoleRemoverTool tool;
             (tool.*set)(value);

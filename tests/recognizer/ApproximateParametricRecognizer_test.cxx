@@ -281,9 +281,10 @@ TEST(ApproximateParametricRecognizer, UnboundedAndNonFiniteShapes)
 // bottom cell), and the fitted volume is not more than the part's.
 TEST(ApproximateParametricRecognizer, FittedSolidsStayInsideThePart)
 {
-    const TopoDS_Shape part = BRepAlgoAPI_Fuse(BRepPrimAPI_MakeBox(100, 60, 20).Shape(),
-                                               BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(50, 30, 20), gp::DZ()), 10, 10).Shape())
-                                  .Shape();
+    const TopoDS_Shape part =
+        BRepAlgoAPI_Fuse(BRepPrimAPI_MakeBox(100, 60, 20).Shape(),
+                         BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(50, 30, 20), gp::DZ()), 10, 10).Shape())
+            .Shape();
     gp_Trsf scaling;
     scaling.SetScale(gp_Pnt(3, -2, 1), 7.5);
     const struct
