@@ -113,25 +113,26 @@ void BM_ToolSampleModel(benchmark::State& state, const std::string& path)
 void BM_ToolManyBoxes(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
+    std::vector<TopoDS_Shape> boxes;
+    boxes.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        boxes.push_back(test::MakeCube(5.0 * (i % 100), 5.0 * static_cast<double>(i / 100), 0.0, 2.0));
+    }
     ModelData_Model model;
     if (state.range(1) == 2) {
-        std::vector<TopoDS_Shape> boxes;
-        for (int i = 0; i < n; ++i) {
-            boxes.push_back(test::MakeCube(5.0 * (i % 100), 5.0 * (i / 100), 0.0, 2.0));
-        }
         model.AddRoot(test::MakePart("boxes", test::MakeCompound(boxes)));
     } else if (state.range(1) == 0) {
         ModelData_BRepRepresentation rep;
-        for (int i = 0; i < n; ++i) {
-            rep.Add(ModelData_Shape(test::MakeCube(5.0 * (i % 100), 5.0 * (i / 100), 0.0, 2.0)));
+        for (const TopoDS_Shape& box : boxes) {
+            rep.Add(ModelData_Shape(box));
         }
         ModelData_Part part;
         part.AddRepresentation(rep);
         model.AddRoot(part);
     } else {
         ModelData_Assembly assembly;
-        for (int i = 0; i < n; ++i) {
-            assembly.AddInstance(test::MakePart("box", test::MakeCube(5.0 * (i % 100), 5.0 * (i / 100), 0.0, 2.0)));
+        for (const TopoDS_Shape& box : boxes) {
+            assembly.AddInstance(test::MakePart("box", box));
         }
         model.AddRoot(assembly);
     }
