@@ -116,7 +116,8 @@ void BM_ToolManyBoxes(benchmark::State& state)
     std::vector<TopoDS_Shape> boxes;
     boxes.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
-        boxes.push_back(test::MakeCube(5.0 * (i % 100), 5.0 * static_cast<double>(i / 100), 0.0, 2.0));
+        const int row = i / 100;
+        boxes.push_back(test::MakeCube(5.0 * (i % 100), 5.0 * row, 0.0, 2.0));
     }
     ModelData_Model model;
     if (state.range(1) == 2) {
