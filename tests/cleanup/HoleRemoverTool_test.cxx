@@ -631,3 +631,30 @@ TEST(HoleRemoverCorpus, ThroughBoreIsNeverSealedIntoAVoid)
         EXPECT_TRUE(out.IsEqual(solid));
     }
 }
+
+// A general body holding a drilled plate, loose faces and a loose edge: the plate's hole
+// is filled (its shell comes back as a shell), and everything else the body held comes
+// back together in one more body, with the faces' attributes.
+TEST(HoleRemoverTool, GeneralBodyKeepsWhatLiesOutsideItsShells)
+{
+    std::vector<TopoDS_Shape> loose;
+    for (const TopoDS_Face& face : Faces(MakeCube(200, 0, 0, 10))) {
+        loose.push_back(BRepBuilderAPI_Copy(face).Shape());
+    }
+    const TopoDS_Shape edge = BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, 50), gp_Pnt(1, 0, 50)).Edge();
+    std::vector<TopoDS_Shape> contents = loose;
+    contents.push_back(DrilledPlate());
+    contents.push_back(edge);
+    const TopoDS_Shape body = test::MakeCompound(contents);
+    const RunResult result = RunTool(body, {}, /*named*/ true);
+    ASSERT_EQ(result.Bodies.size(), 2u);
+    EXPECT_EQ(result.Bodies[0].ToOCC().ShapeType(), TopAbs_SHELL);
+    EXPECT_EQ(InnerWireCount(result.Bodies[0].ToOCC()), 0u);
+    const TopoDS_Shape& rest = result.Bodies[1].ToOCC();
+    EXPECT_EQ(FaceCount(rest), loose.size());
+    for (const TopoDS_Shape& face : loose) {
+        EXPECT_TRUE(HasFace(rest, face));
+        EXPECT_FALSE(result.Rep.Name(ModelData_Face(TopoDS::Face(face))).IsEmpty());
+    }
+    EXPECT_EQ(Count(rest, TopAbs_EDGE), 4 * loose.size() + 1);
+}
