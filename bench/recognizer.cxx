@@ -11,6 +11,7 @@
 #include "VornaTestFixtures.hxx"
 
 #include <ModelAlgo/ModelAlgo_BRepMesher.hxx>
+#include <ModelData/ModelData_Assembly.hxx>
 
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepTools.hxx>
@@ -61,14 +62,10 @@ int ClosedShells(const TopoDS_Shape& shape)
     return count;
 }
 
-void RunTool(benchmark::State& state, const TopoDS_Shape& shape)
+// The tool on a model with `shells` closed shells in all.
+void RunTool(benchmark::State& state, const ModelData_Model& model, int shells)
 {
-    ModelData_Part part;
-    part.AddRepresentation(ModelData_BRepRepresentation(ModelData_Shape(shape)));
-    ModelData_Model model;
-    model.AddRoot(part);
     const ModelSimplifier_ApproximateParametricRecognizerTool tool;
-    const int shells = ClosedShells(shape);
     double seconds = 0.0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -78,6 +75,15 @@ void RunTool(benchmark::State& state, const TopoDS_Shape& shape)
     state.counters["Shells"] = shells;
     state.counters["ms_per_shell"] =
         shells > 0 ? 1e3 * seconds / (static_cast<double>(state.iterations()) * shells) : 0.0;
+}
+
+void RunTool(benchmark::State& state, const TopoDS_Shape& shape)
+{
+    ModelData_Part part;
+    part.AddRepresentation(ModelData_BRepRepresentation(ModelData_Shape(shape)));
+    ModelData_Model model;
+    model.AddRoot(part);
+    RunTool(state, model, ClosedShells(shape));
 }
 
 void BM_ToolDrilledPlate(benchmark::State& state)
@@ -99,6 +105,39 @@ void BM_ToolSampleModel(benchmark::State& state, const std::string& path)
         return;
     }
     RunTool(state, shape);
+}
+
+// N separate boxes of side 2, 5 units apart: arg 1 = 0 as N bodies of one part, 1 as N
+// parts under one assembly, 2 as one body of N solids. The time per shell must not grow
+// with the number of bodies.
+void BM_ToolManyBoxes(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    std::vector<TopoDS_Shape> boxes;
+    boxes.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const int row = i / 100;
+        boxes.push_back(test::MakeCube(5.0 * (i % 100), 5.0 * row, 0.0, 2.0));
+    }
+    ModelData_Model model;
+    if (state.range(1) == 2) {
+        model.AddRoot(test::MakePart("boxes", test::MakeCompound(boxes)));
+    } else if (state.range(1) == 0) {
+        ModelData_BRepRepresentation rep;
+        for (const TopoDS_Shape& box : boxes) {
+            rep.Add(ModelData_Shape(box));
+        }
+        ModelData_Part part;
+        part.AddRepresentation(rep);
+        model.AddRoot(part);
+    } else {
+        ModelData_Assembly assembly;
+        for (const TopoDS_Shape& box : boxes) {
+            assembly.AddInstance(test::MakePart("box", box));
+        }
+        model.AddRoot(assembly);
+    }
+    RunTool(state, model, n);
 }
 
 // Stage: voxelisation of one mesh; arg 0 the plate side, arg 1 the threads (1 = serial).
@@ -168,6 +207,7 @@ void BM_StageReplaceShell(benchmark::State& state)
 
 BENCHMARK(BM_ToolDrilledPlate)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ToolBossPlate)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ToolManyBoxes)->ArgsProduct({{100, 1000, 2000}, {0, 1, 2}})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StageVoxelize)->Args({8, 1})->Args({8, 8})->Args({16, 1})->Args({16, 8})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StageContext)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StageGrowing)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);

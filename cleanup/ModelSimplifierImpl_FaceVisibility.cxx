@@ -11,6 +11,7 @@
 #include <TopTools_ShapeMapHasher.hxx>
 #include <TopoDS_Solid.hxx>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -27,6 +28,13 @@ constexpr double THE_RELATIVE_NEAR = 1e-7;
 // Faces (and triangles) smaller than this fraction of the squared model size get no
 // sample point.
 constexpr double THE_RELATIVE_AREA = 1e-12;
+// Bounds on the work: sample points at least this fraction of the model's size apart
+// (a face of the model's size then gets some 10^5 points at most) ...
+constexpr double THE_MIN_RELATIVE_SPACING = 2e-3;
+// ... and ray directions at least this many radians apart (some 1600 around a point).
+// Finer spreads add grazing rays that slip between the triangles of a neighbour's
+// shared edges and would let a buried face count as visible.
+constexpr double THE_MIN_ANGLE = 0.05;
 
 } // namespace
 
@@ -74,8 +82,9 @@ void ComputeFaceVisibility(ModelSimplifierImpl_InternalFacesRemoverTool& tool, d
     const std::size_t n = tool.Records.size();
     const double scale = tool.ModelScale;
     const double minArea = THE_RELATIVE_AREA * scale * scale;
-    const double angle = tool.AngularTolerance;
-    SpiralDirectionCount(angle); // refuses an unusable angle before any work
+    const double angle = std::max(tool.AngularTolerance, THE_MIN_ANGLE);
+    SpiralDirectionCount(angle); // refuses an unusable angle (NaN, above pi) before any work
+    spacing = std::max(spacing, THE_MIN_RELATIVE_SPACING * scale);
 
     // Rays for every record; each record only reads the shared hierarchy.
     std::vector<char> visible(n, 0);

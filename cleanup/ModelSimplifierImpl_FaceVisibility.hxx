@@ -27,7 +27,8 @@ bool IsAnyRayEscaping(const ModelSimplifierImpl_TriangleBVH& bvh, const std::vec
                       int faceOccurrence, double scale, ModelSimplifierImpl_VisibilityStats* stats = nullptr);
 
 // Fills the tool's face visibility map from its records and hierarchy (PrepareFaceBVH):
-// rays from sample points `spacing` apart for every record, cast for several records at
+// rays from sample points `spacing` apart (at least 0.002 of the model's size) in
+// directions the tool's AngularTolerance apart (at least 0.05) for every record, cast for several records at
 // once when concurrency is allowed (same result either way); then, in record order, the
 // closed shells with a visible face that the predicate forbids to split keep all faces.
 // Faces without samples are visible.

@@ -1,18 +1,22 @@
 // The per-shell hole removal sequence: detection, regions, selection, rebuild, and the
-// guard that returns a closed shell unchanged when its rebuild would not be a valid
-// closed shell.
+// guards that return a closed shell unchanged when its rebuild would not be a valid
+// closed shell, or would seal a passage into a void.
 #include "ModelSimplifierImpl_ShellHoleRemover.hxx"
 
 #include "AdvancedGeomImpl_Assert.hxx"
 #include "ModelSimplifierImpl_MakeShellsFromFaces.hxx"
 
+#include <BRepBndLib.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_MapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Solid.hxx>
+
+#include <vector>
 
 namespace vorna {
 namespace internal {
@@ -30,6 +34,40 @@ bool IsValidClosedShell(const TopoDS_Shape& shell)
     builder.MakeSolid(solid);
     builder.Add(solid, shell);
     return BRepCheck_Analyzer(solid).IsValid();
+}
+
+// Whether one shell of the rebuild lies within another's box: a kept stretch of a
+// passage closed at both ends by the caps of its dropped ends (a through bore whose
+// narrow ends are small but whose middle is not) would become a void of the solid. One
+// closed shell cannot have had such a void, so that rebuild is refused whole; the box
+// test is cheap and errs only towards refusing.
+bool EnclosesAShell(const std::vector<TopoDS_Shape>& shells)
+{
+    if (shells.size() < 2) {
+        return false;
+    }
+    std::vector<Bnd_Box> boxes(shells.size());
+    for (std::size_t i = 0; i < shells.size(); ++i) {
+        BRepBndLib::Add(shells[i], boxes[i], /*useTriangulation*/ false);
+    }
+    for (std::size_t i = 0; i < shells.size(); ++i) {
+        for (std::size_t j = 0; j < shells.size(); ++j) {
+            if (i == j || boxes[i].IsVoid() || boxes[j].IsVoid()) {
+                continue;
+            }
+            double a[6], b[6];
+            boxes[i].Get(a[0], a[1], a[2], a[3], a[4], a[5]);
+            boxes[j].Get(b[0], b[1], b[2], b[3], b[4], b[5]);
+            bool inside = true;
+            for (int k = 0; k < 3 && inside; ++k) {
+                inside = b[k] >= a[k] && b[k + 3] <= a[k + 3];
+            }
+            if (inside) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -116,6 +154,10 @@ std::vector<TopoDS_Shape> ModelSimplifierImpl_ShellHoleRemover::Perform(const To
 
     std::vector<TopoDS_Shape> result = RebuildKeptRegions();
     if (BRep_Tool::IsClosed(shell)) {
+        if (EnclosesAShell(result)) {
+            myEditedFaces.clear();
+            return {shell};
+        }
         for (const TopoDS_Shape& rebuilt : result) {
             if (!IsValidClosedShell(rebuilt)) {
                 myEditedFaces.clear();

@@ -2,6 +2,7 @@
 // hole remover on every shell of every B-rep body and carries the attributes over.
 #include <ModelSimplifier/ModelSimplifier_HoleRemoverTool.hxx>
 
+#include "AdvancedGeomImpl_ParameterChecks.hxx"
 #include "AdvancedGeomImpl_PartProcessor.hxx"
 #include "ModelSimplifierImpl_HoleRemoverTool.hxx"
 #include "ModelSimplifierImpl_PassMeshesThrough.hxx"
@@ -19,6 +20,7 @@
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
 #include <TopoDS_Solid.hxx>
 
 #include <cmath>
@@ -191,33 +193,59 @@ private:
         }
     }
 
-    // Any other body: open shells and free faces unchanged, closed shells processed and
-    // added as shells.
+    // Any other body: its closed shells are processed and come back as shells; open
+    // shells, free faces and loose edges and vertices are not processed. A body in which
+    // no closed shell changed comes back as it is, as one body; otherwise every shell is
+    // its own body and whatever lies in no shell comes back together as one more body,
+    // so that nothing of it is lost or split up.
     void AddOtherBody(const ModelData_BRepRepresentation& brep, const ModelData_Body& body,
                       ModelData_BRepRepresentation& rebuilt, bool hasAttributes) const
     {
+        std::vector<ProcessedShell> processed;
+        bool changed = false;
         for (TopExp_Explorer shells(body.ToOCC(), TopAbs_SHELL); shells.More(); shells.Next()) {
-            const TopoDS_Shell& source = TopoDS::Shell(shells.Current());
-            if (!BRep_Tool::IsClosed(source)) {
-                const ModelData_Body added = rebuilt.Add(ModelData_Shell(source));
-                if (hasAttributes) {
-                    CopyAttributes(brep, body, ModelData_Shape(source), rebuilt, added, {});
-                }
-                continue;
+            ProcessedShell shell;
+            if (BRep_Tool::IsClosed(shells.Current())) {
+                shell = ProcessShell(shells.Current());
+            } else {
+                shell.Source = shells.Current();
+                shell.Result = {shells.Current()};
             }
-            const std::vector<ProcessedShell> processed{ProcessShell(source)};
-            for (const TopoDS_Shape& shell : processed.front().Result) {
-                const ModelData_Body added = rebuilt.Add(ModelData_Shell(TopoDS::Shell(shell)));
+            changed = changed || shell.Result.size() != 1 || !shell.Result.front().IsEqual(shell.Source);
+            processed.push_back(std::move(shell));
+        }
+        if (!changed) {
+            rebuilt.Add(body);
+            if (hasAttributes) {
+                internal::CopySubshapeAttributes(brep, body, rebuilt, body, ModelData_NextShapeType(body.Type()));
+            }
+            return;
+        }
+        for (const ProcessedShell& shell : processed) {
+            for (const TopoDS_Shape& result : shell.Result) {
+                const ModelData_Body added = rebuilt.Add(ModelData_Shell(TopoDS::Shell(result)));
                 if (hasAttributes) {
-                    CopyAttributes(brep, body, ModelData_Shape(source), rebuilt, added, processed);
+                    CopyAttributes(brep, body, ModelData_Shape(shell.Source), rebuilt, added, processed);
                 }
             }
         }
-        for (TopExp_Explorer faces(body.ToOCC(), TopAbs_FACE, TopAbs_SHELL); faces.More(); faces.Next()) {
-            const ModelData_Face face(TopoDS::Face(faces.Current()));
-            const ModelData_Body added = rebuilt.Add(face);
+        BRep_Builder builder;
+        TopoDS_Compound rest;
+        builder.MakeCompound(rest);
+        bool hasRest = false;
+        const auto addLoose = [&](TopAbs_ShapeEnum kind, TopAbs_ShapeEnum avoid) {
+            for (TopExp_Explorer loose(body.ToOCC(), kind, avoid); loose.More(); loose.Next()) {
+                builder.Add(rest, loose.Current());
+                hasRest = true;
+            }
+        };
+        addLoose(TopAbs_FACE, TopAbs_SHELL);
+        addLoose(TopAbs_EDGE, TopAbs_FACE);
+        addLoose(TopAbs_VERTEX, TopAbs_EDGE);
+        if (hasRest) {
+            const ModelData_Body added = rebuilt.Add(ModelData_Shape(rest));
             if (hasAttributes) {
-                internal::CopySubshapeAttributes(brep, face, rebuilt, added, ModelData_ST_Wire);
+                internal::CopySubshapeAttributes(brep, body, rebuilt, added, ModelData_ST_Face);
             }
         }
     }
@@ -285,6 +313,13 @@ ModelData_Model ModelSimplifier_HoleRemoverTool::Perform(const ModelData_Model& 
     if (model.IsNull()) {
         throw std::invalid_argument("ModelSimplifier_HoleRemoverTool::Perform: null model");
     }
+    const ModelSimplifierImpl_HoleRemoverTool& tool = *Impl();
+    internal::AdvancedGeomImpl_CheckFiniteNonNegative(tool.DiagonalThreshold,
+                                                      "ModelSimplifier_HoleRemoverTool: DiagonalThreshold");
+    internal::AdvancedGeomImpl_CheckFiniteNonNegative(tool.ExtentThreshold,
+                                                      "ModelSimplifier_HoleRemoverTool: ExtentThreshold");
+    internal::AdvancedGeomImpl_CheckFiniteNonNegative(tool.VolumeThreshold,
+                                                      "ModelSimplifier_HoleRemoverTool: VolumeThreshold");
     HoleRemoveProcessor processor(Impl());
     return internal::ModelSimplifierImpl_RebuildModel(model, processor, false);
 }

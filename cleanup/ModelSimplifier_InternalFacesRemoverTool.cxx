@@ -3,6 +3,7 @@
 // no ray could leave.
 #include <ModelSimplifier/ModelSimplifier_InternalFacesRemoverTool.hxx>
 
+#include "AdvancedGeomImpl_ParameterChecks.hxx"
 #include "ModelSimplifierImpl_FaceBVH.hxx"
 #include "ModelSimplifierImpl_FaceVisibility.hxx"
 #include "ModelSimplifierImpl_InternalFacesRemoverTool.hxx"
@@ -19,6 +20,8 @@ namespace vorna {
 namespace {
 
 using internal::ModelSimplifierImpl_InternalFacesRemoverTool;
+
+constexpr double THE_PI = 3.14159265358979323846;
 
 // Removes the added triangulations when Perform leaves, also through an exception.
 class TriangulationCleaner
@@ -99,11 +102,13 @@ ModelData_Model ModelSimplifier_InternalFacesRemoverTool::Perform(const ModelDat
         throw std::invalid_argument("ModelSimplifier_InternalFacesRemoverTool::Perform: null model");
     }
     ModelSimplifierImpl_InternalFacesRemoverTool& tool = *Impl();
-    if (!(tool.LinearTolerance > 0.0 && std::isfinite(tool.LinearTolerance))) {
-        throw std::invalid_argument(
-            "ModelSimplifier_InternalFacesRemoverTool::Perform: LinearTolerance must be positive and finite");
+    internal::AdvancedGeomImpl_CheckFinitePositive(tool.LinearTolerance,
+                                                   "ModelSimplifier_InternalFacesRemoverTool: LinearTolerance");
+    internal::AdvancedGeomImpl_CheckFinitePositive(tool.AngularTolerance,
+                                                   "ModelSimplifier_InternalFacesRemoverTool: AngularTolerance");
+    if (tool.AngularTolerance > THE_PI) {
+        throw std::invalid_argument("ModelSimplifier_InternalFacesRemoverTool: AngularTolerance must be <= pi");
     }
-    internal::SpiralDirectionCount(tool.AngularTolerance); // throws for an unusable angle
 
     {
         TriangulationCleaner cleaner(tool);

@@ -1,4 +1,6 @@
-// Parameters of the mesh simplifier: plain stores and reads.
+// Parameters of the mesh simplifier: stores and reads; a deviation that cannot mean
+// anything is refused when it is set.
+#include "AdvancedGeomImpl_ParameterChecks.hxx"
 #include "ModelSimplifierImpl_MeshSimplifierParameters.hxx"
 
 namespace vorna {
@@ -28,6 +30,8 @@ double ModelSimplifier_MeshSimplifierParameters::MaxDeviation() const
 
 void ModelSimplifier_MeshSimplifierParameters::SetMaxDeviation(double deviation)
 {
+    internal::AdvancedGeomImpl_CheckFiniteNonNegative(deviation,
+                                                      "ModelSimplifier_MeshSimplifierParameters: MaxDeviation");
     myImpl->MaxDeviation = deviation;
     myImpl->MaxDeviationIsSet = true;
 }

@@ -24,8 +24,8 @@ struct PresetTools
     std::shared_ptr<ModelSimplifier_MeshSimplifierTool> Mesh;
 };
 
-// Level 1 turns off the interference checks: hole removal merges the kept regions
-// whatever the switch, so skipping its check is safe and saves the most time.
+// Level 1 turns off the splitter's interference check. Hole removal keeps its own: without
+// it a hole crossed by a bar of the same solid would get a cap cutting through the bar.
 void ApplyLevel(ModelSimplifier_SimplifierBuilder::SimplificationLevel level, const PresetTools& tools)
 {
     switch (level) {
@@ -33,10 +33,7 @@ void ApplyLevel(ModelSimplifier_SimplifierBuilder::SimplificationLevel level, co
         tools.Splitter->SetSewComplexHoles(false);
         tools.Splitter->SetUseBooleanOperations(false);
         [[fallthrough]];
-    case ModelSimplifier_SimplifierBuilder::Level_Medium:
-        tools.Holes->SetPerformInterferenceCheck(false);
-        tools.Splitter->SetPerformInterferenceCheck(false);
-        break;
+    case ModelSimplifier_SimplifierBuilder::Level_Medium: tools.Splitter->SetPerformInterferenceCheck(false); break;
     default: break;
     }
 }

@@ -3,6 +3,8 @@
 
 #include "ModelProjectorImpl_Projector.hxx"
 
+#include <stdexcept>
+
 namespace vorna {
 
 ModelProjector_Projector::ModelProjector_Projector()
@@ -12,6 +14,9 @@ ModelProjector_Projector::ModelProjector_Projector()
 
 void ModelProjector_Projector::LoadModel(const ModelData_Model& model)
 {
+    if (model.IsNull()) {
+        throw std::invalid_argument("ModelProjector_Projector::LoadModel: null model");
+    }
     myImpl->LoadModel(model);
 }
 

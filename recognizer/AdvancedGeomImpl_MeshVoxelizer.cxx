@@ -93,12 +93,13 @@ bool AdvancedGeomImpl_MeshVoxelizer::IsOccupied(const gp_Pnt& point) const
     std::size_t index[3];
     for (int axis = 0; axis < 3; ++axis) {
         // The quantisation of the vertices: halves rounded away from zero, then the cell
-        // index truncated toward zero.
+        // index rounded down, so that a point just below the grid falls in cell -1 (a
+        // truncation toward zero would make cell 0 twice as deep).
         const double q = std::round((point.Coord(axis + 1) - myOrigin[axis]) * myScale + myMargin[axis]);
         if (!(std::abs(q) < static_cast<double>(std::numeric_limits<std::int32_t>::max()))) {
             return false;
         }
-        const std::int64_t cell = static_cast<std::int64_t>(q) / THE_SUBSTEPS;
+        const std::int64_t cell = static_cast<std::int64_t>(std::floor(q / static_cast<double>(THE_SUBSTEPS)));
         if (cell < 0 || cell >= static_cast<std::int64_t>(myGrid.shape()[axis])) {
             return false;
         }

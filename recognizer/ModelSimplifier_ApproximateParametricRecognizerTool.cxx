@@ -10,15 +10,20 @@
 #include <ModelData/ModelData_ShapeFactory.hxx>
 
 #include <BRepBndLib.hxx>
+#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <Precision.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopLoc_Datum3D.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Iterator.hxx>
 
 #include <cmath>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace vorna {
 
@@ -88,32 +93,61 @@ public:
         }
         ModelData_BRepRepresentation rebuilt;
         for (const ModelData_Body& body : brep.Get()) {
-            const ModelData_BodyType type = body.BodyType();
-            if (type == ModelData_BT_Wireframe || type == ModelData_BT_Acorn) {
-                rebuilt.Add(body);
-                continue;
-            }
-            const TopoDS_Shape& shape = body.ToOCC();
-            for (TopExp_Explorer shells(shape, TopAbs_SHELL); shells.More(); shells.Next()) {
-                const TopoDS_Shape& shell = shells.Current();
-                if (!BRep_Tool::IsClosed(shell) || MeasureShell(shell) == ShellExtent::Unbounded) {
-                    rebuilt.Add(ModelData_ShapeFactory::Create(shell));
-                    continue;
-                }
-                const internal::ClosedShellReplacement replacement = internal::ReplaceClosedShell(shell);
-                rebuilt.Add(ModelData_ShapeFactory::Create(replacement.Remaining));
-                for (const TopoDS_Shape& solid : replacement.Solids) {
-                    rebuilt.Add(ModelData_ShapeFactory::Create(solid));
-                }
-            }
-            for (TopExp_Explorer faces(shape, TopAbs_FACE, TopAbs_SHELL); faces.More(); faces.Next()) {
-                rebuilt.Add(ModelData_ShapeFactory::Create(faces.Current()));
-            }
+            AddBody(body, rebuilt);
         }
         if (!rebuilt.IsNull()) {
             result.AddRepresentation(rebuilt);
         }
         return result;
+    }
+
+private:
+    // A body with no closed, bounded shell has nothing to fit (loose faces, open shells,
+    // half-spaces, edges and vertices): it comes back as it is, one body. Otherwise each
+    // such shell gives the compound of its remaining faces (when it has any) and its
+    // solids, and whatever the body holds besides comes back together as one more body.
+    static void AddBody(const ModelData_Body& body, ModelData_BRepRepresentation& rebuilt)
+    {
+        const ModelData_BodyType type = body.BodyType();
+        const TopoDS_Shape& shape = body.ToOCC();
+        std::vector<TopoDS_Shape> fitted;
+        std::vector<TopoDS_Shape> passed;
+        if (type != ModelData_BT_Wireframe && type != ModelData_BT_Acorn) {
+            for (TopExp_Explorer shells(shape, TopAbs_SHELL); shells.More(); shells.Next()) {
+                const TopoDS_Shape& shell = shells.Current();
+                const bool isFitted = BRep_Tool::IsClosed(shell) && MeasureShell(shell) == ShellExtent::Finite;
+                (isFitted ? fitted : passed).push_back(shell);
+            }
+        }
+        if (fitted.empty()) {
+            rebuilt.Add(body);
+            return;
+        }
+        for (const TopoDS_Shape& shell : fitted) {
+            const internal::ClosedShellReplacement replacement = internal::ReplaceClosedShell(shell);
+            if (TopoDS_Iterator(replacement.Remaining).More()) {
+                rebuilt.Add(ModelData_ShapeFactory::Create(replacement.Remaining));
+            }
+            for (const TopoDS_Shape& solid : replacement.Solids) {
+                rebuilt.Add(ModelData_ShapeFactory::Create(solid));
+            }
+        }
+        BRep_Builder builder;
+        TopoDS_Compound rest;
+        builder.MakeCompound(rest);
+        for (const TopoDS_Shape& shell : passed) {
+            builder.Add(rest, shell);
+        }
+        const std::pair<TopAbs_ShapeEnum, TopAbs_ShapeEnum> loose[] = {
+            {TopAbs_FACE, TopAbs_SHELL}, {TopAbs_EDGE, TopAbs_FACE}, {TopAbs_VERTEX, TopAbs_EDGE}};
+        for (const auto& kind : loose) {
+            for (TopExp_Explorer items(shape, kind.first, kind.second); items.More(); items.Next()) {
+                builder.Add(rest, items.Current());
+            }
+        }
+        if (TopoDS_Iterator(rest).More()) {
+            rebuilt.Add(ModelData_ShapeFactory::Create(rest));
+        }
     }
 };
 

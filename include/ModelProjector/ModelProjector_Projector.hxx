@@ -33,7 +33,8 @@ public:
     // Prepares the model for projection; the model is shared, never changed. A model
     // with no B-rep and no triangle mesh in any part changes nothing: the previously
     // loaded model stays loaded. Exceptions of the preparation pass to the caller and
-    // leave nothing loaded. Throws std::logic_error on a null model.
+    // leave nothing loaded. Throws std::invalid_argument on a null model (what was
+    // loaded stays loaded).
     void LoadModel(const ModelData_Model& model);
 
     // The projection of the loaded model onto the plane; the empty result (no curves, a

@@ -17,9 +17,11 @@ class ModelSimplifierImpl_ApproximateParametricRecognizerTool;
 // faces, and a voxel grid of the shell, say), and full cylinders and cone frustums built
 // on faces that are a whole turn of a cylinder or a cone (also when that surface is given
 // as a B-spline or a swept surface within tolerance of one). Faces that no primitive
-// replaces stay together in one compound of faces, added before the solids; blend faces
-// (fillets and the like) are dropped. Open shells, free faces, and wireframe and acorn
-// bodies pass through unchanged; edges and vertices outside faces are not carried over.
+// replaces stay together in one compound of faces, added before the solids (none when
+// every face was replaced); blend faces (fillets and the like) are dropped. A body with
+// no bounded closed shell (open shells, free faces, half-spaces, loose edges and
+// vertices, wireframe and acorn bodies) passes through unchanged as one body; what a
+// body holds besides its fitted shells comes back together as one more body.
 //
 // The result is an approximation for visualisation and coarse analysis, not a valid
 // solid model of the input: fitted solids may overlap, and the compound of remaining

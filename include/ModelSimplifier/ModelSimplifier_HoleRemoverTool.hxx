@@ -20,12 +20,18 @@ class ModelSimplifierImpl_HoleRemoverTool;
 //   box volume exceeds VolumeThreshold of the shell's, or a large enough piece of its
 //   box lies outside the boxes of all other regions; when none passes, the largest is;
 // - with PerformInterferenceCheck on, a hole whose closing face would cut through an
-//   edge of the region receiving it stays open (the two regions are merged).
-// A closed shell that would come back open or invalid is returned unchanged. Solids
+//   edge of the region receiving it stays open (the two regions are merged); off, caps
+//   are not tested and may cut through the solid itself (a bar through the hole), so
+//   turn it off only for bodies known to have nothing crossing their holes.
+// A closed shell that would come back open or invalid, or with a passage sealed into a
+// void (the small ends of a through bore closed, its large middle kept), is returned
+// unchanged. Solids
 // come back as one solid with their void shells. Bodies that the predicate refuses,
 // bodies without a finite box (half-spaces, non-finite placements or vertices), and
-// wireframe and acorn bodies come back as they are. Parts keep their rebuilt B-rep only
-// (poly representations are dropped). The input model is never changed.
+// wireframe and acorn bodies come back as they are; so does, as one body, a body in
+// which no closed shell changes (open shells, unsewn faces, loose edges). Parts keep
+// their rebuilt B-rep only (poly representations are dropped). The input model is never
+// changed.
 class ModelSimplifier_HoleRemoverTool : public ModelSimplifier_SimplifierTool
 {
 public:
@@ -36,12 +42,21 @@ public:
 
     ModelData_Model Perform(const ModelData_Model& model) const override;
 
+    // A fraction of the shell box's size: a finite number >= 0 (0 keeps every region,
+    // nothing is filled); NaN, infinities and negative values make Perform throw
+    // std::invalid_argument.
     double DiagonalThreshold() const;
     void SetDiagonalThreshold(double threshold);
 
+    // A fraction of the shell box's size: a finite number >= 0 (0 keeps every region,
+    // nothing is filled); NaN, infinities and negative values make Perform throw
+    // std::invalid_argument.
     double ExtentThreshold() const;
     void SetExtentThreshold(double threshold);
 
+    // A fraction of the shell box's size: a finite number >= 0 (0 keeps every region,
+    // nothing is filled); NaN, infinities and negative values make Perform throw
+    // std::invalid_argument.
     double VolumeThreshold() const;
     void SetVolumeThreshold(double threshold);
 

@@ -25,8 +25,8 @@ class ModelSimplifierImpl_InternalFacesRemoverTool;
 // mesh-only parts keep their meshes. The input model is not changed: triangulations the
 // tool needs are removed again from the faces that had none.
 //
-// Throws std::invalid_argument for a null model, an AngularTolerance outside
-// [0.001, pi] or a LinearTolerance that is not positive and finite.
+// Perform throws std::invalid_argument for a null model and for the parameter values
+// written beside each parameter below.
 class ModelSimplifier_InternalFacesRemoverTool : public ModelSimplifier_SimplifierTool
 {
 public:
@@ -37,12 +37,18 @@ public:
 
     ModelData_Model Perform(const ModelData_Model& model) const override;
 
-    // Angular spacing of the ray directions, in radians.
+    // Angular spacing of the ray directions, in radians: a finite number > 0 and <= pi,
+    // else Perform throws std::invalid_argument. Values below 0.05 work as 0.05, which
+    // bounds the rays per sample point (some 1600) and keeps grazing rays from slipping
+    // between the triangles of the faces around a buried face.
     double AngularTolerance() const;
     void SetAngularTolerance(double tolerance);
 
     // Spacing of the sample points: a fraction of the model box's diagonal when
-    // IsLinearToleranceRelative, else a length.
+    // IsLinearToleranceRelative, else a length. A finite number > 0, else Perform throws
+    // std::invalid_argument. Spacings below 0.002 of the model box's diagonal work as
+    // that, which bounds the sample points of a face (some 10^5 for a face of the
+    // model's size) and so the time and memory.
     double LinearTolerance() const;
     void SetLinearTolerance(double tolerance);
 

@@ -14,7 +14,7 @@ class ModelSimplifierImpl_MeshSimplifierParameters;
 }
 
 // A handle: copies share one parameters object, and a simplifier given these
-// parameters sees later changes made through any copy. Setters do no validation.
+// parameters sees later changes made through any copy.
 class ModelSimplifier_MeshSimplifierParameters
 {
 public:
@@ -39,7 +39,10 @@ public:
     // Once set (even to the default 0.75), the deviation replaces the degree of
     // simplification: it caps the error threshold of the decimation passes, in squared
     // model units, and the triangle count is no longer a goal. There is no way back to
-    // the degree on the same parameters object.
+    // the degree on the same parameters object. A finite number >= 0 (0, like any deviation
+    // below the first pass's threshold, gives the first decimation pass alone); NaN,
+    // infinities and negative values throw std::invalid_argument and leave the
+    // parameters as they were.
     double MaxDeviation() const;
     void SetMaxDeviation(double deviation);
 

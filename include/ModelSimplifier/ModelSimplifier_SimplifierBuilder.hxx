@@ -25,7 +25,8 @@ class ModelSimplifierImpl_SimplifierBuilder;
 // hole and small-bodies tools; the splitter and the mesh tool take none.
 //
 // Level (interference checks and the splitter's options):
-//   1 (default)  hole removal's and the splitter's interference checks off
+//   1 (default)  the splitter's interference check off (hole removal keeps its own: no
+//                cap may cut through a bar of the same solid)
 //   2            as 1, and the splitter's complex-hole sewing and Boolean operations off
 //   0, other     every tool at its defaults
 // FeatureSize (thresholds, as fractions of each tool's reference size):

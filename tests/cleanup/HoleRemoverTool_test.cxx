@@ -10,6 +10,7 @@
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
@@ -498,4 +499,162 @@ TEST(HoleRemoverTool, UnboundedAndNonFiniteBodiesComeBackUnchanged)
         ASSERT_EQ(result.Bodies.size(), 1u);
         EXPECT_TRUE(result.Bodies.front().ToOCC().IsEqual(shape));
     }
+}
+
+// Thresholds that cannot mean anything are refused at Perform, whichever of the three;
+// zero is a size (every region is kept: nothing is filled).
+TEST(HoleRemoverTool, RefusesMeaninglessThresholds)
+{
+    ModelData_Model model;
+    model.AddRoot(MakePart("p", DrilledPlate()));
+    using Setter = void (ModelSimplifier_HoleRemoverTool::*)(double);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (Setter set :
+         {&ModelSimplifier_HoleRemoverTool::SetDiagonalThreshold, &ModelSimplifier_HoleRemoverTool::SetExtentThreshold,
+          &ModelSimplifier_HoleRemoverTool::SetVolumeThreshold}) {
+        for (double value : {nan, -nan, -0.1, -inf, inf}) {
+            ModelSimplifier_HoleRemoverTool tool;
+            (tool.*set)(value);
+            EXPECT_THROW(tool.Perform(model), std::invalid_argument) << value;
+        }
+    }
+    const RunResult kept = RunTool(DrilledPlate(), [](ModelSimplifier_HoleRemoverTool& t) {
+        t.SetDiagonalThreshold(0.0);
+        t.SetExtentThreshold(0.0);
+        t.SetVolumeThreshold(0.0);
+    });
+    ASSERT_EQ(kept.Bodies.size(), 1u);
+    EXPECT_EQ(InnerWireCount(kept.Bodies.front().ToOCC()), 2u);
+}
+
+// Bodies the tool has nothing to do with come back as one body each, the same shape:
+// loose edges without faces typed as general bodies, loose faces (unsewn), loose faces
+// with edges, and an open shell with a free face.
+TEST(HoleRemoverTool, UnprocessedBodiesComeBackWholeAsOneBody)
+{
+    BRep_Builder builder;
+    const auto compound = [](const std::vector<TopoDS_Shape>& shapes) { return test::MakeCompound(shapes); };
+    // The faces of a box, each with its own edges (no face shares an edge).
+    std::vector<TopoDS_Shape> looseFaces;
+    for (const TopoDS_Face& face : Faces(MakeCube(0, 0, 0, 10))) {
+        looseFaces.push_back(BRepBuilderAPI_Copy(face).Shape());
+    }
+    const TopoDS_Shape edgeA = BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0)).Edge();
+    const TopoDS_Shape edgeB = BRepBuilderAPI_MakePolygon(gp_Pnt(0, 2, 0), gp_Pnt(1, 2, 0)).Edge();
+    const TopoDS_Shape vertex = BRepBuilderAPI_MakeVertex(gp_Pnt(5, 5, 5)).Shape();
+    TopoDS_Shell openShell;
+    builder.MakeShell(openShell);
+    std::vector<TopoDS_Face> boxFaces = Faces(MakeCube(20, 0, 0, 10));
+    for (std::size_t i = 0; i + 1 < boxFaces.size(); ++i) {
+        builder.Add(openShell, boxFaces[i]);
+    }
+    struct Case
+    {
+        const char* Name;
+        TopoDS_Shape Shape;
+    };
+    const std::vector<Case> cases = {
+        {"edges and a vertex", compound({edgeA, edgeB, vertex})},
+        {"loose faces", compound(looseFaces)},
+        {"loose faces with an edge", compound({looseFaces[0], looseFaces[1], edgeA})},
+        {"open shell and a free face", compound({openShell, looseFaces[2]})},
+        {"a drilled plate's faces unsewn", compound([] {
+             std::vector<TopoDS_Shape> faces;
+             for (const TopoDS_Face& face : Faces(DrilledPlate())) {
+                 faces.push_back(BRepBuilderAPI_Copy(face).Shape());
+             }
+             return faces;
+         }())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const RunResult result = RunTool(c.Shape, {}, /*named*/ true);
+        ASSERT_EQ(result.Bodies.size(), 1u);
+        EXPECT_TRUE(result.Bodies.front().ToOCC().IsEqual(c.Shape));
+        for (const TopoDS_Face& face : Faces(c.Shape)) {
+            EXPECT_FALSE(result.Rep.Name(ModelData_Face(face)).IsEmpty());
+        }
+    }
+}
+
+// A block with a stepped through bore: narrow (r 1) for one unit at each end, wide (r 3)
+// along the middle. The narrow ends are small holes, the middle is not: closing the
+// narrow ends alone would seal the middle into a void of the solid. The bore is left as
+// it is (the solid comes back unchanged), at unit and at large scale.
+TEST(HoleRemoverTool, SteppedBoreIsNeverSealedIntoAVoid)
+{
+    TopoDS_Shape block = MakeBox(0, 0, 0, 20, 20, 100);
+    block = Cut(block, Cylinder(gp_Pnt(10, 10, -1), gp_Dir(0, 0, 1), 1, 102));
+    block = FirstSolid(Cut(block, Cylinder(gp_Pnt(10, 10, 1), gp_Dir(0, 0, 1), 3, 98)));
+    ASSERT_EQ(Count(block, TopAbs_SHELL), 1u);
+    for (double scale : {1.0, 1e6}) {
+        SCOPED_TRACE(scale);
+        gp_Trsf trsf;
+        trsf.SetScale(gp_Pnt(0, 0, 0), scale);
+        const TopoDS_Shape shape = BRepBuilderAPI_Transform(block, trsf, true).Shape();
+        const RunResult result = RunTool(shape);
+        ASSERT_EQ(result.Bodies.size(), 1u);
+        EXPECT_EQ(Count(result.Bodies.front().ToOCC(), TopAbs_SHELL), 1u) << "no void where the bore ran through";
+        EXPECT_TRUE(result.Bodies.front().ToOCC().IsEqual(shape));
+    }
+}
+
+// A ring with a through bore: at thresholds that drop the bore's narrow ends but keep
+// its long middle, closing the ends alone would seal the middle into a closed void. The
+// passage is filled whole or not at all: never a new void, never a second shell.
+TEST(HoleRemoverCorpus, ThroughBoreIsNeverSealedIntoAVoid)
+{
+    if (ModelsDir().empty()) {
+        GTEST_SKIP() << "sample models folder not found";
+    }
+    const std::string path = ModelsDir() + "/bore_ring.brep";
+    TopoDS_Shape ring;
+    BRep_Builder builder;
+    ASSERT_TRUE(BRepTools::Read(ring, path.c_str(), builder));
+    const TopoDS_Shape solid = FirstSolid(ring);
+    ASSERT_EQ(Count(solid, TopAbs_SHELL), 1u);
+    const double volume = SignedVolume(solid);
+    const RunResult result = RunTool(solid, [](ModelSimplifier_HoleRemoverTool& t) {
+        t.SetDiagonalThreshold(0.5);
+        t.SetExtentThreshold(0.25);
+        t.SetVolumeThreshold(0.1);
+    });
+    ASSERT_EQ(result.Bodies.size(), 1u);
+    const TopoDS_Shape& out = result.Bodies.front().ToOCC();
+    EXPECT_EQ(Count(out, TopAbs_SHELL), 1u) << "no closed void where the bore ran through";
+    EXPECT_TRUE(BRepCheck_Analyzer(out).IsValid());
+    // Filled whole, the solid holds the bore's volume too; left open, it is as it was.
+    const double after = SignedVolume(out);
+    EXPECT_TRUE(std::abs(after - volume) <= 1e-6 * volume || after > volume) << after;
+    if (std::abs(after - volume) <= 1e-6 * volume) {
+        EXPECT_TRUE(out.IsEqual(solid));
+    }
+}
+
+// A general body holding a drilled plate, loose faces and a loose edge: the plate's hole
+// is filled (its shell comes back as a shell), and everything else the body held comes
+// back together in one more body, with the faces' attributes.
+TEST(HoleRemoverTool, GeneralBodyKeepsWhatLiesOutsideItsShells)
+{
+    std::vector<TopoDS_Shape> loose;
+    for (const TopoDS_Face& face : Faces(MakeCube(200, 0, 0, 10))) {
+        loose.push_back(BRepBuilderAPI_Copy(face).Shape());
+    }
+    const TopoDS_Shape edge = BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, 50), gp_Pnt(1, 0, 50)).Edge();
+    std::vector<TopoDS_Shape> contents = loose;
+    contents.push_back(DrilledPlate());
+    contents.push_back(edge);
+    const TopoDS_Shape body = test::MakeCompound(contents);
+    const RunResult result = RunTool(body, {}, /*named*/ true);
+    ASSERT_EQ(result.Bodies.size(), 2u);
+    EXPECT_EQ(result.Bodies[0].ToOCC().ShapeType(), TopAbs_SHELL);
+    EXPECT_EQ(InnerWireCount(result.Bodies[0].ToOCC()), 0u);
+    const TopoDS_Shape& rest = result.Bodies[1].ToOCC();
+    EXPECT_EQ(FaceCount(rest), loose.size());
+    for (const TopoDS_Shape& face : loose) {
+        EXPECT_TRUE(HasFace(rest, face));
+        EXPECT_FALSE(result.Rep.Name(ModelData_Face(TopoDS::Face(face))).IsEmpty());
+    }
+    EXPECT_EQ(Count(rest, TopAbs_EDGE), 4 * loose.size() + 1);
 }

@@ -453,12 +453,12 @@ TEST(InternalFacesRemoverTool, RefusesUnusableInput)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     EXPECT_THROW(ModelSimplifier_InternalFacesRemoverTool().Perform(ModelData_Model(nullptr)), std::invalid_argument);
-    for (double angle : {0.0, -0.1, 4.0, nan, inf, 2 * M_PI}) {
+    for (double angle : {0.0, -0.1, 4.0, nan, inf, -inf, 2 * M_PI}) {
         ModelSimplifier_InternalFacesRemoverTool tool;
         tool.SetAngularTolerance(angle);
         EXPECT_THROW(tool.Perform(model), std::invalid_argument) << "angle " << angle;
     }
-    for (double spacing : {0.0, -1.0, nan, inf}) {
+    for (double spacing : {0.0, -1.0, nan, inf, -inf}) {
         ModelSimplifier_InternalFacesRemoverTool tool;
         tool.SetLinearTolerance(spacing);
         EXPECT_THROW(tool.Perform(model), std::invalid_argument) << "spacing " << spacing;
@@ -552,4 +552,31 @@ TEST(InternalFacesRemoverTool, UnboundedShapes)
     EXPECT_TRUE(bodies[2].ToOCC().IsEqual(plane));
     EXPECT_TRUE(bodies[3].ToOCC().IsEqual(halfSpace));
     ModelSnapshot::Take(input).ExpectSame(before);
+}
+
+// A box buried in a plate, with spacings and angles far finer than any use needs: the
+// work stays bounded (no run away in memory or time), no grazing ray leaks out of the
+// plate, and the result is the one of the default parameters.
+TEST(InternalFacesRemoverTool, FineTolerancesStayBoundedAndTight)
+{
+    const TopoDS_Shape plate = MakeBox(0, 0, 0, 100, 100, 10);
+    const TopoDS_Shape box = MakeBox(40, 40, 4, 10, 10, 2);
+    const ModelData_Model input = ModelOf(MakePart("plate", plate, box));
+    struct Setting
+    {
+        double Angle;
+        double Spacing;
+        bool Relative;
+    };
+    for (const Setting& setting : {Setting{0.28, 0.01, true}, Setting{0.001, 0.01, true}, Setting{0.01, 0.01, true},
+                                   Setting{0.28, 1e-5, true}, Setting{0.28, 1e-9, false}}) {
+        SCOPED_TRACE("angle " + std::to_string(setting.Angle) + ", spacing " + std::to_string(setting.Spacing));
+        ModelSimplifier_InternalFacesRemoverTool tool;
+        tool.SetAngularTolerance(setting.Angle);
+        tool.SetLinearTolerance(setting.Spacing);
+        tool.SetIsLinearToleranceRelative(setting.Relative);
+        const std::vector<ModelData_Body> bodies = Bodies(Occurrences(tool.Perform(input))[0].Part);
+        ASSERT_EQ(bodies.size(), 1u) << "the buried box should go whole";
+        EXPECT_TRUE(bodies[0].ToOCC().IsEqual(plate));
+    }
 }

@@ -161,7 +161,11 @@ void Run(FuzzedDataProvider& data)
         static_cast<ModelSimplifier_MeshSimplifierParameters::DegreeOfSimplificationType>(
             data.ConsumeIntegralInRange<int>(-1, 3)));
     if (data.ConsumeBool()) {
-        parameters.SetMaxDeviation(data.ConsumeBool() ? Coordinate(data) : fuzz::InRange(data, 0.0, 10.0));
+        try {
+            parameters.SetMaxDeviation(data.ConsumeBool() ? Coordinate(data) : fuzz::InRange(data, 0.0, 10.0));
+        } catch (const std::invalid_argument&) {
+            // A deviation that means nothing is refused and leaves the parameters as they were.
+        }
     }
     parameters.SetForceSimplification(data.ConsumeBool());
     ModelData_PolyRepresentation rep;

@@ -264,12 +264,12 @@ TEST(DecimationFaults, PlacementsThatOverflowStayOutOfTheSettings)
 
 TEST(DecimationFaults, DeviationsBelowTheFirstThresholdStopAfterTheFirstPass)
 {
-    // The passes stop after the first one whose threshold exceeds the deviation: zero,
-    // negative, NaN and tiny deviations all give the first pass's output.
+    // The passes stop after the first one whose threshold exceeds the deviation: zero and
+    // tiny deviations give the first pass's output (negative and NaN ones are refused).
     const ModelData_IndexedTriangleSet sphere = test::LatLongSphere(100, 50, 1.0, false);
     const ModelData_IndexedTriangleSet first = DecimateSet(sphere, Deviation(0.0));
     EXPECT_LT(first.NumberOfFaces(), sphere.NumberOfFaces());
-    for (double deviation : {-1.0, 1e-12, std::nan("")}) {
+    for (double deviation : {1e-300, 1e-12}) {
         const ModelData_IndexedTriangleSet result = DecimateSet(sphere, Deviation(deviation));
         EXPECT_EQ(result.Coordinates(), first.Coordinates()) << deviation;
         EXPECT_EQ(result.CoordinateIndices(), first.CoordinateIndices()) << deviation;

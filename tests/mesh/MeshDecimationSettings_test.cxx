@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 
 using namespace vorna;
 using internal::MakeDecimationSettings;
@@ -62,8 +63,14 @@ TEST(MeshDecimationSettings, MaxDeviationReplacesTheDegreeOnceSet)
     EXPECT_NEAR(settings.Aggressiveness, 5.0, 1e-12);
     EXPECT_TRUE(settings.Force);
 
-    parameters.SetMaxDeviation(-1.0); // not validated
-    EXPECT_DOUBLE_EQ(MakeDecimationSettings(THE_BOX, parameters).ErrorCap, -1.0);
+    // Deviations that mean nothing are refused and leave the one in force; zero is a size.
+    for (double deviation : {-1.0, -0.0 - 1e-300, std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        EXPECT_THROW(parameters.SetMaxDeviation(deviation), std::invalid_argument) << deviation;
+        EXPECT_DOUBLE_EQ(parameters.MaxDeviation(), 0.75);
+        EXPECT_DOUBLE_EQ(MakeDecimationSettings(THE_BOX, parameters).ErrorCap, 0.75);
+    }
+    parameters.SetMaxDeviation(0.0);
+    EXPECT_DOUBLE_EQ(MakeDecimationSettings(THE_BOX, parameters).ErrorCap, 0.0);
 }
 
 TEST(MeshDecimationSettings, BoxesWithoutSize)

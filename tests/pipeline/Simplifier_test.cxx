@@ -17,12 +17,18 @@
 #include <ModelSimplifier/ModelSimplifier_SmallBodiesRemoverTool.hxx>
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRep_Builder.hxx>
 #include <GProp_GProps.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopoDS_Compound.hxx>
 
 #include <gtest/gtest.h>
 
@@ -249,12 +255,13 @@ TEST(SimplifierBuilder, LevelAndFeatureSizeTables)
 
     const PresetCase cases[] = {
         // level 1 (the default) and the three feature sizes
-        {1, 1, false, false, ssSew, ssBool, 0.02, 0.01, 0.05, 0.5, 0.01, 0.02, medium},
-        {1, 2, false, false, ssSew, ssBool, 0.05, 0.05, 0.1, 1.0, 0.1, 0.05, high},
-        {1, 0, false, false, ssSew, ssBool, hrE, hrV, hrD, sbT, sbQ, ifL, medium},
-        // level 2: both checks, sewing and Booleans off
-        {2, 1, false, false, false, false, 0.02, 0.01, 0.05, 0.5, 0.01, 0.02, medium},
-        {2, 2, false, false, false, false, 0.05, 0.05, 0.1, 1.0, 0.1, 0.05, high},
+        // (hole removal keeps its interference check at every level)
+        {1, 1, hrCheck, false, ssSew, ssBool, 0.02, 0.01, 0.05, 0.5, 0.01, 0.02, medium},
+        {1, 2, hrCheck, false, ssSew, ssBool, 0.05, 0.05, 0.1, 1.0, 0.1, 0.05, high},
+        {1, 0, hrCheck, false, ssSew, ssBool, hrE, hrV, hrD, sbT, sbQ, ifL, medium},
+        // level 2: the splitter's check, sewing and Booleans off
+        {2, 1, hrCheck, false, false, false, 0.02, 0.01, 0.05, 0.5, 0.01, 0.02, medium},
+        {2, 2, hrCheck, false, false, false, 0.05, 0.05, 0.1, 1.0, 0.1, 0.05, high},
         // level 0: every tool at its defaults
         {0, 0, hrCheck, ssCheck, ssSew, ssBool, hrE, hrV, hrD, sbT, sbQ, ifL, medium},
         {0, 2, hrCheck, ssCheck, ssSew, ssBool, 0.05, 0.05, 0.1, 1.0, 0.1, 0.05, high},
@@ -405,17 +412,14 @@ TEST(SimplifierBuilder, MeshOnlyModelComesOutDecimated)
     EXPECT_EQ(sphere.NumberOfFaces(), before) << "the input mesh is unchanged";
 }
 
-// With the default level hole removal runs without its interference check: the window of
-// a plate (too large to fill) must still come back as a closed solid of the same volume.
-TEST(SimplifierBuilder, WindowPlateStaysClosedWithoutTheInterferenceCheck)
+// At the default level the window of a plate (too large to fill) comes back as a closed
+// solid of the same volume.
+TEST(SimplifierBuilder, WindowPlateStaysClosedAtTheDefaultLevel)
 {
     const TopoDS_Shape plate =
         FirstSolid(BRepAlgoAPI_Cut(test::MakeBox(0, 0, 0, 100, 100, 2), test::MakeBox(20, 20, -1, 60, 60, 4)).Shape());
     const double volume = Volume(plate);
     const ModelSimplifier_Simplifier pipeline = Builder().CreatePipeline();
-    const ToolList& tools = internal::ModelSimplifierImpl_Simplifier::ToolsOf(pipeline);
-    ASSERT_FALSE(At<ModelSimplifier_HoleRemoverTool>(tools, 3)->PerformInterferenceCheck());
-
     const ModelData_Model result = pipeline.Perform(ModelOf(test::MakePart("window", plate)));
     const std::vector<test::PartOccurrence> occurrences = test::PartOccurrences(result);
     ASSERT_EQ(occurrences.size(), 1u);
@@ -425,6 +429,79 @@ TEST(SimplifierBuilder, WindowPlateStaysClosedWithoutTheInterferenceCheck)
     EXPECT_EQ(test::CountSubshapes(body, TopAbs_SOLID), 1u);
     EXPECT_EQ(test::CountSubshapes(body, TopAbs_SHELL), 1u);
     EXPECT_NEAR(Volume(body), volume, 1e-6 * volume);
+}
+
+// A plate whose small hole is crossed by a bar of the same solid: at every level the
+// preset pipeline's hole removal leaves that hole open, rather than closing it with a cap
+// that cuts through the bar (the solid's volume and faces stay). The other tools are
+// left out: internal-faces removal judges the bar-crossed hole's faces by its sampling.
+TEST(SimplifierBuilder, HoleCrossedByABarOfTheSameSolidStaysOpenAtEveryLevel)
+{
+    TopoDS_Shape plate = BRepAlgoAPI_Cut(test::MakeBox(-200, -200, 0, 400, 400, 2),
+                                         BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -1), gp::DZ()), 3, 4).Shape())
+                             .Shape();
+    TopoDS_Shape arch =
+        BRepAlgoAPI_Fuse(test::MakeBox(-0.5, -0.5, -5, 1, 1, 15), test::MakeBox(-0.5, -0.5, 9, 21, 1, 1)).Shape();
+    arch = BRepAlgoAPI_Fuse(arch, test::MakeBox(19.5, -0.5, 1, 1, 1, 9)).Shape();
+    const TopoDS_Shape body = FirstSolid(BRepAlgoAPI_Fuse(plate, arch).Shape());
+    const double volume = Volume(body);
+    const std::size_t faces = test::CountSubshapes(body, TopAbs_FACE);
+    SplitterSetting setting(false);
+    for (int level : {0, 1, 2}) {
+        for (int size : {0, 1, 2}) {
+            SCOPED_TRACE("level " + std::to_string(level) + ", feature size " + std::to_string(size));
+            Builder builder;
+            builder.SetLevel(static_cast<Builder::SimplificationLevel>(level));
+            builder.SetFeatureSize(static_cast<Builder::SimplifiedFeatureSize>(size));
+            const ModelSimplifier_Simplifier pipeline = builder.CreatePipeline();
+            const auto holes =
+                At<ModelSimplifier_HoleRemoverTool>(internal::ModelSimplifierImpl_Simplifier::ToolsOf(pipeline), 3);
+            ASSERT_TRUE(holes);
+            const ModelData_Model result = holes->Perform(ModelOf(test::MakePart("arch", body)));
+            const std::vector<test::PartOccurrence> occurrences = test::PartOccurrences(result);
+            ASSERT_EQ(occurrences.size(), 1u);
+            ASSERT_EQ(occurrences.front().Part.BRepRepresentation().Get().Size(), 1u);
+            const TopoDS_Shape out = occurrences.front().Part.BRepRepresentation().Get().Element(0).ToOCC();
+            EXPECT_EQ(test::CountSubshapes(out, TopAbs_FACE), faces) << "the hole should stay";
+            EXPECT_NEAR(Volume(out), volume, 1e-6 * volume);
+        }
+    }
+}
+
+// Bodies the clean-up tools have nothing to do with pass the preset pipeline whole, each
+// as one body with all it holds: loose edges typed as a general body (a wireframe with a
+// vertex), and the unsewn faces of a box beside a solid plate.
+TEST(SimplifierBuilder, BodiesWithoutClosedShellsPassThePresetPipelineWhole)
+{
+    BRep_Builder builder;
+    TopoDS_Compound wires;
+    builder.MakeCompound(wires);
+    for (int i = 0; i < 20; ++i) {
+        builder.Add(wires, BRepBuilderAPI_MakeEdge(gp_Pnt(0, i, 0), gp_Pnt(50, i, 0)).Edge());
+    }
+    builder.Add(wires, BRepBuilderAPI_MakeVertex(gp_Pnt(5, 5, 5)).Vertex());
+    TopoDS_Compound unsewn;
+    builder.MakeCompound(unsewn);
+    for (TopExp_Explorer faces(test::MakeCube(0, 0, 10, 20), TopAbs_FACE); faces.More(); faces.Next()) {
+        builder.Add(unsewn, BRepBuilderAPI_Copy(faces.Current()).Shape());
+    }
+    SplitterSetting setting(false);
+    const ModelData_Model input = ModelOf(test::MakePart("p", DrilledPlate(), wires, unsewn));
+    const ModelData_Model result = Builder().CreatePipeline().Perform(input);
+    const std::vector<test::PartOccurrence> occurrences = test::PartOccurrences(result);
+    ASSERT_EQ(occurrences.size(), 1u);
+    std::size_t edges = 0;
+    std::size_t looseFaces = 0;
+    for (const ModelData_Body& body : occurrences.front().Part.BRepRepresentation().Get()) {
+        if (body.ToOCC().IsEqual(wires)) {
+            ++edges;
+        }
+        if (body.ToOCC().IsEqual(unsewn)) {
+            ++looseFaces;
+        }
+    }
+    EXPECT_EQ(edges, 1u) << "the edges as one body, unchanged";
+    EXPECT_EQ(looseFaces, 1u) << "the loose faces as one body, unchanged";
 }
 
 } // namespace

@@ -60,7 +60,7 @@ TEST(ModelProjectorProjector, NewProjectorGivesTheEmptyResultAndAnEmptyDrawing)
     EXPECT_EQ(drawing.Sheets()[0].Views()[0].NumberOfCurveSets(), 0u);
     EXPECT_TRUE(drawing.Sheets()[0].CurveSetNames().empty());
 
-    EXPECT_THROW(projector.LoadModel(ModelData_Model(nullptr)), std::logic_error);
+    EXPECT_THROW(projector.LoadModel(ModelData_Model(nullptr)), std::invalid_argument);
 }
 
 TEST(ModelProjectorProjector, LoadsAGeneratorWithTheSharedParametersAndForwardsProjections)

@@ -1,8 +1,10 @@
 // The recognizer tool on primitives, fillets, holes, mirrored and B-spline geometry, and
 // the shapes it passes through.
 #include "RecognizerTestSupport.hxx"
+#include "VornaTestFixtures.hxx"
 
 #include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
@@ -12,6 +14,7 @@
 #include <BRep_Builder.hxx>
 #include <Bnd_Box.hxx>
 #include <TopoDS_Compound.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <gp_Pln.hxx>
 
 #include <gtest/gtest.h>
@@ -66,8 +69,8 @@ TEST(ApproximateParametricRecognizer, TableOfPrimitivesFilletsAndHoles)
     for (const ToolCase& c : cases) {
         SCOPED_TRACE(c.Name);
         const Recognised result = Recognise(c.Make());
-        ASSERT_FALSE(result.Remaining.IsNull());
-        EXPECT_EQ(result.Remaining.ShapeType(), TopAbs_COMPOUND);
+        // The compound of remaining faces is there exactly when some face remains.
+        EXPECT_EQ(result.Remaining.IsNull(), c.RemainingFaces == 0);
         EXPECT_EQ(CountOf(result.Remaining, TopAbs_FACE), c.RemainingFaces);
         ASSERT_EQ(static_cast<int>(result.Solids.size()), c.Solids);
         EXPECT_NEAR(SolidsVolume(result), c.Volume, 1e-6 * c.Volume);
@@ -185,13 +188,43 @@ TEST(ApproximateParametricRecognizer, OpenShellsFreeFacesAndWireBodiesPassUnchan
 
     const std::vector<TopoDS_Shape> bodies = ResultBodies(
         ModelSimplifier_ApproximateParametricRecognizerTool().Perform(SinglePartModel({open, wire, vertex, mixed})));
-    ASSERT_EQ(bodies.size(), 6u); // open shell, wire, vertex; the box's compound and prism; the free face
+    // Open shell, wire, vertex; the box's prism (no face remains: no empty compound) and
+    // the free face, which the mixed body also held, in one body of what was not fitted.
+    ASSERT_EQ(bodies.size(), 5u);
     EXPECT_TRUE(bodies[0].IsSame(open));
     EXPECT_TRUE(bodies[1].IsSame(wire));
     EXPECT_TRUE(bodies[2].IsSame(vertex));
-    EXPECT_EQ(bodies[3].ShapeType(), TopAbs_COMPOUND);
-    EXPECT_NEAR(Volume(bodies[4]), 1000.0, 1e-9);
-    EXPECT_TRUE(bodies[5].IsSame(freeFace));
+    EXPECT_NEAR(Volume(bodies[3]), 1000.0, 1e-9);
+    ASSERT_EQ(bodies[4].ShapeType(), TopAbs_COMPOUND);
+    EXPECT_EQ(CountOf(bodies[4], TopAbs_FACE), 1);
+    EXPECT_TRUE(TopoDS_Iterator(bodies[4]).Value().IsSame(freeFace));
+}
+
+// Bodies with nothing to fit come back as they are, one body each, whatever they hold:
+// loose edges in a general body, unsewn faces (with an edge), a shell and a free face.
+TEST(ApproximateParametricRecognizer, BodiesWithNothingToFitComeBackWhole)
+{
+    BRep_Builder builder;
+    const auto compound = [](const std::vector<TopoDS_Shape>& shapes) { return test::MakeCompound(shapes); };
+    std::vector<TopoDS_Shape> unsewn;
+    for (TopExp_Explorer faces(BRepPrimAPI_MakeBox(10, 10, 10).Shape(), TopAbs_FACE); faces.More(); faces.Next()) {
+        unsewn.push_back(BRepBuilderAPI_Copy(faces.Current()).Shape());
+    }
+    const TopoDS_Shape edgeA = BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0)).Edge();
+    const TopoDS_Shape edgeB = BRepBuilderAPI_MakeEdge(gp_Pnt(0, 1, 0), gp_Pnt(1, 1, 0)).Edge();
+    const TopoDS_Shape vertex = BRepBuilderAPI_MakeVertex(gp_Pnt(1, 2, 3)).Vertex();
+    TopoDS_Shell open;
+    builder.MakeShell(open);
+    builder.Add(open, unsewn[0]);
+    builder.Add(open, unsewn[1]);
+    const std::vector<TopoDS_Shape> inputs = {compound({edgeA, edgeB, vertex}), compound(unsewn),
+                                              compound({unsewn[0], unsewn[1], edgeA}), compound({open, unsewn[3]})};
+    const std::vector<TopoDS_Shape> bodies =
+        ResultBodies(ModelSimplifier_ApproximateParametricRecognizerTool().Perform(SinglePartModel(inputs)));
+    ASSERT_EQ(bodies.size(), inputs.size());
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        EXPECT_TRUE(bodies[i].IsEqual(inputs[i])) << "body " << i;
+    }
 }
 
 TEST(ApproximateParametricRecognizer, PartsWithoutBRepAndBadInput)
@@ -206,7 +239,7 @@ TEST(ApproximateParametricRecognizer, PartsWithoutBRepAndBadInput)
     // The predicate has no effect and raises nothing.
     ModelSimplifier_ApproximateParametricRecognizerTool tool;
     tool.SetShapePredicate(nullptr);
-    EXPECT_EQ(ResultBodies(tool.Perform(SinglePartModel({BRepPrimAPI_MakeBox(1, 2, 3).Shape()}))).size(), 2u);
+    EXPECT_EQ(ResultBodies(tool.Perform(SinglePartModel({BRepPrimAPI_MakeBox(1, 2, 3).Shape()}))).size(), 1u);
 }
 
 TEST(ApproximateParametricRecognizer, TinyAndHugeScales)
@@ -233,8 +266,7 @@ TEST(ApproximateParametricRecognizer, UnboundedAndNonFiniteShapes)
     const std::vector<TopoDS_Shape> bodies =
         ResultBodies(ModelSimplifier_ApproximateParametricRecognizerTool().Perform(SinglePartModel({halfSpace})));
     ASSERT_EQ(bodies.size(), 1u);
-    EXPECT_EQ(bodies[0].ShapeType(), TopAbs_SHELL);
-    EXPECT_TRUE(bodies[0].IsSame(TopExp_Explorer(halfSpace, TopAbs_SHELL).Current()));
+    EXPECT_TRUE(bodies[0].IsEqual(halfSpace));
 
     // A box placed by a non-finite location: a clear exception, no hang.
     gp_Trsf shift;
@@ -242,4 +274,46 @@ TEST(ApproximateParametricRecognizer, UnboundedAndNonFiniteShapes)
     const TopoDS_Shape moved = BRepPrimAPI_MakeBox(10, 10, 10).Shape().Moved(TopLoc_Location(shift));
     EXPECT_THROW(ModelSimplifier_ApproximateParametricRecognizerTool().Perform(SinglePartModel({moved})),
                  std::invalid_argument);
+}
+
+// A block with a boss on top, as built, mirrored and scaled: no fitted solid reaches
+// outside the part's box (a voxel probe just below the grid must miss, not land in the
+// bottom cell), and the fitted volume is not more than the part's.
+TEST(ApproximateParametricRecognizer, FittedSolidsStayInsideThePart)
+{
+    const TopoDS_Shape part =
+        BRepAlgoAPI_Fuse(BRepPrimAPI_MakeBox(100, 60, 20).Shape(),
+                         BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(50, 30, 20), gp::DZ()), 10, 10).Shape())
+            .Shape();
+    gp_Trsf scaling;
+    scaling.SetScale(gp_Pnt(3, -2, 1), 7.5);
+    const struct
+    {
+        const char* Name;
+        TopoDS_Shape Shape;
+    } cases[] = {{"as built", part},
+                 {"mirrored", Mirrored(part)},
+                 {"scaled", BRepBuilderAPI_Transform(part, scaling, true).Shape()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Bnd_Box partBox;
+        BRepBndLib::Add(c.Shape, partBox, false);
+        const double size = std::sqrt(partBox.SquareExtent());
+        const Recognised result = Recognise(c.Shape);
+        ASSERT_FALSE(result.Solids.empty());
+        for (const TopoDS_Shape& solid : result.Solids) {
+            Bnd_Box box;
+            BRepBndLib::Add(solid, box, false);
+            double lo[3], hi[3], plo[3], phi[3];
+            box.Get(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
+            partBox.Get(plo[0], plo[1], plo[2], phi[0], phi[1], phi[2]);
+            for (int axis = 0; axis < 3; ++axis) {
+                EXPECT_GE(lo[axis], plo[axis] - 1e-6 * size) << "axis " << axis;
+                EXPECT_LE(hi[axis], phi[axis] + 1e-6 * size) << "axis " << axis;
+            }
+        }
+        // The block's prism leaves out the boss's footprint, which the boss's cylinder
+        // does not reach down into: less than the part, never more.
+        EXPECT_LE(SolidsVolume(result), Volume(c.Shape) * (1.0 + 1e-6));
+    }
 }

@@ -167,9 +167,9 @@ static class BindingsTests
 
     static void ExceptionTranslation()
     {
-        // std::logic_error of the projector, std::invalid_argument of the mesh simplifier,
-        // Standard_Failure of the kernel: each reaches C# as an exception with its message.
-        Throws<ApplicationException>(() => new ModelProjector_Projector().LoadModel(VornaFixtures.MakeNullModel()), null, "LoadModel(null model handle)");
+        // std::invalid_argument of the projector and of the mesh simplifier, Standard_Failure
+        // of the kernel: each reaches C# as an exception with its message.
+        Throws<ArgumentException>(() => new ModelProjector_Projector().LoadModel(VornaFixtures.MakeNullModel()), null, "LoadModel(null model handle)");
         Throws<ArgumentException>(() => new ModelSimplifier_MeshSimplifier().Perform(VornaFixtures.MakeNullModel()), null, "mesh Perform(null model handle)");
         Throws<ApplicationException>(() => VornaFixtures.ThrowKernelFailure(), "kernel failure from the fixture", "Standard_Failure");
         Throws<ApplicationException>(() => new NoPerformTool().Perform(VornaFixtures.MakeBoxModel()),

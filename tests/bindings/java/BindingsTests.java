@@ -141,7 +141,7 @@ public class BindingsTests {
     }
 
     static void exceptionTranslation() {
-        throwsExactly(RuntimeException.class, () -> new ModelProjector_Projector().LoadModel(VornaFixtures.MakeNullModel()), null, "LoadModel(null model handle)");
+        throwsExactly(IllegalArgumentException.class, () -> new ModelProjector_Projector().LoadModel(VornaFixtures.MakeNullModel()), null, "LoadModel(null model handle)");
         throwsExactly(IllegalArgumentException.class, () -> new ModelSimplifier_MeshSimplifier().Perform(VornaFixtures.MakeNullModel()), null, "mesh Perform(null model handle)");
         throwsExactly(RuntimeException.class, () -> VornaFixtures.ThrowKernelFailure(), "kernel failure from the fixture", "Standard_Failure");
         throwsExactly(RuntimeException.class, () -> new NoPerformTool().Perform(VornaFixtures.MakeBoxModel()),
