@@ -12,20 +12,19 @@
 #include "ModelSimplifierImpl_SubshapeAttributes.hxx"
 
 #include <ModelAlgo/ModelAlgo_BoundingBox.hxx>
+#include <ModelAlgo/ModelAlgo_BoundingBoxCache.hxx>
 
 #include <gp_Trsf.hxx>
 #include <gp_Vec.hxx>
 
 #include <memory>
 #include <stdexcept>
-#include <unordered_map>
 
 namespace vorna {
 
 namespace {
 
 using internal::ModelSimplifierImpl_SmallBodiesKeepSet;
-using internal::ModelSimplifierImpl_SmallBodiesKey;
 using internal::ModelSimplifierImpl_SmallBodiesRemoverTool;
 
 // Wireframe and acorn bodies have no volume: they never hide another body.
@@ -56,9 +55,10 @@ ModelData_Box Translated(const ModelData_Box& box, const ModelData_Vector& v)
 
 // Fills the body box table and the model box from every occurrence of every part.
 // OCCT's exact box of a body can take seconds, so it is computed once per body and
-// orientation: the local box once per body, and the box under a placement's rotation
-// once per (body, rotation and scale); occurrences that differ only by translation move
-// that box. A box that cannot be computed stays infinite.
+// orientation (Perform keeps the boxes in a cache): the box under a placement's rotation
+// and scale once per (body, rotation and scale), which occurrences that differ only by
+// translation move, and the local box only where it is used, without visual-quality
+// awareness. A box that cannot be computed stays infinite.
 class BodyBBoxTableComputer : public internal::ModelSimplifierImpl_CollectingVisitor
 {
 public:
@@ -81,7 +81,7 @@ protected:
         for (const ModelData_Body& body : brep.Get()) {
             ModelData_Box world = Translated(OrientedBox(body, linear), translation);
             myTool.ModelBox.Add(world);
-            ModelData_Box local = OrientedBox(body, ModelData_Transformation());
+            ModelData_Box local = aware ? ModelData_Box() : OrientedBox(body, ModelData_Transformation());
             // The predicate is asked about every body; a refused body gets an infinite
             // box, which keeps it out of the tests. So does a body of no volume when
             // aware, where it could not hide anything; size-only mode sizes it.
@@ -96,22 +96,15 @@ protected:
     }
 
 private:
-    // The box of the body under a translation-free transformation, computed once.
-    const ModelData_Box& OrientedBox(const ModelData_Body& body, const ModelData_Transformation& linear)
+    // The box of the body under a translation-free transformation.
+    static ModelData_Box OrientedBox(const ModelData_Body& body, const ModelData_Transformation& linear)
     {
-        const auto found = myOrientedBoxes.find({body, linear});
-        if (found != myOrientedBoxes.end()) {
-            return found->second;
-        }
         ModelData_Box box;
         ModelAlgo_BoundingBox::Compute(body, linear, box);
-        return myOrientedBoxes.emplace(ModelSimplifierImpl_SmallBodiesKey{body, linear}, box).first->second;
+        return box;
     }
 
     ModelSimplifierImpl_SmallBodiesRemoverTool& myTool;
-    std::unordered_map<ModelSimplifierImpl_SmallBodiesKey, ModelData_Box,
-                       internal::ModelSimplifierImpl_SmallBodiesKeyHash>
-        myOrientedBoxes;
     std::size_t myOrder = 0;
 };
 
@@ -201,8 +194,17 @@ ModelData_Model ModelSimplifier_SmallBodiesRemoverTool::Perform(const ModelData_
     tool.ModelBox.Clear();
     tool.WorkingModel = model;
 
-    BodyBBoxTableComputer computer(tool);
-    tool.WorkingModel.Accept(computer);
+    {
+        // Each exact box once per Perform, or once per run of a pipeline that keeps a cache.
+        std::unique_ptr<ModelAlgo_BoundingBoxCache> ownBoxes;
+        std::unique_ptr<ModelAlgo_BoundingBoxCache::Scope> scope;
+        if (!ModelAlgo_BoundingBoxCache::Current()) {
+            ownBoxes = std::make_unique<ModelAlgo_BoundingBoxCache>();
+            scope = std::make_unique<ModelAlgo_BoundingBoxCache::Scope>(*ownBoxes);
+        }
+        BodyBBoxTableComputer computer(tool);
+        tool.WorkingModel.Accept(computer);
+    }
 
     // Refused bodies and bodies without a box always stay and take no part in the tests.
     ModelSimplifierImpl_SmallBodiesKeepSet keep;

@@ -18,11 +18,18 @@ class ModelData_Model;
 // OCCT's infinite size (Precision::Infinite(): half-spaces, infinite plane faces, edges
 // on infinite lines) or that is placed, itself or in any sub-shape, by a location with a
 // not-a-number or infinite entry; and a vertex with such a coordinate.
+//
+// Inside a ModelAlgo_BoundingBoxCache scope on the calling thread, the shape forms (and the
+// representation and model forms, which measure shape by shape) take each shape's box from
+// the cache: the same box, computed once per (shape, placement).
 class ModelAlgo_BoundingBox
 {
 public:
     static void Compute(const ModelData_Shape& shape, ModelData_Box& box);
     static void Compute(const ModelData_Shape& shape, const ModelData_Transformation& trsf, ModelData_Box& box);
+    // The shape under a placement, measured now whatever cache is in scope.
+    static void ComputeWithoutCache(const ModelData_Shape& shape, const ModelData_Transformation& trsf,
+                                    ModelData_Box& box);
     // The bodies of a B-rep representation.
     static void Compute(const ModelData_BRepRepresentation& rep, const ModelData_Transformation& trsf,
                         ModelData_Box& box);

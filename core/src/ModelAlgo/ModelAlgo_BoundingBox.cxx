@@ -1,4 +1,5 @@
 #include <ModelAlgo/ModelAlgo_BoundingBox.hxx>
+#include <ModelAlgo/ModelAlgo_BoundingBoxCache.hxx>
 #include <ModelData/ModelData_Model.hxx>
 
 #include <BRepBndLib.hxx>
@@ -123,11 +124,22 @@ private:
 
 void ModelAlgo_BoundingBox::Compute(const ModelData_Shape& shape, ModelData_Box& box)
 {
-    AddShapeBox(shape.ToOCC(), box);
+    Compute(shape, ModelData_Transformation(), box);
 }
 
 void ModelAlgo_BoundingBox::Compute(const ModelData_Shape& shape, const ModelData_Transformation& trsf,
                                     ModelData_Box& box)
+{
+    ModelAlgo_BoundingBoxCache* cache = ModelAlgo_BoundingBoxCache::Current();
+    if (cache) {
+        cache->Compute(shape, trsf, box);
+    } else {
+        ComputeWithoutCache(shape, trsf, box);
+    }
+}
+
+void ModelAlgo_BoundingBox::ComputeWithoutCache(const ModelData_Shape& shape, const ModelData_Transformation& trsf,
+                                                ModelData_Box& box)
 {
     if (shape.IsNull()) {
         return;
