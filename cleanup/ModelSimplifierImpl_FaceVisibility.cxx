@@ -74,8 +74,8 @@ void ComputeFaceVisibility(ModelSimplifierImpl_InternalFacesRemoverTool& tool, d
     const std::size_t n = tool.Records.size();
     const double scale = tool.ModelScale;
     const double minArea = THE_RELATIVE_AREA * scale * scale;
-    const double angle = tool.AngularTolerance;
-    SpiralDirectionCount(angle); // refuses an unusable angle before any work
+    // Made once for every record; refuses an unusable angle before any work.
+    const ModelSimplifierImpl_SpiralDirections directions(tool.AngularTolerance);
 
     // Rays for every record; each record only reads the shared hierarchy.
     std::vector<char> visible(n, 0);
@@ -87,12 +87,12 @@ void ComputeFaceVisibility(ModelSimplifierImpl_InternalFacesRemoverTool& tool, d
         // The rays of the first sample point come first: they are among the face's rays
         // whatever the other points, and most visible faces are found by them without
         // thinning the whole face. A face with no sample point has no first one either.
-        const std::vector<ModelSimplifierImpl_Ray> first = MakeFaceSampleRays(record, angle, spacing, minArea, 1);
+        const std::vector<ModelSimplifierImpl_Ray> first = MakeFaceSampleRays(record, directions, spacing, minArea, 1);
         if (first.empty() || IsAnyRayEscaping(bvh, first, record.FaceOccurrence, scale, count)) {
             visible[i] = 1;
             return;
         }
-        const std::vector<ModelSimplifierImpl_Ray> rays = MakeFaceSampleRays(record, angle, spacing, minArea);
+        const std::vector<ModelSimplifierImpl_Ray> rays = MakeFaceSampleRays(record, directions, spacing, minArea);
         visible[i] = IsAnyRayEscaping(bvh, rays, record.FaceOccurrence, scale, count);
     });
     if (stats) {

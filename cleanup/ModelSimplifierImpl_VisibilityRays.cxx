@@ -136,6 +136,12 @@ std::vector<gp_Ax1> MakeSpiralDirections(const gp_Ax2& frame, std::size_t count,
     return directions;
 }
 
+ModelSimplifierImpl_SpiralDirections::ModelSimplifierImpl_SpiralDirections(double angle)
+    : Count(SpiralDirectionCount(angle)), Sphere(MakeSpiralDirections(gp::XOY(), Count, true)),
+      Hemisphere(MakeSpiralDirections(gp::XOY(), Count / 2, false))
+{
+}
+
 std::vector<ModelSimplifierImpl_FaceSample> SampleFacePoints(const Handle(Poly_Triangulation)& triangulation,
                                                              const TopLoc_Location& location, bool reversed,
                                                              double spacing, double minArea, std::size_t maxSamples)
@@ -248,6 +254,13 @@ std::vector<ModelSimplifierImpl_FaceSample> SampleFacePoints(const Handle(Poly_T
 std::vector<ModelSimplifierImpl_Ray> MakeFaceSampleRays(const ModelSimplifierImpl_FaceRecord& record, double angle,
                                                         double spacing, double minArea, std::size_t maxSamples)
 {
+    return MakeFaceSampleRays(record, ModelSimplifierImpl_SpiralDirections(angle), spacing, minArea, maxSamples);
+}
+
+std::vector<ModelSimplifierImpl_Ray> MakeFaceSampleRays(const ModelSimplifierImpl_FaceRecord& record,
+                                                        const ModelSimplifierImpl_SpiralDirections& directions,
+                                                        double spacing, double minArea, std::size_t maxSamples)
+{
     std::vector<ModelSimplifierImpl_Ray> rays;
     const TopoDS_Face& face = record.LocatedFace;
     // The outward side: turned for a reversed face, and again for a mirrored placement,
@@ -258,9 +271,9 @@ std::vector<ModelSimplifierImpl_Ray> MakeFaceSampleRays(const ModelSimplifierImp
     if (samples.empty()) {
         return rays;
     }
-    const std::size_t count = SpiralDirectionCount(angle);
-    const std::vector<gp_Ax1> sphere = MakeSpiralDirections(gp::XOY(), count, true);
-    const std::vector<gp_Ax1> hemisphere = MakeSpiralDirections(gp::XOY(), count / 2, false);
+    const std::size_t count = directions.Count;
+    const std::vector<gp_Ax1>& sphere = directions.Sphere;
+    const std::vector<gp_Ax1>& hemisphere = directions.Hemisphere;
 
     struct Frame
     {

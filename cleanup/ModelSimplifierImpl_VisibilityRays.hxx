@@ -46,6 +46,19 @@ std::size_t SpiralDirectionCount(double angle);
 // the side of `frame`'s main direction, along a spiral that starts on the main direction.
 std::vector<gp_Ax1> MakeSpiralDirections(const gp_Ax2& frame, std::size_t count, bool fullSphere);
 
+// The directions of one angular spacing around the main direction of gp::XOY(): the
+// full sphere of SpiralDirectionCount(angle) directions and the hemisphere of half as
+// many. They depend on the spacing only, so they are made once and placed at every
+// sample point. Throws std::invalid_argument as SpiralDirectionCount does.
+struct ModelSimplifierImpl_SpiralDirections
+{
+    explicit ModelSimplifierImpl_SpiralDirections(double angle);
+
+    std::size_t Count;
+    std::vector<gp_Ax1> Sphere;
+    std::vector<gp_Ax1> Hemisphere;
+};
+
 // Points spread over the triangles of a face (placed by `location`) so that any two of
 // them are more than `spacing` apart along the surface. None when the triangles' area
 // is below `minArea`; triangles smaller than `minArea` get no candidate. A spacing that
@@ -61,6 +74,11 @@ std::vector<ModelSimplifierImpl_FaceSample> SampleFacePoints(const Handle(Poly_T
 // Direction by direction, each for all samples in turn. With `maxSamples`, the rays of
 // the first that many sample points only.
 std::vector<ModelSimplifierImpl_Ray> MakeFaceSampleRays(const ModelSimplifierImpl_FaceRecord& record, double angle,
+                                                        double spacing, double minArea,
+                                                        std::size_t maxSamples = std::size_t(-1));
+// The same with the directions made beforehand.
+std::vector<ModelSimplifierImpl_Ray> MakeFaceSampleRays(const ModelSimplifierImpl_FaceRecord& record,
+                                                        const ModelSimplifierImpl_SpiralDirections& directions,
                                                         double spacing, double minArea,
                                                         std::size_t maxSamples = std::size_t(-1));
 
