@@ -17,6 +17,7 @@
 #include <gp_Trsf.hxx>
 #include <gp_Vec.hxx>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -218,13 +219,15 @@ ModelData_Model ModelSimplifier_SmallBodiesRemoverTool::Perform(const ModelData_
     }
 
     const bool aware = tool.RemovalIsVisualQualityAware;
-    if (aware) {
+    const double sizeLimit = tool.Threshold * tool.ModelBox.Diagonal();
+    const auto isLarge = [sizeLimit](const auto& item) { return item.second.Box.Diagonal() > sizeLimit; };
+    // With no small body the occupancy test would keep every body: its sampling is skipped.
+    if (aware && !std::all_of(tool.BodyBoxTable.begin(), tool.BodyBoxTable.end(), isLarge)) {
         internal::KeepUncoveredBodies(tool.BodyBoxTable, tool.ModelBox, tool.Threshold, tool.VisualQualityThreshold,
                                       keep);
     } else {
-        const double sizeLimit = tool.Threshold * tool.ModelBox.Diagonal();
         for (const auto& item : tool.BodyBoxTable) {
-            if (item.second.Box.Diagonal() > sizeLimit) {
+            if (isLarge(item)) {
                 keep.insert(item.first);
             }
         }

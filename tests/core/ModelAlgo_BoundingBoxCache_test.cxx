@@ -6,16 +6,24 @@
 
 #include "VornaTestFixtures.hxx"
 
+#include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepPrimAPI_MakeHalfSpace.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS_Iterator.hxx>
+#include <TopoDS_Shell.hxx>
 #include <gp_Ax1.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Pln.hxx>
 #include <gp_Trsf.hxx>
+#include <gp_Vec.hxx>
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -164,4 +172,63 @@ TEST(ModelAlgoBoundingBoxCache, RetainDropsTheBoxesOfBodiesNoLongerInTheModel)
     // The same body in the opposite orientation is another shape.
     cache.Retain(TwoOccurrencesOfOnePart(test::MakePart("turned", kept.Reversed())));
     EXPECT_EQ(cache.Size(), 0u);
+}
+
+// A body rebuilt from some faces of a measured body (as internal-faces removal and hole
+// filling do) gets, from the faces' boxes, the box it gets measured as a whole.
+TEST(ModelAlgoBoundingBoxCache, BodyRebuiltFromMeasuredFacesGetsItsOwnBox)
+{
+    const TopoDS_Shape sphere = BRepPrimAPI_MakeSphere(gp_Pnt(1, 0, 0), 2.0).Shape();
+    const TopoDS_Shape body = BRepAlgoAPI_Fuse(test::MakeBox(0, 0, 0, 4, 1, 1), sphere).Shape();
+    ModelAlgo_BoundingBoxCache cache;
+    for (const ModelData_Transformation& trsf : {ModelData_Transformation(), Rotation(), Scaling()}) {
+        ModelData_Box whole;
+        cache.Compute(ModelData_Shape(body), trsf, whole);
+
+        // A shell of every face but the first.
+        TopoDS_Shell shell;
+        BRep_Builder builder;
+        builder.MakeShell(shell);
+        TopExp_Explorer faces(body, TopAbs_FACE);
+        for (faces.Next(); faces.More(); faces.Next()) {
+            builder.Add(shell, faces.Current());
+        }
+        ModelData_Box expected;
+        ModelData_Box cached;
+        ModelAlgo_BoundingBox::ComputeWithoutCache(ModelData_Shape(shell), trsf, expected);
+        cache.Compute(ModelData_Shape(shell), trsf, cached);
+        EXPECT_EQ(cached, expected);
+    }
+}
+
+// On real models the box assembled from face boxes is the box of the whole body, to the
+// last bit, under every kind of placement.
+TEST(ModelAlgoBoundingBoxCacheCorpus, FaceByFaceBoxesEqualWholeBodyBoxes)
+{
+    const std::string dir = test::ModelsDir();
+    if (dir.empty()) {
+        GTEST_SKIP() << "the sample models folder ../shared/models is absent";
+    }
+    gp_Trsf moved;
+    moved.SetTranslation(gp_Vec(1e3, -20, 0.5));
+    const std::vector<ModelData_Transformation> placements = {ModelData_Transformation(), Rotation(), Scaling(),
+                                                              Mirror(), ModelData_Transformation(moved)};
+    for (const char* name : {"Ball.brep", "CrankArm.brep", "MODERN_Chair_1.brep", "MODERN_Sink_1.brep", "Pump_Nut.brep",
+                             "Pump_TopCover.brep", "bottle.brep", "hammer.brep", "shell1.brep"}) {
+        SCOPED_TRACE(name);
+        TopoDS_Shape shape;
+        BRep_Builder builder;
+        ASSERT_TRUE(BRepTools::Read(shape, (dir + "/" + name).c_str(), builder));
+        ModelAlgo_BoundingBoxCache cache;
+        for (const ModelData_Transformation& trsf : placements) {
+            for (TopoDS_Iterator it(shape); it.More(); it.Next()) {
+                const ModelData_Shape body(it.Value());
+                ModelData_Box expected;
+                ModelData_Box cached;
+                ModelAlgo_BoundingBox::ComputeWithoutCache(body, trsf, expected);
+                cache.Compute(body, trsf, cached);
+                EXPECT_EQ(cached, expected);
+            }
+        }
+    }
 }

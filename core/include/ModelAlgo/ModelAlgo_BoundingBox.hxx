@@ -7,6 +7,9 @@
 #include <ModelData/ModelData_PolyRepresentation.hxx>
 #include <ModelData/ModelData_Transformation.hxx>
 
+#include <Bnd_Box.hxx>
+#include <TopoDS_Face.hxx>
+
 namespace vorna {
 
 class ModelData_Model;
@@ -27,9 +30,21 @@ class ModelAlgo_BoundingBox
 public:
     static void Compute(const ModelData_Shape& shape, ModelData_Box& box);
     static void Compute(const ModelData_Shape& shape, const ModelData_Transformation& trsf, ModelData_Box& box);
-    // The shape under a placement, measured now whatever cache is in scope.
+    // A source of face boxes: OCCT's optimal box of a placed face, exact geometry, no
+    // tolerance enlargement (ModelAlgo_BoundingBoxCache remembers them).
+    class FaceBoxes
+    {
+    public:
+        virtual ~FaceBoxes() = default;
+        virtual const Bnd_Box& FaceBox(const TopoDS_Face& face) = 0;
+    };
+
+    // The shape under a placement, measured now whatever cache is in scope. With
+    // `faces`, a shape made of faces only (no edge outside a face, no vertex outside an
+    // edge) is measured as the union of its faces' boxes, which is how OCCT measures it:
+    // the same box, from face boxes that a body rebuilt from the same faces shares.
     static void ComputeWithoutCache(const ModelData_Shape& shape, const ModelData_Transformation& trsf,
-                                    ModelData_Box& box);
+                                    ModelData_Box& box, FaceBoxes* faces = nullptr);
     // The bodies of a B-rep representation.
     static void Compute(const ModelData_BRepRepresentation& rep, const ModelData_Transformation& trsf,
                         ModelData_Box& box);

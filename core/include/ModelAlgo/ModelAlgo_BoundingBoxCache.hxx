@@ -22,7 +22,8 @@ class ModelData_Model;
 // While a `Scope` lives, ModelAlgo_BoundingBox::Compute for a shape (alone or under a
 // placement) on the thread that opened the scope answers from the cache, computing a box
 // on its first request. Other threads are not affected, so a cache is never shared
-// between threads. The answers are exactly what Compute gives without a cache.
+// between threads. The answers are exactly what Compute gives without a cache. Face boxes
+// are kept too, so that a body rebuilt from faces already measured costs only its new faces.
 class ModelAlgo_BoundingBoxCache
 {
 public:
@@ -35,13 +36,14 @@ public:
     // does, computing it on the first request for this (shape, placement).
     void Compute(const ModelData_Shape& shape, const ModelData_Transformation& trsf, ModelData_Box& box);
 
-    // The number of (shape, placement) boxes held.
+    // The number of (shape, placement) boxes held (face boxes not counted).
     std::size_t Size() const;
     // The number of boxes computed (requests that found no box held) since construction.
     std::size_t NumberOfComputations() const;
 
     void Clear();
-    // Forgets the boxes of shapes that are no body of `model`, so that a cache kept
+    // Forgets the boxes of shapes that are no body of `model`, and of faces in none of its
+    // bodies, so that a cache kept
     // across several tools does not keep the bodies of earlier models alive.
     void Retain(const ModelData_Model& model);
 

@@ -4,6 +4,8 @@
 
 #include <BRepBndLib.hxx>
 #include <Precision.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_TShape.hxx>
 
@@ -59,16 +61,30 @@ bool HasNonFiniteLocation(const TopoDS_Shape& shape)
     return false;
 }
 
+// Whether the shape has faces and nothing outside them: no edge outside a face and no
+// vertex outside an edge. OCCT's box of such a shape is the union of its faces' boxes.
+bool IsMadeOfFaces(const TopoDS_Shape& shape)
+{
+    return TopExp_Explorer(shape, TopAbs_FACE).More() && !TopExp_Explorer(shape, TopAbs_EDGE, TopAbs_FACE).More() &&
+           !TopExp_Explorer(shape, TopAbs_VERTEX, TopAbs_EDGE).More();
+}
+
 // Adds the OCCT box of a shape, skipping void, open, non-finite and unbounded boxes and
-// shapes placed by a non-finite location.
-void AddShapeBox(const TopoDS_Shape& shape, ModelData_Box& box)
+// shapes placed by a non-finite location; face by face from `faces` where it can.
+void AddShapeBox(const TopoDS_Shape& shape, ModelData_Box& box, ModelAlgo_BoundingBox::FaceBoxes* faces = nullptr)
 {
     if (shape.IsNull() || HasNonFiniteLocation(shape)) {
         return;
     }
     Bnd_Box bnd;
-    // Exact geometry, no tolerance enlargement: the tightest box OCCT gives.
-    BRepBndLib::AddOptimal(shape, bnd, /*useTriangulation*/ false, /*useShapeTolerance*/ false);
+    if (faces && IsMadeOfFaces(shape)) {
+        for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
+            bnd.Add(faces->FaceBox(TopoDS::Face(it.Current())));
+        }
+    } else {
+        // Exact geometry, no tolerance enlargement: the tightest box OCCT gives.
+        BRepBndLib::AddOptimal(shape, bnd, /*useTriangulation*/ false, /*useShapeTolerance*/ false);
+    }
     if (bnd.IsVoid() || bnd.IsOpen()) {
         return;
     }
@@ -139,19 +155,19 @@ void ModelAlgo_BoundingBox::Compute(const ModelData_Shape& shape, const ModelDat
 }
 
 void ModelAlgo_BoundingBox::ComputeWithoutCache(const ModelData_Shape& shape, const ModelData_Transformation& trsf,
-                                                ModelData_Box& box)
+                                                ModelData_Box& box, FaceBoxes* faces)
 {
     if (shape.IsNull()) {
         return;
     }
     if (trsf.IsIdentity()) {
-        AddShapeBox(shape.ToOCC(), box);
+        AddShapeBox(shape.ToOCC(), box, faces);
     } else if (IsRigid(trsf)) {
-        AddShapeBox(shape.ToOCC().Moved(trsf.ToLocation()), box);
+        AddShapeBox(shape.ToOCC().Moved(trsf.ToLocation()), box, faces);
     } else {
         // A scaling placement cannot be a shape location: place the local box instead.
         ModelData_Box local;
-        AddShapeBox(shape.ToOCC(), local);
+        AddShapeBox(shape.ToOCC(), local, faces);
         const ModelData_Box placed = local.Transformed(trsf);
         if (IsMeasured(placed.MinCorner()) && IsMeasured(placed.MaxCorner())) {
             box.Add(placed);

@@ -2,6 +2,10 @@
 #include <ModelAlgo/ModelAlgo_BoundingBoxCache.hxx>
 #include <ModelData/ModelData_Model.hxx>
 
+#include <BRepBndLib.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS_TShape.hxx>
+
 #include <functional>
 #include <unordered_map>
 #include <unordered_set>
@@ -38,6 +42,19 @@ struct CacheKeyHash
     }
 };
 
+// Placed faces by topological identity: a face's box does not depend on its orientation.
+struct FaceHash
+{
+    std::size_t operator()(const TopoDS_Shape& face) const
+    {
+        return static_cast<std::size_t>(face.HashCode(2147483647));
+    }
+};
+struct FaceSame
+{
+    bool operator()(const TopoDS_Shape& a, const TopoDS_Shape& b) const { return a.IsSame(b); }
+};
+
 // The bodies of every B-rep part of a model.
 class BodyCollector : public ModelData_Model::VoidElementVisitor
 {
@@ -62,11 +79,26 @@ thread_local ModelAlgo_BoundingBoxCache* theCurrentCache = nullptr;
 
 } // namespace
 
-class ModelAlgo_BoundingBoxCache::Impl
+// Shape boxes, and the boxes of their placed faces: a body that a tool rebuilt from some
+// of its faces (internal faces removed, a hole filled) is measured from the boxes of the
+// faces it kept, and only its new faces are measured.
+class ModelAlgo_BoundingBoxCache::Impl : public ModelAlgo_BoundingBox::FaceBoxes
 {
 public:
+    const Bnd_Box& FaceBox(const TopoDS_Face& face) override
+    {
+        auto found = Faces.find(face);
+        if (found == Faces.end()) {
+            Bnd_Box box;
+            BRepBndLib::AddOptimal(face, box, /*useTriangulation*/ false, /*useShapeTolerance*/ false);
+            found = Faces.emplace(face, box).first;
+        }
+        return found->second;
+    }
+
     // The box that Compute adds for the key: infinite when nothing can be measured.
     std::unordered_map<CacheKey, ModelData_Box, CacheKeyHash> Boxes;
+    std::unordered_map<TopoDS_Shape, Bnd_Box, FaceHash, FaceSame> Faces;
     std::size_t Computations = 0;
 };
 
@@ -84,7 +116,7 @@ void ModelAlgo_BoundingBoxCache::Compute(const ModelData_Shape& shape, const Mod
     auto found = myImpl->Boxes.find(key);
     if (found == myImpl->Boxes.end()) {
         ModelData_Box measured;
-        ModelAlgo_BoundingBox::ComputeWithoutCache(shape, trsf, measured);
+        ModelAlgo_BoundingBox::ComputeWithoutCache(shape, trsf, measured, myImpl.get());
         ++myImpl->Computations;
         found = myImpl->Boxes.emplace(std::move(key), measured).first;
     }
@@ -105,6 +137,7 @@ std::size_t ModelAlgo_BoundingBoxCache::NumberOfComputations() const
 void ModelAlgo_BoundingBoxCache::Clear()
 {
     myImpl->Boxes.clear();
+    myImpl->Faces.clear();
 }
 
 void ModelAlgo_BoundingBoxCache::Retain(const ModelData_Model& model)
@@ -118,6 +151,24 @@ void ModelAlgo_BoundingBoxCache::Retain(const ModelData_Model& model)
     for (auto it = myImpl->Boxes.begin(); it != myImpl->Boxes.end();) {
         if (collector.Bodies.count(it->first.Shape) == 0) {
             it = myImpl->Boxes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (myImpl->Faces.empty()) {
+        return;
+    }
+    // Face boxes are held under every placement a face was measured in: kept while the
+    // face itself is still in some body.
+    std::unordered_set<const TopoDS_TShape*> faces;
+    for (const ModelData_Shape& body : collector.Bodies) {
+        for (TopExp_Explorer it(body.ToOCC(), TopAbs_FACE); it.More(); it.Next()) {
+            faces.insert(it.Current().TShape().get());
+        }
+    }
+    for (auto it = myImpl->Faces.begin(); it != myImpl->Faces.end();) {
+        if (faces.count(it->first.TShape().get()) == 0) {
+            it = myImpl->Faces.erase(it);
         } else {
             ++it;
         }
