@@ -154,17 +154,28 @@ TEST(InternalFacesSampling, ThinningKeepsTheSpacing)
     EXPECT_NEAR(big.front().TriangleNormal.Z(), -1.0, 1e-12) << "reversed: the outward side";
 }
 
+namespace {
+
+// The record of a meshed face, of a closed shell or not.
+ModelSimplifierImpl_FaceRecord MeshedFaceRecord(const TopoDS_Face& face, bool closed)
+{
+    ModelSimplifierImpl_FaceRecord record;
+    record.LocatedFace = face;
+    record.IsClosed = closed;
+    TopLoc_Location location;
+    record.Triangulation = BRep_Tool::Triangulation(face, location);
+    return record;
+}
+
+} // namespace
+
 TEST(InternalFacesSampling, RaysOfAClosedAndOfAnOpenFace)
 {
     const TopoDS_Shape box = MakeCube(0, 0, 0, 1);
     const BRepMesh_IncrementalMesh mesher(box, 0.1);
     for (bool closed : {true, false}) {
         for (const TopoDS_Face& face : Faces(box)) {
-            ModelSimplifierImpl_FaceRecord record;
-            record.LocatedFace = face;
-            record.IsClosed = closed;
-            TopLoc_Location location;
-            record.Triangulation = BRep_Tool::Triangulation(face, location);
+            const ModelSimplifierImpl_FaceRecord record = MeshedFaceRecord(face, closed);
             const std::vector<ModelSimplifierImpl_Ray> rays = MakeFaceSampleRays(record, 0.28, 10.0, 1e-12);
             ASSERT_EQ(rays.size(), closed ? 26u : 52u) << "one sample point";
             const gp_XYZ outward = rays.front().Normal;
@@ -201,11 +212,7 @@ TEST(InternalFacesSampling, RayBatchesMakeUpTheFaceRays)
     };
     for (bool closed : {true, false}) {
         for (const TopoDS_Face& face : Faces(box)) {
-            ModelSimplifierImpl_FaceRecord record;
-            record.LocatedFace = face;
-            record.IsClosed = closed;
-            TopLoc_Location location;
-            record.Triangulation = BRep_Tool::Triangulation(face, location);
+            const ModelSimplifierImpl_FaceRecord record = MeshedFaceRecord(face, closed);
             const std::vector<ModelSimplifierImpl_Ray> all = MakeFaceSampleRays(record, directions, 0.2, 1e-12);
             ASSERT_GT(all.size(), 10 * directions.Count / 2) << "several sample points";
 
