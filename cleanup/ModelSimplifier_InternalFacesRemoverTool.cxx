@@ -3,6 +3,7 @@
 // no ray could leave.
 #include <ModelSimplifier/ModelSimplifier_InternalFacesRemoverTool.hxx>
 
+#include "ModelSimplifierImpl_ExactBoxScope.hxx"
 #include "ModelSimplifierImpl_FaceBVH.hxx"
 #include "ModelSimplifierImpl_FaceVisibility.hxx"
 #include "ModelSimplifierImpl_InternalFacesRemoverTool.hxx"
@@ -106,6 +107,10 @@ ModelData_Model ModelSimplifier_InternalFacesRemoverTool::Perform(const ModelDat
     internal::SpiralDirectionCount(tool.AngularTolerance); // throws for an unusable angle
 
     {
+        // The model's exact box sizes the rays: its face boxes are measured in parallel
+        // first, or taken from the pipeline's cache.
+        internal::ModelSimplifierImpl_ExactBoxScope boxes;
+        boxes.MeasureFaces(model, tool.AllowConcurrency);
         TriangulationCleaner cleaner(tool);
         internal::PrepareFaceBVH(tool, model);
         const double spacing =

@@ -5,6 +5,7 @@
 
 #include "AdvancedGeomImpl_PartProcessor.hxx"
 #include "ModelSimplifierImpl_CollectingVisitor.hxx"
+#include "ModelSimplifierImpl_ExactBoxScope.hxx"
 #include "ModelSimplifierImpl_PassMeshesThrough.hxx"
 #include "ModelSimplifierImpl_RebuildModel.hxx"
 #include "ModelSimplifierImpl_SmallBodiesOccupancy.hxx"
@@ -12,7 +13,6 @@
 #include "ModelSimplifierImpl_SubshapeAttributes.hxx"
 
 #include <ModelAlgo/ModelAlgo_BoundingBox.hxx>
-#include <ModelAlgo/ModelAlgo_BoundingBoxCache.hxx>
 
 #include <gp_Trsf.hxx>
 #include <gp_Vec.hxx>
@@ -197,12 +197,7 @@ ModelData_Model ModelSimplifier_SmallBodiesRemoverTool::Perform(const ModelData_
 
     {
         // Each exact box once per Perform, or once per run of a pipeline that keeps a cache.
-        std::unique_ptr<ModelAlgo_BoundingBoxCache> ownBoxes;
-        std::unique_ptr<ModelAlgo_BoundingBoxCache::Scope> scope;
-        if (!ModelAlgo_BoundingBoxCache::Current()) {
-            ownBoxes = std::make_unique<ModelAlgo_BoundingBoxCache>();
-            scope = std::make_unique<ModelAlgo_BoundingBoxCache::Scope>(*ownBoxes);
-        }
+        const internal::ModelSimplifierImpl_ExactBoxScope boxes;
         BodyBBoxTableComputer computer(tool);
         tool.WorkingModel.Accept(computer);
     }

@@ -3,12 +3,14 @@
 #ifndef VORNA_MODELALGO_BOUNDINGBOXCACHE_HXX
 #define VORNA_MODELALGO_BOUNDINGBOXCACHE_HXX
 
+#include <ModelAlgo/ModelAlgo_BoundingBox.hxx>
 #include <ModelData/ModelData_Box.hxx>
 #include <ModelData/ModelData_Shape.hxx>
 #include <ModelData/ModelData_Transformation.hxx>
 
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 namespace vorna {
 
@@ -35,6 +37,15 @@ public:
     // Extends `box` by the box of `shape` under `trsf`, as ModelAlgo_BoundingBox::Compute
     // does, computing it on the first request for this (shape, placement).
     void Compute(const ModelData_Shape& shape, const ModelData_Transformation& trsf, ModelData_Box& box);
+
+    // The faces whose boxes measuring every body occurrence of `model` would need and the
+    // cache does not hold yet (nothing for the bodies whose boxes it holds). They can be
+    // measured on several threads with ModelAlgo_BoundingBox::FaceBox and handed over
+    // with AddFaceBoxes, so that the bodies' boxes then come from the cache at once.
+    std::vector<ModelAlgo_BoundingBox::PlacedFace> MissingFaceBoxes(const ModelData_Model& model) const;
+    // Remembers boxes[i] as the box of faces[i]; throws std::invalid_argument unless the
+    // two lists have the same length.
+    void AddFaceBoxes(const std::vector<ModelAlgo_BoundingBox::PlacedFace>& faces, const std::vector<Bnd_Box>& boxes);
 
     // The number of (shape, placement) boxes held (face boxes not counted).
     std::size_t Size() const;

@@ -61,6 +61,11 @@ bool HasNonFiniteLocation(const TopoDS_Shape& shape)
     return false;
 }
 
+bool IsRigid(const ModelData_Transformation& trsf)
+{
+    return std::abs(trsf.ScaleFactor() - 1.0) <= 1e-12;
+}
+
 // Whether the shape has faces and nothing outside them: no edge outside a face and no
 // vertex outside an edge. OCCT's box of such a shape is the union of its faces' boxes.
 bool IsMadeOfFaces(const TopoDS_Shape& shape)
@@ -69,21 +74,36 @@ bool IsMadeOfFaces(const TopoDS_Shape& shape)
            !TopExp_Explorer(shape, TopAbs_VERTEX, TopAbs_EDGE).More();
 }
 
-// Adds the OCCT box of a shape, skipping void, open, non-finite and unbounded boxes and
-// shapes placed by a non-finite location; face by face from `faces` where it can.
-void AddShapeBox(const TopoDS_Shape& shape, ModelData_Box& box, ModelAlgo_BoundingBox::FaceBoxes* faces = nullptr)
+const ModelData_Transformation& Identity()
 {
-    if (shape.IsNull() || HasNonFiniteLocation(shape)) {
+    static const ModelData_Transformation identity;
+    return identity;
+}
+
+// Adds the OCCT box of a shape moved by a rigid placement, skipping void, open,
+// non-finite and unbounded boxes and shapes placed by a non-finite location; face by
+// face from `faces` where it can.
+void AddShapeBox(const TopoDS_Shape& shape, const ModelData_Transformation& placement, ModelData_Box& box,
+                 ModelAlgo_BoundingBox::FaceBoxes* faces = nullptr)
+{
+    if (shape.IsNull()) {
+        return;
+    }
+    const bool identity = placement.IsIdentity();
+    const TopoDS_Shape placed = identity ? shape : shape.Moved(placement.ToLocation());
+    if (HasNonFiniteLocation(placed)) {
         return;
     }
     Bnd_Box bnd;
     if (faces && IsMadeOfFaces(shape)) {
+        ModelAlgo_BoundingBox::PlacedFace face{TopoDS_Face(), placement};
         for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
-            bnd.Add(faces->FaceBox(TopoDS::Face(it.Current())));
+            face.Face = TopoDS::Face(it.Current());
+            bnd.Add(faces->FaceBox(face));
         }
     } else {
         // Exact geometry, no tolerance enlargement: the tightest box OCCT gives.
-        BRepBndLib::AddOptimal(shape, bnd, /*useTriangulation*/ false, /*useShapeTolerance*/ false);
+        BRepBndLib::AddOptimal(placed, bnd, /*useTriangulation*/ false, /*useShapeTolerance*/ false);
     }
     if (bnd.IsVoid() || bnd.IsOpen()) {
         return;
@@ -98,15 +118,13 @@ void AddShapeBox(const TopoDS_Shape& shape, ModelData_Box& box, ModelAlgo_Boundi
     box.Add(ModelData_Box(lo, hi));
 }
 
-bool IsRigid(const ModelData_Transformation& trsf)
-{
-    return std::abs(trsf.ScaleFactor() - 1.0) <= 1e-12;
-}
-
-class BoxCollector : public ModelData_Model::VoidElementVisitor
+// Walks a model with the accumulated placement of every part occurrence.
+class PartWalker : public ModelData_Model::VoidElementVisitor
 {
 public:
-    explicit BoxCollector(ModelData_Box& box) : myBox(box) { myStack.emplace_back(); }
+    using PartVisit = std::function<void(const ModelData_Part&, const ModelData_Transformation&)>;
+
+    explicit PartWalker(PartVisit visit) : myVisit(std::move(visit)) { myStack.emplace_back(); }
 
     using ModelData_Model::VoidElementVisitor::VisitEnter;
     using ModelData_Model::VoidElementVisitor::VisitLeave;
@@ -118,21 +136,10 @@ public:
     }
     void VisitLeave(const ModelData_Instance&) override { myStack.pop_back(); }
 
-    void Visit(const ModelData_Part& part) override
-    {
-        const ModelData_BRepRepresentation brep = part.BRepRepresentation();
-        if (!brep.IsNull()) {
-            ModelAlgo_BoundingBox::Compute(brep, myStack.back(), myBox);
-            return;
-        }
-        const ModelData_PolyRepresentation poly = part.PolyRepresentation(ModelData_RM_Poly);
-        if (!poly.IsNull()) {
-            ModelAlgo_BoundingBox::Compute(poly, myStack.back(), myBox);
-        }
-    }
+    void Visit(const ModelData_Part& part) override { myVisit(part, myStack.back()); }
 
 private:
-    ModelData_Box& myBox;
+    PartVisit myVisit;
     std::vector<ModelData_Transformation> myStack;
 };
 
@@ -140,7 +147,7 @@ private:
 
 void ModelAlgo_BoundingBox::Compute(const ModelData_Shape& shape, ModelData_Box& box)
 {
-    Compute(shape, ModelData_Transformation(), box);
+    Compute(shape, Identity(), box);
 }
 
 void ModelAlgo_BoundingBox::Compute(const ModelData_Shape& shape, const ModelData_Transformation& trsf,
@@ -161,13 +168,13 @@ void ModelAlgo_BoundingBox::ComputeWithoutCache(const ModelData_Shape& shape, co
         return;
     }
     if (trsf.IsIdentity()) {
-        AddShapeBox(shape.ToOCC(), box, faces);
+        AddShapeBox(shape.ToOCC(), Identity(), box, faces);
     } else if (IsRigid(trsf)) {
-        AddShapeBox(shape.ToOCC().Moved(trsf.ToLocation()), box, faces);
+        AddShapeBox(shape.ToOCC(), trsf, box, faces);
     } else {
         // A scaling placement cannot be a shape location: place the local box instead.
         ModelData_Box local;
-        AddShapeBox(shape.ToOCC(), local, faces);
+        AddShapeBox(shape.ToOCC(), Identity(), local, faces);
         const ModelData_Box placed = local.Transformed(trsf);
         if (IsMeasured(placed.MinCorner()) && IsMeasured(placed.MaxCorner())) {
             box.Add(placed);
@@ -211,8 +218,59 @@ void ModelAlgo_BoundingBox::Compute(const ModelData_Model& model, ModelData_Box&
     if (model.IsNull()) {
         return;
     }
-    BoxCollector collector(box);
-    model.Accept(collector);
+    PartWalker walker([&box](const ModelData_Part& part, const ModelData_Transformation& trsf) {
+        const ModelData_BRepRepresentation brep = part.BRepRepresentation();
+        if (!brep.IsNull()) {
+            Compute(brep, trsf, box);
+            return;
+        }
+        const ModelData_PolyRepresentation poly = part.PolyRepresentation(ModelData_RM_Poly);
+        if (!poly.IsNull()) {
+            Compute(poly, trsf, box);
+        }
+    });
+    model.Accept(walker);
+}
+
+void ModelAlgo_BoundingBox::VisitBodies(
+    const ModelData_Model& model,
+    const std::function<void(const ModelData_Body&, const ModelData_Transformation&)>& visit)
+{
+    if (model.IsNull()) {
+        return;
+    }
+    PartWalker walker([&visit](const ModelData_Part& part, const ModelData_Transformation& trsf) {
+        const ModelData_BRepRepresentation brep = part.BRepRepresentation();
+        if (brep.IsNull()) {
+            return;
+        }
+        for (const ModelData_Body& body : brep.Get()) {
+            visit(body, trsf);
+        }
+    });
+    model.Accept(walker);
+}
+
+Bnd_Box ModelAlgo_BoundingBox::FaceBox(const PlacedFace& face)
+{
+    Bnd_Box box;
+    const TopoDS_Shape placed =
+        face.Placement.IsIdentity() ? TopoDS_Shape(face.Face) : face.Face.Moved(face.Placement.ToLocation());
+    BRepBndLib::AddOptimal(placed, box, /*useTriangulation*/ false, /*useShapeTolerance*/ false);
+    return box;
+}
+
+void ModelAlgo_BoundingBox::AppendFacesToMeasure(const ModelData_Shape& shape, const ModelData_Transformation& trsf,
+                                                 std::vector<PlacedFace>& faces)
+{
+    if (shape.IsNull() || !IsMadeOfFaces(shape.ToOCC())) {
+        return;
+    }
+    // As ComputeWithoutCache places them: a scaling placement measures the local box.
+    const ModelData_Transformation& placement = (trsf.IsIdentity() || !IsRigid(trsf)) ? Identity() : trsf;
+    for (TopExp_Explorer it(shape.ToOCC(), TopAbs_FACE); it.More(); it.Next()) {
+        faces.push_back({TopoDS::Face(it.Current()), placement});
+    }
 }
 
 } // namespace vorna

@@ -7,12 +7,25 @@
 #include <TopoDS_TShape.hxx>
 
 #include <functional>
+#include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
 
 namespace vorna {
 
 namespace {
+
+// Adds the transformation's entries to a hash seed.
+void HashTransformation(const ModelData_Transformation& trsf, std::size_t& seed)
+{
+    for (int row = 1; row <= 3; ++row) {
+        for (int col = 1; col <= 4; ++col) {
+            // Adding zero turns -0.0 into +0.0: the two compare equal and must hash alike.
+            const std::size_t h = std::hash<double>()(trsf.Value(row, col) + 0.0);
+            seed ^= h + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+        }
+    }
+}
 
 struct CacheKey
 {
@@ -31,48 +44,28 @@ struct CacheKeyHash
     std::size_t operator()(const CacheKey& key) const
     {
         std::size_t seed = ModelData_OrientedShapeHash()(key.Shape);
-        for (int row = 1; row <= 3; ++row) {
-            for (int col = 1; col <= 4; ++col) {
-                // Adding zero turns -0.0 into +0.0: the two compare equal and must hash alike.
-                const std::size_t h = std::hash<double>()(key.Transformation.Value(row, col) + 0.0);
-                seed ^= h + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
-            }
-        }
+        HashTransformation(key.Transformation, seed);
         return seed;
     }
 };
 
-// Placed faces by topological identity: a face's box does not depend on its orientation.
-struct FaceHash
+// Placed faces by topological identity (a face's box does not depend on its orientation)
+// and placement entries.
+struct PlacedFaceHash
 {
-    std::size_t operator()(const TopoDS_Shape& face) const
+    std::size_t operator()(const ModelAlgo_BoundingBox::PlacedFace& face) const
     {
-        return static_cast<std::size_t>(face.HashCode(2147483647));
+        std::size_t seed = static_cast<std::size_t>(face.Face.HashCode(2147483647));
+        HashTransformation(face.Placement, seed);
+        return seed;
     }
 };
-struct FaceSame
+struct PlacedFaceEqual
 {
-    bool operator()(const TopoDS_Shape& a, const TopoDS_Shape& b) const { return a.IsSame(b); }
-};
-
-// The bodies of every B-rep part of a model.
-class BodyCollector : public ModelData_Model::VoidElementVisitor
-{
-public:
-    using ModelData_Model::VoidElementVisitor::Visit;
-
-    void Visit(const ModelData_Part& part) override
+    bool operator()(const ModelAlgo_BoundingBox::PlacedFace& a, const ModelAlgo_BoundingBox::PlacedFace& b) const
     {
-        const ModelData_BRepRepresentation brep = part.BRepRepresentation();
-        if (brep.IsNull()) {
-            return;
-        }
-        for (const ModelData_Body& body : brep.Get()) {
-            Bodies.insert(body);
-        }
+        return a.Face.IsSame(b.Face) && a.Placement == b.Placement;
     }
-
-    std::unordered_set<ModelData_Shape, ModelData_OrientedShapeHash> Bodies;
 };
 
 thread_local ModelAlgo_BoundingBoxCache* theCurrentCache = nullptr;
@@ -85,20 +78,18 @@ thread_local ModelAlgo_BoundingBoxCache* theCurrentCache = nullptr;
 class ModelAlgo_BoundingBoxCache::Impl : public ModelAlgo_BoundingBox::FaceBoxes
 {
 public:
-    const Bnd_Box& FaceBox(const TopoDS_Face& face) override
+    const Bnd_Box& FaceBox(const ModelAlgo_BoundingBox::PlacedFace& face) override
     {
         auto found = Faces.find(face);
         if (found == Faces.end()) {
-            Bnd_Box box;
-            BRepBndLib::AddOptimal(face, box, /*useTriangulation*/ false, /*useShapeTolerance*/ false);
-            found = Faces.emplace(face, box).first;
+            found = Faces.emplace(face, ModelAlgo_BoundingBox::FaceBox(face)).first;
         }
         return found->second;
     }
 
     // The box that Compute adds for the key: infinite when nothing can be measured.
     std::unordered_map<CacheKey, ModelData_Box, CacheKeyHash> Boxes;
-    std::unordered_map<TopoDS_Shape, Bnd_Box, FaceHash, FaceSame> Faces;
+    std::unordered_map<ModelAlgo_BoundingBox::PlacedFace, Bnd_Box, PlacedFaceHash, PlacedFaceEqual> Faces;
     std::size_t Computations = 0;
 };
 
@@ -146,10 +137,11 @@ void ModelAlgo_BoundingBoxCache::Retain(const ModelData_Model& model)
         Clear();
         return;
     }
-    BodyCollector collector;
-    model.Accept(collector);
+    std::unordered_set<ModelData_Shape, ModelData_OrientedShapeHash> bodies;
+    ModelAlgo_BoundingBox::VisitBodies(
+        model, [&bodies](const ModelData_Body& body, const ModelData_Transformation&) { bodies.insert(body); });
     for (auto it = myImpl->Boxes.begin(); it != myImpl->Boxes.end();) {
-        if (collector.Bodies.count(it->first.Shape) == 0) {
+        if (bodies.count(it->first.Shape) == 0) {
             it = myImpl->Boxes.erase(it);
         } else {
             ++it;
@@ -161,17 +153,52 @@ void ModelAlgo_BoundingBoxCache::Retain(const ModelData_Model& model)
     // Face boxes are held under every placement a face was measured in: kept while the
     // face itself is still in some body.
     std::unordered_set<const TopoDS_TShape*> faces;
-    for (const ModelData_Shape& body : collector.Bodies) {
+    for (const ModelData_Shape& body : bodies) {
         for (TopExp_Explorer it(body.ToOCC(), TopAbs_FACE); it.More(); it.Next()) {
             faces.insert(it.Current().TShape().get());
         }
     }
     for (auto it = myImpl->Faces.begin(); it != myImpl->Faces.end();) {
-        if (faces.count(it->first.TShape().get()) == 0) {
+        if (faces.count(it->first.Face.TShape().get()) == 0) {
             it = myImpl->Faces.erase(it);
         } else {
             ++it;
         }
+    }
+}
+
+std::vector<ModelAlgo_BoundingBox::PlacedFace>
+ModelAlgo_BoundingBoxCache::MissingFaceBoxes(const ModelData_Model& model) const
+{
+    std::vector<ModelAlgo_BoundingBox::PlacedFace> missing;
+    std::unordered_set<CacheKey, CacheKeyHash> seenBodies;
+    // A face shared by several bodies under one placement is listed once.
+    std::unordered_set<ModelAlgo_BoundingBox::PlacedFace, PlacedFaceHash, PlacedFaceEqual> listed;
+    std::vector<ModelAlgo_BoundingBox::PlacedFace> faces;
+    ModelAlgo_BoundingBox::VisitBodies(model, [&](const ModelData_Body& body, const ModelData_Transformation& trsf) {
+        CacheKey key{body, trsf};
+        if (myImpl->Boxes.count(key) != 0 || !seenBodies.insert(std::move(key)).second) {
+            return;
+        }
+        faces.clear();
+        ModelAlgo_BoundingBox::AppendFacesToMeasure(body, trsf, faces);
+        for (const ModelAlgo_BoundingBox::PlacedFace& face : faces) {
+            if (myImpl->Faces.count(face) == 0 && listed.insert(face).second) {
+                missing.push_back(face);
+            }
+        }
+    });
+    return missing;
+}
+
+void ModelAlgo_BoundingBoxCache::AddFaceBoxes(const std::vector<ModelAlgo_BoundingBox::PlacedFace>& faces,
+                                              const std::vector<Bnd_Box>& boxes)
+{
+    if (faces.size() != boxes.size()) {
+        throw std::invalid_argument("ModelAlgo_BoundingBoxCache::AddFaceBoxes: one box per face expected");
+    }
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        myImpl->Faces.emplace(faces[i], boxes[i]);
     }
 }
 
