@@ -2,8 +2,9 @@
 // holding a box of side 2 buried at its centre, or with that box beside it: half of the
 // small boxes are buried) and on the B-rep sample models, on 1, 2, 4 and 8 threads.
 //
-// Reported: the time per Perform; as counters, the time to collect the face records, mesh
-// the faces without a triangulation and build the hierarchy (BVH_ms), the
+// Reported: the time per Perform; as counters, the time to measure the face boxes of the
+// model's exact box (Boxes_ms), to collect the face records, mesh the faces without a
+// triangulation and build the hierarchy (BVH_ms), the
 // rays the visibility test cast and their rate (Rays, Rays_per_s), the number of face
 // occurrences, the faces removed, and the peak memory (PeakMB, of the whole process: run
 // one case at a time to compare threads). BM_Generated and BM_Model run on 1, 2, 4 and 8
@@ -18,6 +19,7 @@
 
 #include "AdvancedGeomImpl_ParallelFor.hxx"
 #include "ModelSimplifierImpl_CollectingVisitor.hxx"
+#include "ModelSimplifierImpl_ExactBoxScope.hxx"
 #include "ModelSimplifierImpl_FaceBVH.hxx"
 #include "ModelSimplifierImpl_FaceVisibility.hxx"
 #include "ModelSimplifierImpl_RayTriangleIntersect.hxx"
@@ -139,7 +141,12 @@ void PhaseCounters(benchmark::State& state, const ModelData_Model& model, bool c
 {
     internal::ModelSimplifierImpl_InternalFacesRemoverTool tool;
     tool.AllowConcurrency = concurrency;
+    // As Perform runs it: the face boxes of the model's exact box first.
+    internal::ModelSimplifierImpl_ExactBoxScope boxes;
     auto start = std::chrono::steady_clock::now();
+    boxes.MeasureFaces(model, concurrency);
+    const double measure = Seconds(start);
+    start = std::chrono::steady_clock::now();
     internal::PrepareFaceBVH(tool, model);
     const double prepare = Seconds(start);
     start = std::chrono::steady_clock::now();
@@ -147,6 +154,7 @@ void PhaseCounters(benchmark::State& state, const ModelData_Model& model, bool c
     internal::ComputeFaceVisibility(tool, tool.LinearTolerance * tool.ModelScale, &stats);
     const double rays = Seconds(start);
     internal::RemoveAddedTriangulations(tool);
+    state.counters["Boxes_ms"] = measure * 1e3;
     state.counters["BVH_ms"] = prepare * 1e3;
     state.counters["Rays"] = static_cast<double>(stats.Rays);
     state.counters["Rays_per_s"] = rays > 0.0 ? static_cast<double>(stats.Rays) / rays : 0.0;
