@@ -2,8 +2,8 @@
 // holding a box of side 2 buried at its centre, or with that box beside it: half of the
 // small boxes are buried) and on the B-rep sample models, on 1, 2, 4 and 8 threads.
 //
-// Reported: the time per Perform; as counters, the time to measure the face boxes of the
-// model's exact box (Boxes_ms), to collect the face records, mesh the faces without a
+// Reported: the time per Perform; as counters, the time to measure the bodies or faces of
+// the model's exact box (Boxes_ms), to collect the face records, mesh the faces without a
 // triangulation and build the hierarchy (BVH_ms), the
 // rays the visibility test cast and their rate (Rays, Rays_per_s), the number of face
 // occurrences, the faces removed, and the peak memory (PeakMB, of the whole process: run
@@ -141,10 +141,10 @@ void PhaseCounters(benchmark::State& state, const ModelData_Model& model, bool c
 {
     internal::ModelSimplifierImpl_InternalFacesRemoverTool tool;
     tool.AllowConcurrency = concurrency;
-    // As Perform runs it: the face boxes of the model's exact box first.
+    // As Perform runs it: what the model's exact box needs, measured first.
     internal::ModelSimplifierImpl_ExactBoxScope boxes;
     auto start = std::chrono::steady_clock::now();
-    boxes.MeasureFaces(model, concurrency);
+    boxes.Measure(model, concurrency);
     const double measure = Seconds(start);
     start = std::chrono::steady_clock::now();
     internal::PrepareFaceBVH(tool, model);

@@ -110,7 +110,7 @@ ModelData_Model ModelSimplifier_InternalFacesRemoverTool::Perform(const ModelDat
         // The model's exact box sizes the rays: its face boxes are measured in parallel
         // first, or taken from the pipeline's cache.
         internal::ModelSimplifierImpl_ExactBoxScope boxes;
-        boxes.MeasureFaces(model, tool.AllowConcurrency);
+        boxes.Measure(model, tool.AllowConcurrency);
         TriangulationCleaner cleaner(tool);
         internal::PrepareFaceBVH(tool, model);
         const double spacing =

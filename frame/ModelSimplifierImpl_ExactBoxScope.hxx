@@ -21,10 +21,11 @@ public:
     ModelSimplifierImpl_ExactBoxScope(const ModelSimplifierImpl_ExactBoxScope&) = delete;
     ModelSimplifierImpl_ExactBoxScope& operator=(const ModelSimplifierImpl_ExactBoxScope&) = delete;
 
-    // Measures the face boxes that the boxes of the model's bodies need and the cache
-    // lacks, in parallel when allowed, and hands them to the cache: the bodies' boxes,
-    // asked for later on this thread, are then assembled from them.
-    void MeasureFaces(const ModelData_Model& model, bool allowConcurrency);
+    // With concurrency allowed, measures on several threads what the boxes of the model's
+    // bodies need and the cache lacks (the bodies themselves when there are many, else
+    // their faces) and hands it to the cache: the bodies' boxes asked for later on this
+    // thread come from it. Without concurrency they are measured when asked for.
+    void Measure(const ModelData_Model& model, bool allowConcurrency);
 
 private:
     std::unique_ptr<ModelAlgo_BoundingBoxCache> myOwnCache;

@@ -1,5 +1,5 @@
-// The exact-box scope of a tool's Perform: its own cache or the one in scope, and face
-// boxes measured in parallel that give the very boxes measured without any cache.
+// The exact-box scope of a tool's Perform: its own cache or the one in scope, and bodies
+// or faces measured in parallel that give the very boxes measured without any cache.
 #include "ModelSimplifierImpl_ExactBoxScope.hxx"
 
 #include "VornaTestFixtures.hxx"
@@ -16,6 +16,9 @@
 #include <gp_Trsf.hxx>
 
 #include <gtest/gtest.h>
+#include <tbb/task_arena.h>
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -47,6 +50,19 @@ ModelData_Model PlacedModel(const TopoDS_Shape& shape, const std::vector<gp_Trsf
     return model;
 }
 
+// Enough translated copies for every thread to measure several bodies.
+std::vector<gp_Trsf> ManyPlacements()
+{
+    std::vector<gp_Trsf> placements;
+    const int count = 5 * std::max(1, tbb::this_task_arena::max_concurrency());
+    for (int i = 0; i < count; ++i) {
+        gp_Trsf moved;
+        moved.SetTranslation(gp_Vec(10.0 * i, 0, 0));
+        placements.push_back(moved);
+    }
+    return placements;
+}
+
 std::vector<gp_Trsf> Placements()
 {
     gp_Trsf moved;
@@ -58,9 +74,9 @@ std::vector<gp_Trsf> Placements()
     return {gp_Trsf(), moved, turned, scaled};
 }
 
-// The model's box with its face boxes measured on several threads, against the box
+// The model's box with its bodies or faces measured on several threads, against the box
 // measured without a cache.
-void ExpectParallelFacesGiveTheExactBox(const ModelData_Model& model)
+void ExpectParallelMeasuresGiveTheExactBox(const ModelData_Model& model)
 {
     ModelData_Box expected;
     ModelAlgo_BoundingBox::Compute(model, expected);
@@ -69,9 +85,9 @@ void ExpectParallelFacesGiveTheExactBox(const ModelData_Model& model)
     {
         ModelSimplifierImpl_ExactBoxScope scope;
         ASSERT_NE(ModelAlgo_BoundingBoxCache::Current(), nullptr);
-        scope.MeasureFaces(model, true);
-        EXPECT_TRUE(ModelAlgo_BoundingBoxCache::Current()->MissingFaceBoxes(model).empty());
+        scope.Measure(model, true);
         ModelAlgo_BoundingBox::Compute(model, cached);
+        EXPECT_TRUE(ModelAlgo_BoundingBoxCache::Current()->MissingBoxes(model).empty());
     }
     EXPECT_EQ(ModelAlgo_BoundingBoxCache::Current(), nullptr) << "the scope's own cache ends with it";
     EXPECT_EQ(cached, expected);
@@ -84,24 +100,27 @@ TEST(ExactBoxScope, UsesTheCacheInScopeOrItsOwn)
     const TopoDS_Shape body =
         BRepAlgoAPI_Fuse(test::MakeBox(0, 0, 0, 4, 1, 1), BRepPrimAPI_MakeSphere(gp_Pnt(1, 0, 0), 2.0).Shape()).Shape();
     const ModelData_Model model = PlacedModel(body, Placements());
-    ExpectParallelFacesGiveTheExactBox(model);
+    ExpectParallelMeasuresGiveTheExactBox(model);
+    ExpectParallelMeasuresGiveTheExactBox(PlacedModel(body, ManyPlacements()));
 
     ModelAlgo_BoundingBoxCache run;
     const ModelAlgo_BoundingBoxCache::Scope outer(run);
     {
         ModelSimplifierImpl_ExactBoxScope scope;
         EXPECT_EQ(ModelAlgo_BoundingBoxCache::Current(), &run);
-        scope.MeasureFaces(model, true);
+        scope.Measure(model, true);
         ModelData_Box box;
         ModelAlgo_BoundingBox::Compute(model, box);
+        // Without concurrency nothing is measured ahead.
+        scope.Measure(PlacedModel(test::MakeCube(0, 0, 0, 1), Placements()), false);
     }
     EXPECT_EQ(ModelAlgo_BoundingBoxCache::Current(), &run);
     // One body under four placements.
     EXPECT_EQ(run.Size(), 4u);
-    EXPECT_TRUE(run.MissingFaceBoxes(model).empty()) << "a second Perform measures nothing again";
+    EXPECT_TRUE(run.MissingBoxes(model).empty()) << "a second Perform measures nothing again";
 }
 
-TEST(ExactBoxScopeCorpus, ParallelFaceBoxesGiveTheExactModelBox)
+TEST(ExactBoxScopeCorpus, ParallelFaceBoxesGiveTheExactModelBoxOfLargeBodies)
 {
     const std::string dir = test::ModelsDir();
     if (dir.empty()) {
@@ -112,6 +131,6 @@ TEST(ExactBoxScopeCorpus, ParallelFaceBoxesGiveTheExactModelBox)
         TopoDS_Shape shape;
         BRep_Builder builder;
         ASSERT_TRUE(BRepTools::Read(shape, (dir + "/" + name).c_str(), builder));
-        ExpectParallelFacesGiveTheExactBox(PlacedModel(shape, Placements()));
+        ExpectParallelMeasuresGiveTheExactBox(PlacedModel(shape, Placements()));
     }
 }

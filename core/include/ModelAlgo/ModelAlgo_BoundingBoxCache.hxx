@@ -38,13 +38,24 @@ public:
     // does, computing it on the first request for this (shape, placement).
     void Compute(const ModelData_Shape& shape, const ModelData_Transformation& trsf, ModelData_Box& box);
 
-    // The faces whose boxes measuring every body occurrence of `model` would need and the
-    // cache does not hold yet (nothing for the bodies whose boxes it holds). They can be
-    // measured on several threads with ModelAlgo_BoundingBox::FaceBox and handed over
-    // with AddFaceBoxes, so that the bodies' boxes then come from the cache at once.
-    std::vector<ModelAlgo_BoundingBox::PlacedFace> MissingFaceBoxes(const ModelData_Model& model) const;
-    // Remembers boxes[i] as the box of faces[i]; throws std::invalid_argument unless the
-    // two lists have the same length.
+    // A body occurrence: a shape under the placement it is measured with.
+    struct Occurrence
+    {
+        ModelData_Shape Shape;
+        ModelData_Transformation Placement;
+    };
+
+    // The body occurrences of `model` whose boxes the cache does not hold yet, each once.
+    // Their boxes, or the boxes of their faces (MissingFaceBoxes), can be measured on
+    // several threads (ModelAlgo_BoundingBox::ComputeWithoutCache, ModelAlgo_BoundingBox::
+    // FaceBox) and handed over with AddBoxes or AddFaceBoxes; the bodies' boxes asked for
+    // later then come from the cache.
+    std::vector<Occurrence> MissingBoxes(const ModelData_Model& model) const;
+    // The faces whose boxes measuring the occurrences needs and the cache lacks, each once.
+    std::vector<ModelAlgo_BoundingBox::PlacedFace> MissingFaceBoxes(const std::vector<Occurrence>& bodies) const;
+    // Remember boxes[i] as the box of occurrences[i] (as ComputeWithoutCache gives it) or
+    // of faces[i]; throw std::invalid_argument unless the two lists have the same length.
+    void AddBoxes(const std::vector<Occurrence>& occurrences, const std::vector<ModelData_Box>& boxes);
     void AddFaceBoxes(const std::vector<ModelAlgo_BoundingBox::PlacedFace>& faces, const std::vector<Bnd_Box>& boxes);
 
     // The number of (shape, placement) boxes held (face boxes not counted).

@@ -167,28 +167,50 @@ void ModelAlgo_BoundingBoxCache::Retain(const ModelData_Model& model)
     }
 }
 
+std::vector<ModelAlgo_BoundingBoxCache::Occurrence>
+ModelAlgo_BoundingBoxCache::MissingBoxes(const ModelData_Model& model) const
+{
+    std::vector<Occurrence> missing;
+    std::unordered_set<CacheKey, CacheKeyHash> listed;
+    ModelAlgo_BoundingBox::VisitBodies(model, [&](const ModelData_Body& body, const ModelData_Transformation& trsf) {
+        CacheKey key{body, trsf};
+        if (myImpl->Boxes.count(key) == 0 && listed.insert(key).second) {
+            missing.push_back({std::move(key.Shape), std::move(key.Transformation)});
+        }
+    });
+    return missing;
+}
+
 std::vector<ModelAlgo_BoundingBox::PlacedFace>
-ModelAlgo_BoundingBoxCache::MissingFaceBoxes(const ModelData_Model& model) const
+ModelAlgo_BoundingBoxCache::MissingFaceBoxes(const std::vector<Occurrence>& bodies) const
 {
     std::vector<ModelAlgo_BoundingBox::PlacedFace> missing;
-    std::unordered_set<CacheKey, CacheKeyHash> seenBodies;
     // A face shared by several bodies under one placement is listed once.
     std::unordered_set<ModelAlgo_BoundingBox::PlacedFace, PlacedFaceHash, PlacedFaceEqual> listed;
     std::vector<ModelAlgo_BoundingBox::PlacedFace> faces;
-    ModelAlgo_BoundingBox::VisitBodies(model, [&](const ModelData_Body& body, const ModelData_Transformation& trsf) {
-        CacheKey key{body, trsf};
-        if (myImpl->Boxes.count(key) != 0 || !seenBodies.insert(std::move(key)).second) {
-            return;
-        }
+    for (const Occurrence& body : bodies) {
         faces.clear();
-        ModelAlgo_BoundingBox::AppendFacesToMeasure(body, trsf, faces);
+        ModelAlgo_BoundingBox::AppendFacesToMeasure(body.Shape, body.Placement, faces);
         for (const ModelAlgo_BoundingBox::PlacedFace& face : faces) {
             if (myImpl->Faces.count(face) == 0 && listed.insert(face).second) {
                 missing.push_back(face);
             }
         }
-    });
+    }
     return missing;
+}
+
+void ModelAlgo_BoundingBoxCache::AddBoxes(const std::vector<Occurrence>& occurrences,
+                                          const std::vector<ModelData_Box>& boxes)
+{
+    if (occurrences.size() != boxes.size()) {
+        throw std::invalid_argument("ModelAlgo_BoundingBoxCache::AddBoxes: one box per occurrence expected");
+    }
+    for (std::size_t i = 0; i < occurrences.size(); ++i) {
+        if (!occurrences[i].Shape.IsNull()) {
+            myImpl->Boxes.emplace(CacheKey{occurrences[i].Shape, occurrences[i].Placement}, boxes[i]);
+        }
+    }
 }
 
 void ModelAlgo_BoundingBoxCache::AddFaceBoxes(const std::vector<ModelAlgo_BoundingBox::PlacedFace>& faces,
