@@ -28,7 +28,6 @@
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <TopExp_Explorer.hxx>
-#include <TopoDS_Iterator.hxx>
 
 #include <benchmark/benchmark.h>
 #include <tbb/global_control.h>
@@ -95,15 +94,7 @@ ModelData_Model ReadModel(const std::string& name)
         return ModelData_Model(nullptr);
     }
     ModelData_Part part{Base_UTF16String(name)};
-    ModelData_BRepRepresentation rep;
-    if (shape.ShapeType() == TopAbs_COMPOUND) {
-        for (TopoDS_Iterator it(shape); it.More(); it.Next()) {
-            rep.Add(ModelData_Shape(it.Value()));
-        }
-    } else {
-        rep.Add(ModelData_Shape(shape));
-    }
-    part.AddRepresentation(rep);
+    part.AddRepresentation(test::BodiesOf(shape));
     ModelData_Model model;
     model.AddRoot(part);
     return model;

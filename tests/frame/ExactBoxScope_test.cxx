@@ -11,7 +11,6 @@
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
-#include <TopoDS_Iterator.hxx>
 #include <gp_Ax1.hxx>
 #include <gp_Trsf.hxx>
 
@@ -31,16 +30,8 @@ namespace {
 // Occurrences of the shape's sub-shapes as bodies of one part, placed as given.
 ModelData_Model PlacedModel(const TopoDS_Shape& shape, const std::vector<gp_Trsf>& placements)
 {
-    ModelData_BRepRepresentation rep;
-    if (shape.ShapeType() == TopAbs_COMPOUND) {
-        for (TopoDS_Iterator it(shape); it.More(); it.Next()) {
-            rep.Add(ModelData_Shape(it.Value()));
-        }
-    } else {
-        rep.Add(ModelData_Shape(shape));
-    }
     ModelData_Part part(Base_UTF16String("part"));
-    part.AddRepresentation(rep);
+    part.AddRepresentation(test::BodiesOf(shape));
     ModelData_Assembly root(Base_UTF16String("root"));
     for (const gp_Trsf& trsf : placements) {
         root.AddInstance(part, ModelData_Transformation(trsf));

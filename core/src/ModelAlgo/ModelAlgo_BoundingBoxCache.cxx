@@ -175,7 +175,7 @@ ModelAlgo_BoundingBoxCache::MissingBoxes(const ModelData_Model& model) const
     ModelAlgo_BoundingBox::VisitBodies(model, [&](const ModelData_Body& body, const ModelData_Transformation& trsf) {
         CacheKey key{body, trsf};
         if (myImpl->Boxes.count(key) == 0 && listed.insert(key).second) {
-            missing.push_back({std::move(key.Shape), std::move(key.Transformation)});
+            missing.push_back({key.Shape, key.Transformation});
         }
     });
     return missing;
