@@ -20,7 +20,6 @@
 #include <TopExp_Explorer.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS_Compound.hxx>
-#include <TopoDS_Iterator.hxx>
 
 #include <benchmark/benchmark.h>
 
@@ -77,15 +76,7 @@ TopoDS_Shape ReadShape(const std::string& name)
 ModelData_Model ModelOf(const TopoDS_Shape& shape)
 {
     ModelData_Part part{Base_UTF16String("part")};
-    ModelData_BRepRepresentation rep;
-    if (shape.ShapeType() == TopAbs_COMPOUND) {
-        for (TopoDS_Iterator it(shape); it.More(); it.Next()) {
-            rep.Add(ModelData_Shape(it.Value()));
-        }
-    } else {
-        rep.Add(ModelData_Shape(shape));
-    }
-    part.AddRepresentation(rep);
+    part.AddRepresentation(test::BodiesOf(shape));
     ModelData_Model model;
     model.AddRoot(part);
     return model;

@@ -1,11 +1,14 @@
 // Internal-faces removal on generated assemblies (a grid of cells, each a box of side 10
 // holding a box of side 2 buried at its centre, or with that box beside it: half of the
-// small boxes are buried) and on the B-rep sample models, serial and on 8 threads.
+// small boxes are buried) and on the B-rep sample models, on 1, 2, 4 and 8 threads.
 //
-// Reported: the time per Perform; as counters, the time to collect the face records, mesh
-// the faces without a triangulation and build the hierarchy (BVH_ms), the
+// Reported: the time per Perform; as counters, the time to measure the bodies or faces of
+// the model's exact box (Boxes_ms), to collect the face records, mesh the faces without a
+// triangulation and build the hierarchy (BVH_ms), the
 // rays the visibility test cast and their rate (Rays, Rays_per_s), the number of face
-// occurrences, and the faces removed. BM_RayBatch casts one fixed batch of rays (the
+// occurrences, the faces removed, and the peak memory (PeakMB, of the whole process: run
+// one case at a time to compare threads). BM_Generated and BM_Model run on 1, 2, 4 and 8
+// threads. BM_RayBatch casts one fixed batch of rays (the
 // sample rays of every face, moved off their face by a millionth of the model size) as
 // occlusion queries through our hierarchy and, when the benchmark is built with Embree 3,
 // through Embree as the throughput reference; it counts the rays on which the two
@@ -16,6 +19,7 @@
 
 #include "AdvancedGeomImpl_ParallelFor.hxx"
 #include "ModelSimplifierImpl_CollectingVisitor.hxx"
+#include "ModelSimplifierImpl_ExactBoxScope.hxx"
 #include "ModelSimplifierImpl_FaceBVH.hxx"
 #include "ModelSimplifierImpl_FaceVisibility.hxx"
 #include "ModelSimplifierImpl_RayTriangleIntersect.hxx"
@@ -24,7 +28,6 @@
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <TopExp_Explorer.hxx>
-#include <TopoDS_Iterator.hxx>
 
 #include <benchmark/benchmark.h>
 #include <tbb/global_control.h>
@@ -32,6 +35,8 @@
 #ifdef VORNA_BENCH_WITH_EMBREE
 #include <embree3/rtcore.h>
 #endif
+
+#include <sys/resource.h>
 
 #include <atomic>
 #include <chrono>
@@ -89,15 +94,7 @@ ModelData_Model ReadModel(const std::string& name)
         return ModelData_Model(nullptr);
     }
     ModelData_Part part{Base_UTF16String(name)};
-    ModelData_BRepRepresentation rep;
-    if (shape.ShapeType() == TopAbs_COMPOUND) {
-        for (TopoDS_Iterator it(shape); it.More(); it.Next()) {
-            rep.Add(ModelData_Shape(it.Value()));
-        }
-    } else {
-        rep.Add(ModelData_Shape(shape));
-    }
-    part.AddRepresentation(rep);
+    part.AddRepresentation(test::BodiesOf(shape));
     ModelData_Model model;
     model.AddRoot(part);
     return model;
@@ -135,7 +132,12 @@ void PhaseCounters(benchmark::State& state, const ModelData_Model& model, bool c
 {
     internal::ModelSimplifierImpl_InternalFacesRemoverTool tool;
     tool.AllowConcurrency = concurrency;
+    // As Perform runs it: what the model's exact box needs, measured first.
+    internal::ModelSimplifierImpl_ExactBoxScope boxes;
     auto start = std::chrono::steady_clock::now();
+    boxes.Measure(model, concurrency);
+    const double measure = Seconds(start);
+    start = std::chrono::steady_clock::now();
     internal::PrepareFaceBVH(tool, model);
     const double prepare = Seconds(start);
     start = std::chrono::steady_clock::now();
@@ -143,6 +145,7 @@ void PhaseCounters(benchmark::State& state, const ModelData_Model& model, bool c
     internal::ComputeFaceVisibility(tool, tool.LinearTolerance * tool.ModelScale, &stats);
     const double rays = Seconds(start);
     internal::RemoveAddedTriangulations(tool);
+    state.counters["Boxes_ms"] = measure * 1e3;
     state.counters["BVH_ms"] = prepare * 1e3;
     state.counters["Rays"] = static_cast<double>(stats.Rays);
     state.counters["Rays_per_s"] = rays > 0.0 ? static_cast<double>(stats.Rays) / rays : 0.0;
@@ -154,15 +157,25 @@ void PhaseCounters(benchmark::State& state, const ModelData_Model& model, bool c
     state.counters["Hidden"] = static_cast<double>(hidden);
 }
 
-void RunTool(benchmark::State& state, const ModelData_Model& model, bool concurrency)
+// The process's peak resident memory so far, in MB: the peak of one case when the case
+// runs alone (--benchmark_filter), as the thread comparison needs.
+double PeakMemoryMB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void RunTool(benchmark::State& state, const ModelData_Model& model, int threads)
 {
     if (model.IsNull()) {
         state.SkipWithError("sample model not found");
         return;
     }
+    const bool concurrency = threads > 1;
     std::unique_ptr<tbb::global_control> limit;
     if (concurrency) {
-        limit = std::make_unique<tbb::global_control>(tbb::global_control::max_allowed_parallelism, THE_THREADS);
+        limit = std::make_unique<tbb::global_control>(tbb::global_control::max_allowed_parallelism, threads);
     }
     ModelSimplifier_InternalFacesRemoverTool tool;
     tool.SetAllowConcurrency(concurrency);
@@ -176,12 +189,13 @@ void RunTool(benchmark::State& state, const ModelData_Model& model, bool concurr
     const std::size_t before = CountFaces(model);
     state.counters["Faces"] = static_cast<double>(before);
     state.counters["Removed"] = static_cast<double>(before - after);
+    state.counters["PeakMB"] = PeakMemoryMB();
     PhaseCounters(state, model, concurrency);
 }
 
 void BM_Generated(benchmark::State& state)
 {
-    RunTool(state, MakeGrid(static_cast<int>(state.range(0))), state.range(1) != 0);
+    RunTool(state, MakeGrid(static_cast<int>(state.range(0))), static_cast<int>(state.range(1)));
     state.SetComplexityN(state.range(0));
 }
 
@@ -189,7 +203,7 @@ void BM_Model(benchmark::State& state)
 {
     const std::string name = THE_MODELS[state.range(0)];
     state.SetLabel(name);
-    RunTool(state, ReadModel(name), state.range(1) != 0);
+    RunTool(state, ReadModel(name), static_cast<int>(state.range(1)));
 }
 
 // --- the ray batch ------------------------------------------------------------------
@@ -376,7 +390,7 @@ void BM_RayBatchEmbree(benchmark::State& state)
 
 void ModelArgs(benchmark::internal::Benchmark* b)
 {
-    for (int threads : {0, 1}) {
+    for (int threads : {1, 2, 4, 8}) {
         for (int i = 0; i < static_cast<int>(sizeof(THE_MODELS) / sizeof(THE_MODELS[0])); ++i) {
             b->Args({i, threads});
         }
@@ -394,15 +408,21 @@ void BatchArgs(benchmark::internal::Benchmark* b)
 
 } // namespace
 
+void GeneratedArgs(benchmark::internal::Benchmark* b)
+{
+    for (int threads : {1, 2, 4, 8}) {
+        for (int parts : {1000, 10000}) {
+            b->Args({parts, threads});
+        }
+    }
+}
+
 BENCHMARK(BM_Generated)
-    ->ArgNames({"parts", "threads8"})
-    ->Args({1000, 0})
-    ->Args({10000, 0})
-    ->Args({1000, 1})
-    ->Args({10000, 1})
+    ->ArgNames({"parts", "threads"})
+    ->Apply(GeneratedArgs)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-BENCHMARK(BM_Model)->ArgNames({"model", "threads8"})->Apply(ModelArgs)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Model)->ArgNames({"model", "threads"})->Apply(ModelArgs)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RayBatchOurs)
     ->ArgNames({"model", "threads8"})
     ->Apply(BatchArgs)

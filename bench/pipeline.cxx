@@ -4,6 +4,8 @@
 // (t1_SmallBodies ... t6_SmallBodies, or t7 with the splitter switched on by
 // VORNA_BENCH_SPLITTER=1) and the bodies, B-rep faces and triangles before and after,
 // summed over the part occurrences.
+#include <ModelAlgo/ModelAlgo_BoundingBox.hxx>
+#include <ModelAlgo/ModelAlgo_BoundingBoxCache.hxx>
 #include <ModelSimplifier/ModelSimplifier_SimplifierBuilder.hxx>
 
 #include "ModelSimplifierImpl_Simplifier.hxx"
@@ -155,16 +157,29 @@ void RunPipeline(benchmark::State& state, const ModelData_Model& model, int leve
     ModelData_Model result = model;
     for (auto _ : state) {
         result = model;
+        // As the pipeline's Perform runs them: one box cache for the run, pruned after each tool.
+        ModelAlgo_BoundingBoxCache boxes;
+        const ModelAlgo_BoundingBoxCache::Scope scope(boxes);
         for (std::size_t i = 0; i < tools.size(); ++i) {
             const auto start = std::chrono::steady_clock::now();
             result = tools[i]->Perform(result);
+            boxes.Retain(result);
             ms[i] += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         }
     }
     const double runs = static_cast<double>(state.iterations());
+    double total = 0.0;
     for (std::size_t i = 0; i < tools.size(); ++i) {
         state.counters["t" + std::to_string(i + 1) + "_" + ToolName(*tools[i])] = ms[i] / runs;
+        total += ms[i] / runs;
     }
+    // The yardstick of the pipeline's cost: one exact box of the whole model, uncached.
+    const auto boxStart = std::chrono::steady_clock::now();
+    ModelData_Box modelBox;
+    ModelAlgo_BoundingBox::Compute(model, modelBox);
+    const double boxMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - boxStart).count();
+    state.counters["box_ms"] = boxMs;
+    state.counters["total_per_box"] = boxMs > 0.0 ? total / boxMs : 0.0;
     const Counts before = CountModel(model);
     const Counts after = CountModel(result);
     state.counters["bodies_before"] = before.Bodies;

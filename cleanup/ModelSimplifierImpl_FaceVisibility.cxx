@@ -13,7 +13,12 @@
 
 #include <algorithm>
 #include <atomic>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 
 namespace vorna {
 namespace internal {
@@ -35,6 +40,86 @@ constexpr double THE_MIN_RELATIVE_SPACING = 2e-3;
 // Finer spreads add grazing rays that slip between the triangles of a neighbour's
 // shared edges and would let a buried face count as visible.
 constexpr double THE_MIN_ANGLE = 0.05;
+// Sample points whose rays are made and cast together: enough to amortise the making,
+// few enough that a thread holds little (about 3.7 kB of rays per point).
+constexpr std::size_t THE_SAMPLES_PER_BATCH = 64;
+// Faces with fewer sample candidates than this (about 1.3 MB) run without asking the
+// memory budget: a thread's share of them is small.
+constexpr std::size_t THE_SMALL_FACE_CANDIDATES = std::size_t(1) << 14;
+
+// How many sample candidates the threads may hold at once: the faces being thinned
+// together ask for their candidates and wait while the sum would exceed the limit. A
+// face alone always runs, so the limit is at least the largest face's count and the
+// peak stays near the serial one however many threads run.
+class CandidateBudget
+{
+public:
+    explicit CandidateBudget(std::size_t limit) : myLimit(limit) {}
+
+    void Acquire(std::size_t amount)
+    {
+        std::unique_lock<std::mutex> lock(myMutex);
+        myReleased.wait(lock, [&] { return myUsed == 0 || myUsed + amount <= myLimit; });
+        myUsed += amount;
+    }
+    void Release(std::size_t amount)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(myMutex);
+            myUsed -= amount;
+        }
+        myReleased.notify_all();
+    }
+
+private:
+    std::mutex myMutex;
+    std::condition_variable myReleased;
+    std::size_t myLimit;
+    std::size_t myUsed = 0;
+};
+
+// Faces with at least this many candidates (about 20 MB) give their memory back to the
+// system when done.
+constexpr std::size_t THE_LARGE_FACE_CANDIDATES = std::size_t(1) << 15;
+
+// Returns freed heap memory to the system. The C library keeps one heap per thread and
+// holds on to what a thread freed for that thread's later use: without this, each thread
+// that once thinned a large face would keep its own copy of that memory, and the peak
+// would grow with the threads although the faces in work at once stay within the budget.
+void ReturnFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+// Holds a face's share of the budget while it lives, also through an exception; the
+// largest faces give their freed memory back when done.
+class CandidateLease
+{
+public:
+    CandidateLease(CandidateBudget& budget, std::size_t amount) : myBudget(budget), myAmount(amount)
+    {
+        if (myAmount > 0) {
+            myBudget.Acquire(myAmount);
+        }
+    }
+    ~CandidateLease()
+    {
+        if (myAmount > 0) {
+            myBudget.Release(myAmount);
+        }
+        if (myAmount >= THE_LARGE_FACE_CANDIDATES) {
+            ReturnFreedMemory();
+        }
+    }
+    CandidateLease(const CandidateLease&) = delete;
+    CandidateLease& operator=(const CandidateLease&) = delete;
+
+private:
+    CandidateBudget& myBudget;
+    std::size_t myAmount;
+};
 
 } // namespace
 
@@ -82,27 +167,56 @@ void ComputeFaceVisibility(ModelSimplifierImpl_InternalFacesRemoverTool& tool, d
     const std::size_t n = tool.Records.size();
     const double scale = tool.ModelScale;
     const double minArea = THE_RELATIVE_AREA * scale * scale;
-    const double angle = std::max(tool.AngularTolerance, THE_MIN_ANGLE);
-    SpiralDirectionCount(angle); // refuses an unusable angle (NaN, above pi) before any work
+    // Made once for every record; refuses an unusable angle (NaN, above pi) before any
+    // work. Finer spreads and spacings than the bounds above work as the bounds.
+    const ModelSimplifierImpl_SpiralDirections directions(std::max(tool.AngularTolerance, THE_MIN_ANGLE));
     spacing = std::max(spacing, THE_MIN_RELATIVE_SPACING * scale);
 
-    // Rays for every record; each record only reads the shared hierarchy.
+    // Rays for every record; each record only reads the shared hierarchy. The records
+    // with the most sample candidates start first (their thinning takes longest), and the
+    // candidates held at once stay within a budget of one and a half times the largest
+    // face's, so memory does not grow with the threads.
+    std::vector<std::size_t> candidates(n, 0);
+    AdvancedGeomImpl_ParallelFor(tool.AllowConcurrency, n, [&](std::size_t i) {
+        const ModelSimplifierImpl_FaceRecord& record = tool.Records[i];
+        candidates[i] = ModelSimplifierImpl_FacePointSampler::EstimatedCandidates(
+            record.Triangulation, record.LocatedFace.Location(), spacing, minArea);
+    });
+    std::vector<std::size_t> order(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&candidates](std::size_t a, std::size_t b) { return candidates[a] > candidates[b]; });
+    const std::size_t largest = n > 0 ? candidates[order[0]] : 0;
+    CandidateBudget budget(largest + largest / 2);
+
     std::vector<char> visible(n, 0);
     std::vector<ModelSimplifierImpl_VisibilityStats> counts(stats ? n : 0);
     const ModelSimplifierImpl_TriangleBVH& bvh = *tool.BVH;
-    AdvancedGeomImpl_ParallelFor(tool.AllowConcurrency, n, [&](std::size_t i) {
+    AdvancedGeomImpl_ParallelForInOrder(tool.AllowConcurrency, n, [&](std::size_t k) {
+        const std::size_t i = order[k];
+        const CandidateLease lease(budget, candidates[i] >= THE_SMALL_FACE_CANDIDATES ? candidates[i] : 0);
+        // Declared after the lease: the face's candidates are freed before the lease ends.
         const ModelSimplifierImpl_FaceRecord& record = tool.Records[i];
         ModelSimplifierImpl_VisibilityStats* count = stats ? &counts[i] : nullptr;
         // The rays of the first sample point come first: they are among the face's rays
         // whatever the other points, and most visible faces are found by them without
         // thinning the whole face. A face with no sample point has no first one either.
-        const std::vector<ModelSimplifierImpl_Ray> first = MakeFaceSampleRays(record, angle, spacing, minArea, 1);
-        if (first.empty() || IsAnyRayEscaping(bvh, first, record.FaceOccurrence, scale, count)) {
+        // The other points follow a batch at a time, until a ray escapes.
+        ModelSimplifierImpl_FaceRaySource source(record, directions, spacing, minArea);
+        std::vector<ModelSimplifierImpl_Ray> rays;
+        source.NextRays(1, rays);
+        if (rays.empty() || IsAnyRayEscaping(bvh, rays, record.FaceOccurrence, scale, count)) {
             visible[i] = 1;
             return;
         }
-        const std::vector<ModelSimplifierImpl_Ray> rays = MakeFaceSampleRays(record, angle, spacing, minArea);
-        visible[i] = IsAnyRayEscaping(bvh, rays, record.FaceOccurrence, scale, count);
+        while (source.NextRays(THE_SAMPLES_PER_BATCH, rays)) {
+            if (IsAnyRayEscaping(bvh, rays, record.FaceOccurrence, scale, count)) {
+                visible[i] = 1;
+                return;
+            }
+        }
     });
     if (stats) {
         for (const ModelSimplifierImpl_VisibilityStats& c : counts) {

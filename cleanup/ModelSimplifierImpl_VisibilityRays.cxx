@@ -21,9 +21,11 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
-#include <map>
+#include <memory>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace vorna {
 namespace internal {
@@ -42,22 +44,7 @@ constexpr double THE_SURFACE_RESOLUTION = 1e-7;
 // Fraction of the golden ratio spreading the second coordinate of the candidates.
 const double THE_GOLDEN = (std::sqrt(5.0) - 1.0) / 2.0;
 
-using CellKey = std::array<std::int64_t, 3>;
-
-struct Candidate
-{
-    int Triangle; // from 1
-    double U;     // weight of the first node
-    double V;     // weight of the second node
-    gp_XYZ Point;
-    bool Alive;
-};
-
-struct TriangleData
-{
-    gp_XYZ Nodes[3];
-    gp_XYZ Normal; // unit, (N2 - N1) x (N0 - N1)
-};
+using CellKey = ModelSimplifierImpl_FacePointSampler::CellKey;
 
 CellKey KeyOf(const gp_XYZ& point, double spacing)
 {
@@ -136,23 +123,85 @@ std::vector<gp_Ax1> MakeSpiralDirections(const gp_Ax2& frame, std::size_t count,
     return directions;
 }
 
-std::vector<ModelSimplifierImpl_FaceSample> SampleFacePoints(const Handle(Poly_Triangulation)& triangulation,
-                                                             const TopLoc_Location& location, bool reversed,
-                                                             double spacing, double minArea, std::size_t maxSamples)
+ModelSimplifierImpl_SpiralDirections::ModelSimplifierImpl_SpiralDirections(double angle)
+    : Count(SpiralDirectionCount(angle)), Sphere(MakeSpiralDirections(gp::XOY(), Count, true)),
+      Hemisphere(MakeSpiralDirections(gp::XOY(), Count / 2, false))
 {
-    std::vector<ModelSimplifierImpl_FaceSample> samples;
-    if (triangulation.IsNull() || triangulation->NbTriangles() == 0) {
-        return samples;
+}
+
+namespace {
+
+// The number of points a face of area `total` is thinned towards.
+double TargetPoints(double total, double spacing)
+{
+    const bool finiteSpacing = spacing > 0.0 && std::isfinite(spacing);
+    return finiteSpacing ? std::max(1.0, std::ceil(total / (std::sqrt(3.0) / 2.0 * spacing * spacing))) : 1.0;
+}
+
+// The candidates of one triangle: its share of the face's candidates, by area.
+int CandidateCount(double area, double target, double total)
+{
+    const double wanted = std::ceil(area * THE_CANDIDATES_PER_POINT * target / total);
+    return static_cast<int>(std::min(wanted, 1.0e7));
+}
+
+// The node weights of candidate j of n on a triangle: the first coordinate runs through
+// (j + 0.5) / n, the second through the golden-ratio sequence, mapped onto the triangle
+// with the square-root warp so that they spread evenly by area.
+void CandidateWeights(int j, int n, double& u, double& v)
+{
+    const double s = (j + 0.5) / n;
+    const double r = std::fmod((j + 0.5) * THE_GOLDEN, 1.0);
+    const double root = std::sqrt(s);
+    u = 1.0 - root;
+    v = root * (1.0 - r);
+}
+
+struct CellKeyHash
+{
+    std::size_t operator()(const CellKey& key) const
+    {
+        std::size_t seed = 0;
+        for (const std::int64_t k : key) {
+            seed ^= std::hash<std::int64_t>()(k) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+        }
+        return seed;
     }
+};
+
+// The candidates of every triangle (from index 1; none for a triangle below `minArea`),
+// and their sum.
+std::size_t CountCandidates(const std::vector<double>& areas, double total, double spacing, double minArea,
+                            std::vector<int>& counts)
+{
+    const double target = TargetPoints(total, spacing);
+    counts.assign(areas.size(), 0);
+    std::size_t all = 0;
+    for (std::size_t t = 1; t < areas.size(); ++t) {
+        if (areas[t] >= minArea && areas[t] > 0.0) {
+            counts[t] = CandidateCount(areas[t], target, total);
+            all += static_cast<std::size_t>(counts[t]);
+        }
+    }
+    return all;
+}
+
+} // namespace
+
+double ModelSimplifierImpl_FacePointSampler::PlaceTriangles(const Handle(Poly_Triangulation)& triangulation,
+                                                            const TopLoc_Location& location, bool reversed,
+                                                            std::vector<Triangle>& triangles,
+                                                            std::vector<double>& areas)
+{
     const gp_Trsf placement = location.Transformation();
     const int nbTriangles = triangulation->NbTriangles();
-    std::vector<TriangleData> triangles(static_cast<std::size_t>(nbTriangles) + 1);
-    std::vector<double> areas(static_cast<std::size_t>(nbTriangles) + 1, 0.0);
+    triangles.assign(static_cast<std::size_t>(nbTriangles) + 1, Triangle());
+    areas.assign(static_cast<std::size_t>(nbTriangles) + 1, 0.0);
     double total = 0.0;
     for (int t = 1; t <= nbTriangles; ++t) {
         int n[3];
         triangulation->Triangle(t).Get(n[0], n[1], n[2]);
-        TriangleData& data = triangles[t];
+        Triangle& data = triangles[t];
         for (int k = 0; k < 3; ++k) {
             data.Nodes[k] = triangulation->Node(n[k]).Transformed(placement).XYZ();
         }
@@ -165,81 +214,164 @@ std::vector<ModelSimplifierImpl_FaceSample> SampleFacePoints(const Handle(Poly_T
         data.Normal = reversed ? normal.Reversed() : normal;
         total += areas[t];
     }
+    return total;
+}
+
+std::size_t ModelSimplifierImpl_FacePointSampler::EstimatedCandidates(const Handle(Poly_Triangulation)& triangulation,
+                                                                      const TopLoc_Location& location, double spacing,
+                                                                      double minArea)
+{
+    if (triangulation.IsNull() || triangulation->NbTriangles() == 0) {
+        return 0;
+    }
+    std::vector<Triangle> triangles;
+    std::vector<double> areas;
+    const double total = PlaceTriangles(triangulation, location, false, triangles, areas);
     if (!(total >= minArea) || !(total > 0.0)) {
-        return samples;
+        return 0;
+    }
+    std::vector<int> counts;
+    return CountCandidates(areas, total, spacing, minArea, counts);
+}
+
+ModelSimplifierImpl_FacePointSampler::ModelSimplifierImpl_FacePointSampler(
+    const Handle(Poly_Triangulation)& triangulation, const TopLoc_Location& location, bool reversed, double spacing,
+    double minArea)
+    : myTriangulation(triangulation)
+{
+    if (triangulation.IsNull() || triangulation->NbTriangles() == 0) {
+        return;
+    }
+    std::vector<double> areas;
+    const double total = PlaceTriangles(triangulation, location, reversed, myTriangles, areas);
+    const int nbTriangles = triangulation->NbTriangles();
+    if (!(total >= minArea) || !(total > 0.0)) {
+        return;
     }
     const bool finiteSpacing = spacing > 0.0 && std::isfinite(spacing);
-    const double d = finiteSpacing ? spacing : std::numeric_limits<double>::infinity();
-    const double target = finiteSpacing ? std::max(1.0, std::ceil(total / (std::sqrt(3.0) / 2.0 * d * d))) : 1.0;
+    mySpacing = finiteSpacing ? spacing : std::numeric_limits<double>::infinity();
+    const double d = mySpacing;
 
-    // Candidates, stratified over each triangle: the first coordinate runs through
-    // (j + 0.5) / n, the second through the golden-ratio sequence, mapped onto the
-    // triangle with the square-root warp so that they spread evenly by area.
-    std::vector<Candidate> candidates;
-    std::map<CellKey, std::vector<int>> grid;
+    // Candidates, stratified over each triangle (CandidateWeights), each filed under its
+    // grid cell.
+    const std::size_t all = CountCandidates(areas, total, spacing, minArea, myCounts);
+    myCandidates.reserve(all);
+    std::vector<int> cellOf;
+    cellOf.reserve(all);
+    std::unordered_map<CellKey, int, CellKeyHash> cellIds;
+    std::vector<CellKey> cellKeys;
+    std::vector<std::size_t> cellSizes;
     for (int t = 1; t <= nbTriangles; ++t) {
-        if (!(areas[t] >= minArea) || areas[t] <= 0.0) {
-            continue;
-        }
-        const double wanted = std::ceil(areas[t] * THE_CANDIDATES_PER_POINT * target / total);
-        const int count = static_cast<int>(std::min(wanted, 1.0e7));
-        const TriangleData& data = triangles[t];
+        const int count = myCounts[t];
+        const Triangle& data = myTriangles[t];
         for (int j = 0; j < count; ++j) {
-            const double s = (j + 0.5) / count;
-            const double r = std::fmod((j + 0.5) * THE_GOLDEN, 1.0);
-            const double root = std::sqrt(s);
-            const double u = 1.0 - root;
-            const double v = root * (1.0 - r);
+            double u = 0.0;
+            double v = 0.0;
+            CandidateWeights(j, count, u, v);
             const gp_XYZ point = data.Nodes[0] * u + data.Nodes[1] * v + data.Nodes[2] * (1.0 - u - v);
-            grid[finiteSpacing ? KeyOf(point, d) : CellKey{0, 0, 0}].push_back(static_cast<int>(candidates.size()));
-            candidates.push_back({t, u, v, point, true});
+            const CellKey key = finiteSpacing ? KeyOf(point, d) : CellKey{0, 0, 0};
+            const auto cell = cellIds.emplace(key, static_cast<int>(cellKeys.size()));
+            if (cell.second) {
+                cellKeys.push_back(key);
+                cellSizes.push_back(0);
+            }
+            ++cellSizes[static_cast<std::size_t>(cell.first->second)];
+            cellOf.push_back(cell.first->second);
+            myCandidates.push_back({point, t, j});
         }
     }
 
-    const bool hasUV = triangulation->HasUVNodes();
-    while (!grid.empty() && samples.size() < maxSamples) {
-        auto first = grid.begin();
-        std::vector<int>& cell = first->second;
-        const auto alive = std::find_if(cell.begin(), cell.end(), [&](int i) { return candidates[i].Alive; });
-        if (alive == cell.end()) {
-            grid.erase(first);
-            continue;
+    // The grid: the candidates grouped by cell, in creation order within a cell, and the
+    // cells in key order, each a run of that grouping.
+    myCells.resize(cellKeys.size());
+    std::size_t begin = 0;
+    for (std::size_t c = 0; c < cellKeys.size(); ++c) {
+        myCells[c] = {cellKeys[c], begin, begin};
+        begin += cellSizes[c];
+    }
+    myOrder.resize(myCandidates.size());
+    for (std::size_t i = 0; i < myCandidates.size(); ++i) {
+        myOrder[myCells[static_cast<std::size_t>(cellOf[i])].End++] = static_cast<int>(i);
+    }
+    std::sort(myCells.begin(), myCells.end(), [](const Cell& a, const Cell& b) { return a.Key < b.Key; });
+}
+
+const ModelSimplifierImpl_FacePointSampler::Cell*
+ModelSimplifierImpl_FacePointSampler::FindCell(const CellKey& key) const
+{
+    const auto found = std::lower_bound(myCells.begin(), myCells.end(), key,
+                                        [](const Cell& cell, const CellKey& k) { return cell.Key < k; });
+    return found != myCells.end() && found->Key == key ? &*found : nullptr;
+}
+
+bool ModelSimplifierImpl_FacePointSampler::Next(ModelSimplifierImpl_FaceSample& sample)
+{
+    // The first cell in key order that still has a candidate, and in it the first one
+    // alive: cells before it hold only dropped candidates and stay behind.
+    int selectedIndex = -1;
+    while (myCell < myCells.size()) {
+        Cell& cell = myCells[myCell];
+        while (cell.Begin < cell.End && !myCandidates[myOrder[cell.Begin]].IsAlive()) {
+            ++cell.Begin;
         }
-        const Candidate selected = candidates[*alive];
-        const TriangleData& data = triangles[selected.Triangle];
-        const CellKey key = first->first;
-        // Every candidate within the spacing, the selected one included, is dropped.
-        for (std::int64_t dx = -1; dx <= 1; ++dx) {
-            for (std::int64_t dy = -1; dy <= 1; ++dy) {
-                for (std::int64_t dz = -1; dz <= 1; ++dz) {
-                    const auto neighbour = grid.find({key[0] + dx, key[1] + dy, key[2] + dz});
-                    if (neighbour == grid.end()) {
-                        continue;
-                    }
-                    for (int i : neighbour->second) {
-                        Candidate& q = candidates[i];
-                        if (q.Alive &&
-                            SurfaceDistance(selected.Point, data.Normal, q.Point, triangles[q.Triangle].Normal) <= d) {
-                            q.Alive = false;
-                        }
+        if (cell.Begin < cell.End) {
+            selectedIndex = myOrder[cell.Begin];
+            break;
+        }
+        ++myCell;
+    }
+    if (selectedIndex < 0) {
+        return false;
+    }
+    const Candidate selected = myCandidates[selectedIndex];
+    const Triangle& data = myTriangles[selected.Triangle];
+    const CellKey key = myCells[myCell].Key;
+    // Every candidate within the spacing, the selected one included, is dropped.
+    for (std::int64_t dx = -1; dx <= 1; ++dx) {
+        for (std::int64_t dy = -1; dy <= 1; ++dy) {
+            for (std::int64_t dz = -1; dz <= 1; ++dz) {
+                const Cell* neighbour = FindCell({key[0] + dx, key[1] + dy, key[2] + dz});
+                if (!neighbour) {
+                    continue;
+                }
+                for (std::size_t k = neighbour->Begin; k < neighbour->End; ++k) {
+                    Candidate& q = myCandidates[myOrder[k]];
+                    if (q.IsAlive() && SurfaceDistance(selected.Point, data.Normal, q.Point,
+                                                       myTriangles[q.Triangle].Normal) <= mySpacing) {
+                        q.Triangle = -q.Triangle;
                     }
                 }
             }
         }
-        candidates[*alive].Alive = false;
+    }
+    Candidate& taken = myCandidates[selectedIndex];
+    taken.Triangle = -std::abs(taken.Triangle);
 
-        ModelSimplifierImpl_FaceSample sample;
-        sample.Point = selected.Point;
-        sample.TriangleNormal = data.Normal;
-        if (hasUV) {
-            int n[3];
-            triangulation->Triangle(selected.Triangle).Get(n[0], n[1], n[2]);
-            const gp_XY uv = triangulation->UVNode(n[0]).XY() * selected.U +
-                             triangulation->UVNode(n[1]).XY() * selected.V +
-                             triangulation->UVNode(n[2]).XY() * (1.0 - selected.U - selected.V);
-            sample.UV = gp_Pnt2d(uv);
-            sample.HasUV = true;
-        }
+    sample = ModelSimplifierImpl_FaceSample();
+    sample.Point = selected.Point;
+    sample.TriangleNormal = data.Normal;
+    if (myTriangulation->HasUVNodes()) {
+        int n[3];
+        myTriangulation->Triangle(selected.Triangle).Get(n[0], n[1], n[2]);
+        double u = 0.0;
+        double v = 0.0;
+        CandidateWeights(selected.Index, myCounts[selected.Triangle], u, v);
+        const gp_XY uv = myTriangulation->UVNode(n[0]).XY() * u + myTriangulation->UVNode(n[1]).XY() * v +
+                         myTriangulation->UVNode(n[2]).XY() * (1.0 - u - v);
+        sample.UV = gp_Pnt2d(uv);
+        sample.HasUV = true;
+    }
+    return true;
+}
+
+std::vector<ModelSimplifierImpl_FaceSample> SampleFacePoints(const Handle(Poly_Triangulation)& triangulation,
+                                                             const TopLoc_Location& location, bool reversed,
+                                                             double spacing, double minArea, std::size_t maxSamples)
+{
+    std::vector<ModelSimplifierImpl_FaceSample> samples;
+    ModelSimplifierImpl_FacePointSampler sampler(triangulation, location, reversed, spacing, minArea);
+    ModelSimplifierImpl_FaceSample sample;
+    while (samples.size() < maxSamples && sampler.Next(sample)) {
         samples.push_back(sample);
     }
     return samples;
@@ -248,19 +380,63 @@ std::vector<ModelSimplifierImpl_FaceSample> SampleFacePoints(const Handle(Poly_T
 std::vector<ModelSimplifierImpl_Ray> MakeFaceSampleRays(const ModelSimplifierImpl_FaceRecord& record, double angle,
                                                         double spacing, double minArea, std::size_t maxSamples)
 {
+    return MakeFaceSampleRays(record, ModelSimplifierImpl_SpiralDirections(angle), spacing, minArea, maxSamples);
+}
+
+std::vector<ModelSimplifierImpl_Ray> MakeFaceSampleRays(const ModelSimplifierImpl_FaceRecord& record,
+                                                        const ModelSimplifierImpl_SpiralDirections& directions,
+                                                        double spacing, double minArea, std::size_t maxSamples)
+{
     std::vector<ModelSimplifierImpl_Ray> rays;
-    const TopoDS_Face& face = record.LocatedFace;
-    // The outward side: turned for a reversed face, and again for a mirrored placement,
-    // which turns the located surface's normal inwards.
-    const bool reversed = (face.Orientation() == TopAbs_REVERSED) != face.Location().Transformation().IsNegative();
-    const std::vector<ModelSimplifierImpl_FaceSample> samples =
-        SampleFacePoints(record.Triangulation, face.Location(), reversed, spacing, minArea, maxSamples);
-    if (samples.empty()) {
-        return rays;
+    ModelSimplifierImpl_FaceRaySource(record, directions, spacing, minArea).NextRays(maxSamples, rays);
+    return rays;
+}
+
+namespace {
+
+// The outward side of a located face: turned for a reversed face, and again for a
+// mirrored placement, which turns the located surface's normal inwards.
+bool IsTurned(const TopoDS_Face& face)
+{
+    return (face.Orientation() == TopAbs_REVERSED) != face.Location().Transformation().IsNegative();
+}
+
+} // namespace
+
+ModelSimplifierImpl_FaceRaySource::ModelSimplifierImpl_FaceRaySource(
+    const ModelSimplifierImpl_FaceRecord& record, const ModelSimplifierImpl_SpiralDirections& directions,
+    double spacing, double minArea)
+    : myRecord(record), myDirections(directions), myReversed(IsTurned(record.LocatedFace)),
+      mySampler(std::make_unique<ModelSimplifierImpl_FacePointSampler>(
+          record.Triangulation, record.LocatedFace.Location(), myReversed, spacing, minArea))
+{
+}
+
+ModelSimplifierImpl_FaceRaySource::~ModelSimplifierImpl_FaceRaySource() = default;
+
+bool ModelSimplifierImpl_FaceRaySource::NextRays(std::size_t maxSamples, std::vector<ModelSimplifierImpl_Ray>& rays)
+{
+    rays.clear();
+    if (!mySampler) {
+        return false;
     }
-    const std::size_t count = SpiralDirectionCount(angle);
-    const std::vector<gp_Ax1> sphere = MakeSpiralDirections(gp::XOY(), count, true);
-    const std::vector<gp_Ax1> hemisphere = MakeSpiralDirections(gp::XOY(), count / 2, false);
+    std::vector<ModelSimplifierImpl_FaceSample> samples;
+    ModelSimplifierImpl_FaceSample sample;
+    while (samples.size() < maxSamples && mySampler->Next(sample)) {
+        samples.push_back(sample);
+    }
+    if (samples.size() < maxSamples) {
+        mySampler.reset(); // every point is out: its candidates are no longer needed
+    }
+    if (samples.empty()) {
+        return false;
+    }
+
+    const TopoDS_Face& face = myRecord.LocatedFace;
+    const bool reversed = myReversed;
+    const std::size_t count = myDirections.Count;
+    const std::vector<gp_Ax1>& sphere = myDirections.Sphere;
+    const std::vector<gp_Ax1>& hemisphere = myDirections.Hemisphere;
 
     struct Frame
     {
@@ -270,21 +446,23 @@ std::vector<ModelSimplifierImpl_Ray> MakeFaceSampleRays(const ModelSimplifierImp
     };
     std::vector<Frame> frames;
     frames.reserve(samples.size());
-    BRepAdaptor_Surface surface(face, Standard_True);
-    Handle(Geom_Surface) geometry; // for samples without surface parameters
-    for (const ModelSimplifierImpl_FaceSample& sample : samples) {
-        gp_Pnt point(sample.Point);
+    if (!mySurface) {
+        mySurface = std::make_unique<BRepAdaptor_Surface>(face, Standard_True);
+    }
+    const BRepAdaptor_Surface& surface = *mySurface;
+    for (const ModelSimplifierImpl_FaceSample& s : samples) {
+        gp_Pnt point(s.Point);
         gp_XYZ normal;
         bool defined = false;
-        gp_Pnt2d uv = sample.UV;
-        bool hasUV = sample.HasUV;
+        gp_Pnt2d uv = s.UV;
+        bool hasUV = s.HasUV;
         if (!hasUV) {
             // A triangulation without parameter nodes: find them on the surface.
-            if (geometry.IsNull()) {
-                geometry = BRep_Tool::Surface(face);
+            if (myGeometry.IsNull()) {
+                myGeometry = BRep_Tool::Surface(face);
             }
-            if (!geometry.IsNull()) {
-                GeomAPI_ProjectPointOnSurf projector(point, geometry);
+            if (!myGeometry.IsNull()) {
+                GeomAPI_ProjectPointOnSurf projector(point, myGeometry);
                 if (projector.IsDone() && projector.NbPoints() > 0) {
                     double u = 0.0;
                     double v = 0.0;
@@ -304,14 +482,14 @@ std::vector<ModelSimplifierImpl_Ray> MakeFaceSampleRays(const ModelSimplifierImp
                 }
                 defined = true;
             }
-        } else if (sample.TriangleNormal.SquareModulus() > 0.0) {
-            normal = sample.TriangleNormal;
+        } else if (s.TriangleNormal.SquareModulus() > 0.0) {
+            normal = s.TriangleNormal;
             defined = true;
         }
         Frame frame;
         const gp_Ax2 axes = defined ? gp_Ax2(point, gp_Dir(normal)) : gp_Ax2(point, gp::DZ());
         frame.Trsf.SetTransformation(axes, gp::XOY());
-        frame.FullSphere = !(defined && record.IsClosed);
+        frame.FullSphere = !(defined && myRecord.IsClosed);
         frame.Normal = defined ? normal : gp_XYZ(0.0, 0.0, 0.0);
         frames.push_back(frame);
     }
@@ -339,7 +517,7 @@ std::vector<ModelSimplifierImpl_Ray> MakeFaceSampleRays(const ModelSimplifierImp
             rays.push_back(ray);
         }
     }
-    return rays;
+    return true;
 }
 
 } // namespace internal

@@ -4,6 +4,7 @@
 #include <ModelSimplifier/ModelSimplifier_InternalFacesRemoverTool.hxx>
 
 #include "AdvancedGeomImpl_ParameterChecks.hxx"
+#include "ModelSimplifierImpl_ExactBoxScope.hxx"
 #include "ModelSimplifierImpl_FaceBVH.hxx"
 #include "ModelSimplifierImpl_FaceVisibility.hxx"
 #include "ModelSimplifierImpl_InternalFacesRemoverTool.hxx"
@@ -111,6 +112,10 @@ ModelData_Model ModelSimplifier_InternalFacesRemoverTool::Perform(const ModelDat
     }
 
     {
+        // The model's exact box sizes the rays: its face boxes are measured in parallel
+        // first, or taken from the pipeline's cache.
+        internal::ModelSimplifierImpl_ExactBoxScope boxes;
+        boxes.Measure(model, tool.AllowConcurrency);
         TriangulationCleaner cleaner(tool);
         internal::PrepareFaceBVH(tool, model);
         const double spacing =

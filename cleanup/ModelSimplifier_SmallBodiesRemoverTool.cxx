@@ -6,6 +6,7 @@
 #include "AdvancedGeomImpl_ParameterChecks.hxx"
 #include "AdvancedGeomImpl_PartProcessor.hxx"
 #include "ModelSimplifierImpl_CollectingVisitor.hxx"
+#include "ModelSimplifierImpl_ExactBoxScope.hxx"
 #include "ModelSimplifierImpl_PassMeshesThrough.hxx"
 #include "ModelSimplifierImpl_RebuildModel.hxx"
 #include "ModelSimplifierImpl_SmallBodiesFiniteGeometry.hxx"
@@ -19,16 +20,15 @@
 #include <gp_Trsf.hxx>
 #include <gp_Vec.hxx>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
-#include <unordered_map>
 
 namespace vorna {
 
 namespace {
 
 using internal::ModelSimplifierImpl_SmallBodiesKeepSet;
-using internal::ModelSimplifierImpl_SmallBodiesKey;
 using internal::ModelSimplifierImpl_SmallBodiesRemoverTool;
 
 // Wireframe and acorn bodies have no volume: they never hide another body.
@@ -59,9 +59,10 @@ ModelData_Box Translated(const ModelData_Box& box, const ModelData_Vector& v)
 
 // Fills the body box table and the model box from every occurrence of every part.
 // OCCT's exact box of a body can take seconds, so it is computed once per body and
-// orientation: the local box once per body, and the box under a placement's rotation
-// once per (body, rotation and scale); occurrences that differ only by translation move
-// that box. A box that cannot be computed stays infinite, and so does the box of a body
+// orientation (Perform keeps the boxes in a cache): the box under a placement's rotation
+// and scale once per (body, rotation and scale), which occurrences that differ only by
+// translation move, and the local box only where it is used, without visual-quality
+// awareness. A box that cannot be computed stays infinite, and so does the box of a body
 // with non-finite geometry (a vertex at infinity, a not-a-number pole), which cannot be
 // measured or sampled.
 class BodyBBoxTableComputer : public internal::ModelSimplifierImpl_CollectingVisitor
@@ -86,7 +87,7 @@ protected:
         for (const ModelData_Body& body : brep.Get()) {
             ModelData_Box world = Translated(OrientedBox(body, linear), translation);
             myTool.ModelBox.Add(world);
-            ModelData_Box local = OrientedBox(body, ModelData_Transformation());
+            ModelData_Box local = aware ? ModelData_Box() : OrientedBox(body, ModelData_Transformation());
             // The predicate is asked about every body; a refused body gets an infinite
             // box, which keeps it out of the tests. So does a body of no volume when
             // aware, where it could not hide anything; size-only mode sizes it.
@@ -101,18 +102,14 @@ protected:
     }
 
 private:
-    // The box of the body under a translation-free transformation, computed once.
-    const ModelData_Box& OrientedBox(const ModelData_Body& body, const ModelData_Transformation& linear)
+    // The box of the body under a translation-free transformation.
+    ModelData_Box OrientedBox(const ModelData_Body& body, const ModelData_Transformation& linear)
     {
-        const auto found = myOrientedBoxes.find({body, linear});
-        if (found != myOrientedBoxes.end()) {
-            return found->second;
-        }
         ModelData_Box box;
         if (IsMeasurable(body)) {
             ModelAlgo_BoundingBox::Compute(body, linear, box);
         }
-        return myOrientedBoxes.emplace(ModelSimplifierImpl_SmallBodiesKey{body, linear}, box).first->second;
+        return box;
     }
 
     // Whether the body's geometry is finite, looked at once per body.
@@ -129,9 +126,6 @@ private:
 
     ModelSimplifierImpl_SmallBodiesRemoverTool& myTool;
     std::unordered_map<const TopoDS_TShape*, bool> myMeasurable;
-    std::unordered_map<ModelSimplifierImpl_SmallBodiesKey, ModelData_Box,
-                       internal::ModelSimplifierImpl_SmallBodiesKeyHash>
-        myOrientedBoxes;
     std::size_t myOrder = 0;
 };
 
@@ -225,8 +219,12 @@ ModelData_Model ModelSimplifier_SmallBodiesRemoverTool::Perform(const ModelData_
     tool.ModelBox.Clear();
     tool.WorkingModel = model;
 
-    BodyBBoxTableComputer computer(tool);
-    tool.WorkingModel.Accept(computer);
+    {
+        // Each exact box once per Perform, or once per run of a pipeline that keeps a cache.
+        const internal::ModelSimplifierImpl_ExactBoxScope boxes;
+        BodyBBoxTableComputer computer(tool);
+        tool.WorkingModel.Accept(computer);
+    }
 
     // Refused bodies and bodies without a box always stay and take no part in the tests.
     ModelSimplifierImpl_SmallBodiesKeepSet keep;
@@ -240,13 +238,15 @@ ModelData_Model ModelSimplifier_SmallBodiesRemoverTool::Perform(const ModelData_
     }
 
     const bool aware = tool.RemovalIsVisualQualityAware;
-    if (aware) {
+    const double sizeLimit = tool.Threshold * tool.ModelBox.Diagonal();
+    const auto isLarge = [sizeLimit](const auto& item) { return item.second.Box.Diagonal() > sizeLimit; };
+    // With no small body the occupancy test would keep every body: its sampling is skipped.
+    if (aware && !std::all_of(tool.BodyBoxTable.begin(), tool.BodyBoxTable.end(), isLarge)) {
         internal::KeepUncoveredBodies(tool.BodyBoxTable, tool.ModelBox, tool.Threshold, tool.VisualQualityThreshold,
                                       keep);
     } else {
-        const double sizeLimit = tool.Threshold * tool.ModelBox.Diagonal();
         for (const auto& item : tool.BodyBoxTable) {
-            if (item.second.Box.Diagonal() > sizeLimit) {
+            if (isLarge(item)) {
                 keep.insert(item.first);
             }
         }

@@ -54,13 +54,17 @@ public:
             return Standard_False;
         }
         const TopoDS_Edge& edge = TopoDS::Edge(myChecker.myEdges[edgeIndex]);
-        IntTools_Context& context = *myChecker.myContext;
-        if (context.OBB(myFace, THE_OBB_GAP).IsOut(context.OBB(edge, THE_OBB_GAP))) {
-            return Standard_False;
-        }
+        // The vertex test first: it costs nothing, while an oriented box is built from
+        // points on the shape the first time it is asked for.
         TopoDS_Vertex first, last;
         TopExp::Vertices(edge, first, last);
         if ((!first.IsNull() && myFaceVertices.Contains(first)) || (!last.IsNull() && myFaceVertices.Contains(last))) {
+            return Standard_False;
+        }
+        if (!myFaceOBB) {
+            myFaceOBB = &myChecker.myContext->OBB(myFace, THE_OBB_GAP);
+        }
+        if (myFaceOBB->IsOut(myChecker.EdgeOBB(edgeIndex))) {
             return Standard_False;
         }
         double t0 = 0.0, t1 = 0.0;
@@ -92,6 +96,7 @@ private:
     TopoDS_Face myFace;
     Bnd_Box myFaceBox;
     TopTools_IndexedMapOfShape myFaceVertices;
+    const Bnd_OBB* myFaceOBB = nullptr; // the context's box of the face, once asked for
     bool myFound = false;
 };
 
@@ -114,10 +119,10 @@ void AlgoSplitter_InterferenceChecker::BuildEdgeTree(const std::vector<TopoDS_Sh
             myEdgeOwner.push_back(u);
             Bnd_Box box;
             BRepBndLib::Add(edge, box, true);
-            myContext->OBB(edge, THE_OBB_GAP);
             filler.Add(index, box);
         }
     }
+    myEdgeOBBs.assign(myEdges.size(), nullptr);
     mySnapshotMap.resize(solids.size());
     myCurrentMap.resize(solids.size());
     for (std::size_t u = 0; u < solids.size(); ++u) {
@@ -125,6 +130,17 @@ void AlgoSplitter_InterferenceChecker::BuildEdgeTree(const std::vector<TopoDS_Sh
         myCurrentMap[u] = u;
     }
     filler.Fill();
+}
+
+const Bnd_OBB& AlgoSplitter_InterferenceChecker::EdgeOBB(std::size_t edgeIndex)
+{
+    // The context keeps every box it builds at a fixed address; holding it by index saves
+    // the context's lookup by shape on every later test of the edge.
+    const Bnd_OBB*& obb = myEdgeOBBs[edgeIndex];
+    if (!obb) {
+        obb = &myContext->OBB(myEdges[edgeIndex], THE_OBB_GAP);
+    }
+    return *obb;
 }
 
 bool AlgoSplitter_InterferenceChecker::HasInterference(const std::vector<TopoDS_Shape>& faces, std::size_t solid,

@@ -6,6 +6,7 @@
 #define VORNA_ALGOSPLITTER_INTERFERENCECHECKER_HXX
 
 #include <Bnd_Box.hxx>
+#include <Bnd_OBB.hxx>
 #include <IntTools_Context.hxx>
 #include <NCollection_UBTree.hxx>
 #include <TopoDS_Shape.hxx>
@@ -46,12 +47,17 @@ private:
     class InterferenceWorker;
     using EdgeTree = NCollection_UBTree<std::size_t, Bnd_Box>;
 
+    // The oriented box of an edge, built by the context on the first test that needs it
+    // (most edges are pruned by their axis-aligned box or their solid before) and once.
+    const Bnd_OBB& EdgeOBB(std::size_t edgeIndex);
+
     Handle(IntTools_Context) myContext;
     EdgeTree myTree;
     std::vector<std::size_t> myEdgeOwner;
     std::vector<std::size_t> mySnapshotMap;
     std::vector<std::size_t> myCurrentMap;
     std::vector<TopoDS_Shape> myEdges;
+    std::vector<const Bnd_OBB*> myEdgeOBBs;
     std::size_t myTargetSolid = 0;
     bool myUseSnapshot = false;
     bool myBuilt = false;

@@ -2,6 +2,8 @@
 
 #include "ModelSimplifierImpl_Simplifier.hxx"
 
+#include <ModelAlgo/ModelAlgo_BoundingBoxCache.hxx>
+
 #include <stdexcept>
 
 namespace vorna {
@@ -27,8 +29,15 @@ ModelData_Model ModelSimplifier_Simplifier::Perform(const ModelData_Model& model
 {
     // The input itself, not a copy: an empty pipeline hands back the very model it got.
     ModelData_Model result = model;
+    // The tools measure the same bodies again and again (small-bodies removal runs in
+    // several passes, internal-faces removal sizes the model): one cache for the whole run
+    // computes each body's exact box once. After each tool the boxes of bodies it replaced
+    // are dropped, so the cache holds no earlier model alive.
+    ModelAlgo_BoundingBoxCache boxes;
+    const ModelAlgo_BoundingBoxCache::Scope scope(boxes);
     for (const std::shared_ptr<ModelSimplifier_SimplifierTool>& tool : myImpl->Tools) {
         result = tool->Perform(result);
+        boxes.Retain(result);
     }
     return result;
 }

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <random>
 #include <set>
@@ -153,17 +154,28 @@ TEST(InternalFacesSampling, ThinningKeepsTheSpacing)
     EXPECT_NEAR(big.front().TriangleNormal.Z(), -1.0, 1e-12) << "reversed: the outward side";
 }
 
+namespace {
+
+// The record of a meshed face, of a closed shell or not.
+ModelSimplifierImpl_FaceRecord MeshedFaceRecord(const TopoDS_Face& face, bool closed)
+{
+    ModelSimplifierImpl_FaceRecord record;
+    record.LocatedFace = face;
+    record.IsClosed = closed;
+    TopLoc_Location location;
+    record.Triangulation = BRep_Tool::Triangulation(face, location);
+    return record;
+}
+
+} // namespace
+
 TEST(InternalFacesSampling, RaysOfAClosedAndOfAnOpenFace)
 {
     const TopoDS_Shape box = MakeCube(0, 0, 0, 1);
     const BRepMesh_IncrementalMesh mesher(box, 0.1);
     for (bool closed : {true, false}) {
         for (const TopoDS_Face& face : Faces(box)) {
-            ModelSimplifierImpl_FaceRecord record;
-            record.LocatedFace = face;
-            record.IsClosed = closed;
-            TopLoc_Location location;
-            record.Triangulation = BRep_Tool::Triangulation(face, location);
+            const ModelSimplifierImpl_FaceRecord record = MeshedFaceRecord(face, closed);
             const std::vector<ModelSimplifierImpl_Ray> rays = MakeFaceSampleRays(record, 0.28, 10.0, 1e-12);
             ASSERT_EQ(rays.size(), closed ? 26u : 52u) << "one sample point";
             const gp_XYZ outward = rays.front().Normal;
@@ -181,6 +193,52 @@ TEST(InternalFacesSampling, RaysOfAClosedAndOfAnOpenFace)
             }
         }
     }
+}
+
+// The rays a face gives a few points at a time are exactly its rays made at once: the
+// visibility test that stops at the first batch with an escaping ray tests the same rays.
+TEST(InternalFacesSampling, RayBatchesMakeUpTheFaceRays)
+{
+    const TopoDS_Shape box = MakeCube(0, 0, 0, 1);
+    const BRepMesh_IncrementalMesh mesher(box, 0.1);
+    const ModelSimplifierImpl_SpiralDirections directions(0.28);
+    const auto sorted = [](std::vector<ModelSimplifierImpl_Ray> rays) {
+        std::vector<std::array<double, 6>> data;
+        for (const ModelSimplifierImpl_Ray& ray : rays) {
+            data.push_back({ray.Data[0], ray.Data[1], ray.Data[2], ray.Data[3], ray.Data[4], ray.Data[5]});
+        }
+        std::sort(data.begin(), data.end());
+        return data;
+    };
+    for (bool closed : {true, false}) {
+        for (const TopoDS_Face& face : Faces(box)) {
+            const ModelSimplifierImpl_FaceRecord record = MeshedFaceRecord(face, closed);
+            const std::vector<ModelSimplifierImpl_Ray> all = MakeFaceSampleRays(record, directions, 0.2, 1e-12);
+            ASSERT_GT(all.size(), 10 * directions.Count / 2) << "several sample points";
+
+            ModelSimplifierImpl_FaceRaySource source(record, directions, 0.2, 1e-12);
+            std::vector<ModelSimplifierImpl_Ray> batched;
+            std::vector<ModelSimplifierImpl_Ray> rays;
+            ASSERT_TRUE(source.NextRays(1, rays));
+            EXPECT_EQ(rays.size(), closed ? 26u : 52u);
+            batched.insert(batched.end(), rays.begin(), rays.end());
+            while (source.NextRays(7, rays)) {
+                batched.insert(batched.end(), rays.begin(), rays.end());
+            }
+            EXPECT_TRUE(rays.empty());
+            EXPECT_FALSE(source.NextRays(7, rays)) << "stays exhausted";
+            EXPECT_EQ(sorted(batched), sorted(all));
+        }
+    }
+    // A face without triangles has no point and no ray.
+    ModelSimplifierImpl_FaceRecord bare;
+    bare.LocatedFace = Faces(box).front();
+    ModelSimplifierImpl_FaceRaySource source(bare, directions, 0.2, 1e-12);
+    std::vector<ModelSimplifierImpl_Ray> rays;
+    EXPECT_FALSE(source.NextRays(1, rays));
+    EXPECT_EQ(
+        ModelSimplifierImpl_FacePointSampler::EstimatedCandidates(bare.Triangulation, TopLoc_Location(), 0.2, 1e-12),
+        0u);
 }
 
 // --- triangle hierarchy -----------------------------------------------------------

@@ -11,6 +11,8 @@
 
 #include <AdvancedGeom/AdvancedGeom_SolidSplitterTool.hxx>
 #include <Base/Base_Settings.hxx>
+#include <ModelAlgo/ModelAlgo_BoundingBox.hxx>
+#include <ModelAlgo/ModelAlgo_BoundingBoxCache.hxx>
 #include <ModelSimplifier/ModelSimplifier_HoleRemoverTool.hxx>
 #include <ModelSimplifier/ModelSimplifier_InternalFacesRemoverTool.hxx>
 #include <ModelSimplifier/ModelSimplifier_MeshSimplifierTool.hxx>
@@ -29,6 +31,8 @@
 #include <GProp_GProps.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS_Compound.hxx>
+#include <gp_Ax1.hxx>
+#include <gp_Trsf.hxx>
 
 #include <gtest/gtest.h>
 
@@ -365,6 +369,57 @@ TEST(SimplifierBuilder, InstancedPartGivesOnePartPerOccurrence)
         EXPECT_NEAR(Volume(body), 2e4, 1e-3);
     }
     EXPECT_TRUE(test::TakeSnapshot(model) == snapshot) << "the input model is unchanged";
+}
+
+// The pipeline measures each body once for the whole run; its result is the one the tools
+// give run one by one, each measuring for itself, also where tools replace bodies (a hole
+// filled, a hidden cube removed) so that a later pass must not see the old bodies' boxes.
+TEST(SimplifierBuilder, RunWithOneBoxCacheGivesTheResultOfTheToolsRunAlone)
+{
+    const ModelData_Part drilled = test::MakePart("plate", DrilledPlate(), test::MakeCube(20, 20, 0.5, 1));
+    const ModelData_Part ball = test::MakePart("ball", BRepPrimAPI_MakeSphere(gp_Pnt(0, 0, 0), 3).Shape());
+    gp_Trsf turned;
+    turned.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 1, 1)), 0.4);
+    ModelData_Assembly root(Base_UTF16String("root"));
+    root.AddInstance(drilled, ModelData_Transformation(ModelData_Vector(0, 0, 0)));
+    root.AddInstance(drilled, ModelData_Transformation(turned));
+    root.AddInstance(ball, ModelData_Transformation(ModelData_Vector(50, 50, 30)));
+    const ModelData_Model model = ModelOf(root);
+
+    for (const Builder::SimplificationLevel level : {Builder::Level_Default, Builder::Level_Medium}) {
+        SCOPED_TRACE(static_cast<int>(level));
+        Builder builder;
+        builder.SetLevel(level);
+        const ModelSimplifier_Simplifier pipeline = builder.CreatePipeline();
+        const ModelData_Model cached = pipeline.Perform(model);
+        ModelData_Model alone = model;
+        for (const auto& tool : internal::ModelSimplifierImpl_Simplifier::ToolsOf(pipeline)) {
+            alone = tool->Perform(alone);
+        }
+
+        const std::vector<test::PartOccurrence> a = test::PartOccurrences(cached);
+        const std::vector<test::PartOccurrence> b = test::PartOccurrences(alone);
+        ASSERT_EQ(a.size(), b.size());
+        EXPECT_EQ(test::CountModel(cached).Faces, test::CountModel(alone).Faces);
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            ASSERT_EQ(a[i].Part.BRepRepresentation().IsNull(), b[i].Part.BRepRepresentation().IsNull());
+            if (a[i].Part.BRepRepresentation().IsNull()) {
+                continue;
+            }
+            const auto& bodiesA = a[i].Part.BRepRepresentation().Get();
+            const auto& bodiesB = b[i].Part.BRepRepresentation().Get();
+            ASSERT_EQ(bodiesA.Size(), bodiesB.Size());
+            for (std::size_t k = 0; k < bodiesA.Size(); ++k) {
+                EXPECT_NEAR(Volume(bodiesA.Element(k).ToOCC()), Volume(bodiesB.Element(k).ToOCC()), 1e-6);
+            }
+            ModelData_Box boxA;
+            ModelData_Box boxB;
+            ModelAlgo_BoundingBox::Compute(a[i].Part.BRepRepresentation(), a[i].Trsf, boxA);
+            ModelAlgo_BoundingBox::Compute(b[i].Part.BRepRepresentation(), b[i].Trsf, boxB);
+            EXPECT_EQ(boxA, boxB);
+        }
+    }
+    EXPECT_EQ(ModelAlgo_BoundingBoxCache::Current(), nullptr) << "the run's cache is out of scope afterwards";
 }
 
 // A mesh-only model passes the B-rep tools and is decimated by the mesh tool: it keeps its

@@ -10,6 +10,7 @@
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRep_Builder.hxx>
 #include <TopoDS_Compound.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shape.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Pnt.hxx>
@@ -54,6 +55,21 @@ ModelData_Part MakePart(const std::string& name, const Shapes&... shapes)
     (rep.Add(ModelData_Shape(shapes)), ...);
     part.AddRepresentation(rep);
     return part;
+}
+
+// A B-rep representation with one body per top-level sub-shape of a compound, or the
+// shape itself as its one body.
+inline ModelData_BRepRepresentation BodiesOf(const TopoDS_Shape& shape)
+{
+    ModelData_BRepRepresentation rep;
+    if (shape.ShapeType() == TopAbs_COMPOUND) {
+        for (TopoDS_Iterator it(shape); it.More(); it.Next()) {
+            rep.Add(ModelData_Shape(it.Value()));
+        }
+    } else {
+        rep.Add(ModelData_Shape(shape));
+    }
+    return rep;
 }
 
 // A plate of side * side holes: a box of 10 * side by 10 * side by 5 with a vertical

@@ -7,6 +7,12 @@
 #include <ModelData/ModelData_PolyRepresentation.hxx>
 #include <ModelData/ModelData_Transformation.hxx>
 
+#include <Bnd_Box.hxx>
+#include <TopoDS_Face.hxx>
+
+#include <functional>
+#include <vector>
+
 namespace vorna {
 
 class ModelData_Model;
@@ -18,11 +24,51 @@ class ModelData_Model;
 // OCCT's infinite size (Precision::Infinite(): half-spaces, infinite plane faces, edges
 // on infinite lines) or that is placed, itself or in any sub-shape, by a location with a
 // not-a-number or infinite entry; and a vertex with such a coordinate.
+//
+// Inside a ModelAlgo_BoundingBoxCache scope on the calling thread, the shape forms (and the
+// representation and model forms, which measure shape by shape) take each shape's box from
+// the cache: the same box, computed once per (shape, placement).
 class ModelAlgo_BoundingBox
 {
 public:
     static void Compute(const ModelData_Shape& shape, ModelData_Box& box);
     static void Compute(const ModelData_Shape& shape, const ModelData_Transformation& trsf, ModelData_Box& box);
+    // A face of a shape's own topology and the rigid placement it is measured under
+    // (the identity, or the placement of the whole shape).
+    struct PlacedFace
+    {
+        TopoDS_Face Face;
+        ModelData_Transformation Placement;
+    };
+
+    // A source of face boxes (ModelAlgo_BoundingBoxCache remembers them).
+    class FaceBoxes
+    {
+    public:
+        virtual ~FaceBoxes() = default;
+        // ModelAlgo_BoundingBox::FaceBox of the face, or the same box remembered.
+        virtual const Bnd_Box& FaceBox(const PlacedFace& face) = 0;
+    };
+
+    // OCCT's optimal box of a face moved by a rigid placement: exact geometry, no
+    // tolerance enlargement. Only reads the face, so faces can be measured on several
+    // threads at once.
+    static Bnd_Box FaceBox(const PlacedFace& face);
+
+    // The shape under a placement, measured now whatever cache is in scope. With
+    // `faces`, a shape made of faces only (no edge outside a face, no vertex outside an
+    // edge) is measured as the union of its faces' boxes, which is how OCCT measures it:
+    // the same box, from face boxes that a body rebuilt from the same faces shares.
+    static void ComputeWithoutCache(const ModelData_Shape& shape, const ModelData_Transformation& trsf,
+                                    ModelData_Box& box, FaceBoxes* faces = nullptr);
+    // Appends the faces that ComputeWithoutCache(shape, trsf, box, faces) takes from
+    // `faces`; none for a shape it measures whole.
+    static void AppendFacesToMeasure(const ModelData_Shape& shape, const ModelData_Transformation& trsf,
+                                     std::vector<PlacedFace>& faces);
+    // Calls `visit` for every body occurrence of the model's B-rep parts with its
+    // accumulated placement, in the order Compute(model) measures them.
+    static void VisitBodies(const ModelData_Model& model,
+                            const std::function<void(const ModelData_Body&, const ModelData_Transformation&)>& visit);
     // The bodies of a B-rep representation.
     static void Compute(const ModelData_BRepRepresentation& rep, const ModelData_Transformation& trsf,
                         ModelData_Box& box);

@@ -1,8 +1,11 @@
 #include <ModelAlgo/ModelAlgo_BoundingBox.hxx>
+#include <ModelAlgo/ModelAlgo_BoundingBoxCache.hxx>
 #include <ModelData/ModelData_Model.hxx>
 
 #include <BRepBndLib.hxx>
 #include <Precision.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_TShape.hxx>
 
@@ -58,16 +61,50 @@ bool HasNonFiniteLocation(const TopoDS_Shape& shape)
     return false;
 }
 
-// Adds the OCCT box of a shape, skipping void, open, non-finite and unbounded boxes and
-// shapes placed by a non-finite location.
-void AddShapeBox(const TopoDS_Shape& shape, ModelData_Box& box)
+bool IsRigid(const ModelData_Transformation& trsf)
 {
-    if (shape.IsNull() || HasNonFiniteLocation(shape)) {
+    return std::abs(trsf.ScaleFactor() - 1.0) <= 1e-12;
+}
+
+// Whether the shape has faces and nothing outside them: no edge outside a face and no
+// vertex outside an edge. OCCT's box of such a shape is the union of its faces' boxes.
+bool IsMadeOfFaces(const TopoDS_Shape& shape)
+{
+    return TopExp_Explorer(shape, TopAbs_FACE).More() && !TopExp_Explorer(shape, TopAbs_EDGE, TopAbs_FACE).More() &&
+           !TopExp_Explorer(shape, TopAbs_VERTEX, TopAbs_EDGE).More();
+}
+
+const ModelData_Transformation& Identity()
+{
+    static const ModelData_Transformation identity;
+    return identity;
+}
+
+// Adds the OCCT box of a shape moved by a rigid placement, skipping void, open,
+// non-finite and unbounded boxes and shapes placed by a non-finite location; face by
+// face from `faces` where it can.
+void AddShapeBox(const TopoDS_Shape& shape, const ModelData_Transformation& placement, ModelData_Box& box,
+                 ModelAlgo_BoundingBox::FaceBoxes* faces = nullptr)
+{
+    if (shape.IsNull()) {
+        return;
+    }
+    const bool identity = placement.IsIdentity();
+    const TopoDS_Shape placed = identity ? shape : shape.Moved(placement.ToLocation());
+    if (HasNonFiniteLocation(placed)) {
         return;
     }
     Bnd_Box bnd;
-    // Exact geometry, no tolerance enlargement: the tightest box OCCT gives.
-    BRepBndLib::AddOptimal(shape, bnd, /*useTriangulation*/ false, /*useShapeTolerance*/ false);
+    if (faces && IsMadeOfFaces(shape)) {
+        ModelAlgo_BoundingBox::PlacedFace face{TopoDS_Face(), placement};
+        for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
+            face.Face = TopoDS::Face(it.Current());
+            bnd.Add(faces->FaceBox(face));
+        }
+    } else {
+        // Exact geometry, no tolerance enlargement: the tightest box OCCT gives.
+        BRepBndLib::AddOptimal(placed, bnd, /*useTriangulation*/ false, /*useShapeTolerance*/ false);
+    }
     if (bnd.IsVoid() || bnd.IsOpen()) {
         return;
     }
@@ -81,15 +118,13 @@ void AddShapeBox(const TopoDS_Shape& shape, ModelData_Box& box)
     box.Add(ModelData_Box(lo, hi));
 }
 
-bool IsRigid(const ModelData_Transformation& trsf)
-{
-    return std::abs(trsf.ScaleFactor() - 1.0) <= 1e-12;
-}
-
-class BoxCollector : public ModelData_Model::VoidElementVisitor
+// Walks a model with the accumulated placement of every part occurrence.
+class PartWalker : public ModelData_Model::VoidElementVisitor
 {
 public:
-    explicit BoxCollector(ModelData_Box& box) : myBox(box) { myStack.emplace_back(); }
+    using PartVisit = std::function<void(const ModelData_Part&, const ModelData_Transformation&)>;
+
+    explicit PartWalker(PartVisit visit) : myVisit(std::move(visit)) { myStack.emplace_back(); }
 
     using ModelData_Model::VoidElementVisitor::VisitEnter;
     using ModelData_Model::VoidElementVisitor::VisitLeave;
@@ -101,21 +136,10 @@ public:
     }
     void VisitLeave(const ModelData_Instance&) override { myStack.pop_back(); }
 
-    void Visit(const ModelData_Part& part) override
-    {
-        const ModelData_BRepRepresentation brep = part.BRepRepresentation();
-        if (!brep.IsNull()) {
-            ModelAlgo_BoundingBox::Compute(brep, myStack.back(), myBox);
-            return;
-        }
-        const ModelData_PolyRepresentation poly = part.PolyRepresentation(ModelData_RM_Poly);
-        if (!poly.IsNull()) {
-            ModelAlgo_BoundingBox::Compute(poly, myStack.back(), myBox);
-        }
-    }
+    void Visit(const ModelData_Part& part) override { myVisit(part, myStack.back()); }
 
 private:
-    ModelData_Box& myBox;
+    PartVisit myVisit;
     std::vector<ModelData_Transformation> myStack;
 };
 
@@ -123,23 +147,34 @@ private:
 
 void ModelAlgo_BoundingBox::Compute(const ModelData_Shape& shape, ModelData_Box& box)
 {
-    AddShapeBox(shape.ToOCC(), box);
+    Compute(shape, Identity(), box);
 }
 
 void ModelAlgo_BoundingBox::Compute(const ModelData_Shape& shape, const ModelData_Transformation& trsf,
                                     ModelData_Box& box)
 {
+    ModelAlgo_BoundingBoxCache* cache = ModelAlgo_BoundingBoxCache::Current();
+    if (cache) {
+        cache->Compute(shape, trsf, box);
+    } else {
+        ComputeWithoutCache(shape, trsf, box);
+    }
+}
+
+void ModelAlgo_BoundingBox::ComputeWithoutCache(const ModelData_Shape& shape, const ModelData_Transformation& trsf,
+                                                ModelData_Box& box, FaceBoxes* faces)
+{
     if (shape.IsNull()) {
         return;
     }
     if (trsf.IsIdentity()) {
-        AddShapeBox(shape.ToOCC(), box);
+        AddShapeBox(shape.ToOCC(), Identity(), box, faces);
     } else if (IsRigid(trsf)) {
-        AddShapeBox(shape.ToOCC().Moved(trsf.ToLocation()), box);
+        AddShapeBox(shape.ToOCC(), trsf, box, faces);
     } else {
         // A scaling placement cannot be a shape location: place the local box instead.
         ModelData_Box local;
-        AddShapeBox(shape.ToOCC(), local);
+        AddShapeBox(shape.ToOCC(), Identity(), local, faces);
         const ModelData_Box placed = local.Transformed(trsf);
         if (IsMeasured(placed.MinCorner()) && IsMeasured(placed.MaxCorner())) {
             box.Add(placed);
@@ -183,8 +218,59 @@ void ModelAlgo_BoundingBox::Compute(const ModelData_Model& model, ModelData_Box&
     if (model.IsNull()) {
         return;
     }
-    BoxCollector collector(box);
-    model.Accept(collector);
+    PartWalker walker([&box](const ModelData_Part& part, const ModelData_Transformation& trsf) {
+        const ModelData_BRepRepresentation brep = part.BRepRepresentation();
+        if (!brep.IsNull()) {
+            Compute(brep, trsf, box);
+            return;
+        }
+        const ModelData_PolyRepresentation poly = part.PolyRepresentation(ModelData_RM_Poly);
+        if (!poly.IsNull()) {
+            Compute(poly, trsf, box);
+        }
+    });
+    model.Accept(walker);
+}
+
+void ModelAlgo_BoundingBox::VisitBodies(
+    const ModelData_Model& model,
+    const std::function<void(const ModelData_Body&, const ModelData_Transformation&)>& visit)
+{
+    if (model.IsNull()) {
+        return;
+    }
+    PartWalker walker([&visit](const ModelData_Part& part, const ModelData_Transformation& trsf) {
+        const ModelData_BRepRepresentation brep = part.BRepRepresentation();
+        if (brep.IsNull()) {
+            return;
+        }
+        for (const ModelData_Body& body : brep.Get()) {
+            visit(body, trsf);
+        }
+    });
+    model.Accept(walker);
+}
+
+Bnd_Box ModelAlgo_BoundingBox::FaceBox(const PlacedFace& face)
+{
+    Bnd_Box box;
+    const TopoDS_Shape placed =
+        face.Placement.IsIdentity() ? TopoDS_Shape(face.Face) : face.Face.Moved(face.Placement.ToLocation());
+    BRepBndLib::AddOptimal(placed, box, /*useTriangulation*/ false, /*useShapeTolerance*/ false);
+    return box;
+}
+
+void ModelAlgo_BoundingBox::AppendFacesToMeasure(const ModelData_Shape& shape, const ModelData_Transformation& trsf,
+                                                 std::vector<PlacedFace>& faces)
+{
+    if (shape.IsNull() || !IsMadeOfFaces(shape.ToOCC())) {
+        return;
+    }
+    // As ComputeWithoutCache places them: a scaling placement measures the local box.
+    const ModelData_Transformation& placement = (trsf.IsIdentity() || !IsRigid(trsf)) ? Identity() : trsf;
+    for (TopExp_Explorer it(shape.ToOCC(), TopAbs_FACE); it.More(); it.Next()) {
+        faces.push_back({TopoDS::Face(it.Current()), placement});
+    }
 }
 
 } // namespace vorna
