@@ -6,7 +6,7 @@
 #include "ModelSimplifierImpl_SmallBodiesSampling.hxx"
 
 #include "AdvancedGeomImpl_Assert.hxx"
-#include "ModelSimplifierImpl_EnsureFaceTriangulation.hxx"
+#include "ModelSimplifierImpl_ReadingMesh.hxx"
 
 #include <Poly_Triangulation.hxx>
 #include <TopExp_Explorer.hxx>
@@ -99,9 +99,10 @@ std::vector<gp_XYZ> SampleBodyPoints(const TopoDS_Shape& body, const gp_Trsf& pl
         return points;
     }
     std::unordered_map<CellKey, CellSum, CellKeyHash> cells;
+    const ModelSimplifierImpl_ReadingMesh meshes(body);
     for (TopExp_Explorer ex(body, TopAbs_FACE); ex.More(); ex.Next()) {
         const TopoDS_Face& face = TopoDS::Face(ex.Current());
-        const Handle(Poly_Triangulation) triangulation = EnsureFaceTriangulation(face);
+        const Handle(Poly_Triangulation) triangulation = meshes.Triangulation(face);
         if (triangulation.IsNull()) {
             continue;
         }

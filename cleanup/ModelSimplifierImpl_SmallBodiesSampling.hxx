@@ -19,8 +19,8 @@ std::uint64_t CellCount(const gp_XYZ& vector, const gp_XYZ& steps);
 // Samples every triangle of every face of `body` placed by `placement` (a rigid or
 // scaling transformation applied after the body's own location) on a lattice spaced
 // about `steps` apart, and returns the mean of the samples of each occupied grid cell
-// (cell size `steps`). Faces without a triangulation are meshed first and keep the new
-// triangulation; faces that cannot be meshed give nothing. Steps must be positive and
+// (cell size `steps`). Faces without a triangulation are read through a mesh of a copy
+// (the body is left as it was); faces that cannot be meshed give nothing. Steps must be positive and
 // finite (asserted); other steps give no points.
 std::vector<gp_XYZ> SampleBodyPoints(const TopoDS_Shape& body, const gp_Trsf& placement, const gp_XYZ& steps);
 

@@ -16,24 +16,7 @@
 
 namespace vorna {
 
-namespace {
-
 using internal::ModelSimplifierImpl_InternalFacesRemoverTool;
-
-// Removes the added triangulations when Perform leaves, also through an exception.
-class TriangulationCleaner
-{
-public:
-    explicit TriangulationCleaner(const ModelSimplifierImpl_InternalFacesRemoverTool& tool) : myTool(tool) {}
-    ~TriangulationCleaner() { internal::RemoveAddedTriangulations(myTool); }
-    TriangulationCleaner(const TriangulationCleaner&) = delete;
-    TriangulationCleaner& operator=(const TriangulationCleaner&) = delete;
-
-private:
-    const ModelSimplifierImpl_InternalFacesRemoverTool& myTool;
-};
-
-} // namespace
 
 ModelSimplifier_InternalFacesRemoverTool::ModelSimplifier_InternalFacesRemoverTool()
     : ModelSimplifier_SimplifierTool(std::allocate_shared<ModelSimplifierImpl_InternalFacesRemoverTool>(
@@ -105,13 +88,10 @@ ModelData_Model ModelSimplifier_InternalFacesRemoverTool::Perform(const ModelDat
     }
     internal::SpiralDirectionCount(tool.AngularTolerance); // throws for an unusable angle
 
-    {
-        TriangulationCleaner cleaner(tool);
-        internal::PrepareFaceBVH(tool, model);
-        const double spacing =
-            tool.IsLinearToleranceRelative ? tool.LinearTolerance * tool.ModelScale : tool.LinearTolerance;
-        internal::ComputeFaceVisibility(tool, spacing);
-    }
+    internal::PrepareFaceBVH(tool, model);
+    const double spacing =
+        tool.IsLinearToleranceRelative ? tool.LinearTolerance * tool.ModelScale : tool.LinearTolerance;
+    internal::ComputeFaceVisibility(tool, spacing);
 
     internal::ModelSimplifierImpl_InvisibleFaceFilter::FacePredicate isKept;
     std::unordered_map<const TopoDS_TShape*, bool> merged;

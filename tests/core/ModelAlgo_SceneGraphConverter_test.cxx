@@ -78,7 +78,11 @@ TEST(ModelAlgoSceneGraphConverter, SharedPartPlacedTwiceSharesTopologyAndDiffers
         EXPECT_EQ(r.Part, part);
         EXPECT_EQ(r.BodyIndex, 0u);
         EXPECT_TRUE(r.Included);
-        EXPECT_TRUE(r.Shape.TShape() == part.BRepRepresentation().Get().Element(0).ToOCC().TShape());
+        // The body's topology is shared below a wrapper of its own.
+        const TopoDS_Shape& body = part.BRepRepresentation().Get().Element(0).ToOCC();
+        EXPECT_FALSE(r.Shape.TShape() == body.TShape());
+        EXPECT_EQ(r.Shape.ShapeType(), body.ShapeType());
+        EXPECT_TRUE(TopoDS_Iterator(r.Shape).Value().TShape() == TopoDS_Iterator(body).Value().TShape());
     }
     double xmin, ymin, zmin, xmax, ymax, zmax;
     BoxOf(records[1].Shape).Get(xmin, ymin, zmin, xmax, ymax, zmax);
