@@ -225,7 +225,9 @@ bool CutFaceByTool(ApproximateParametricContext& context, const TopoDS_Face& fac
 
 TopoDS_Shape MakeSeedPrism(const TopoDS_Face& seed, const gp_Vec& sweep)
 {
-    return BRepPrimAPI_MakePrism(seed, sweep, /*copy*/ false, /*canonize*/ true).Shape();
+    // On a copy of the seed: a sweep of the face itself would store pcurves of the side
+    // faces on its edges, and the seed may belong to the caller's model.
+    return BRepPrimAPI_MakePrism(seed, sweep, /*copy*/ true, /*canonize*/ true).Shape();
 }
 
 TopoDS_Shape FitPrism(ApproximateParametricContext& context, const TopoDS_Face& seed, std::vector<TopoDS_Face>& region,

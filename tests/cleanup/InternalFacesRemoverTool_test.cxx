@@ -487,6 +487,9 @@ TEST(InternalFacesRemoverTool, ScalesAndPlacements)
         {"1e12 scale", 1e12, ModelData_Transformation()},
         {"mirrored placement", 1.0, ModelData_Transformation(mirror)},
         {"scaled placement", 1.0, Scaling(1000.0)},
+        // Meshed in the part's own frame: neither scale reaches the mesher.
+        {"placement scaled by 1e12", 1.0, Scaling(1e12)},
+        {"placement scaled by 1e-9", 1.0, Scaling(1e-9)},
     };
     for (const Placement& p : placements) {
         SCOPED_TRACE(p.Name);
