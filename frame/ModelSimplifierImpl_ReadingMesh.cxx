@@ -42,8 +42,9 @@ TopoDS_Shape KeyOf(const TopoDS_Shape& face)
 }
 
 // The triangulations of the faces of `shape` that `known` has not: the faces' own, or
-// ones made on a copy of the shape. Only reads `shape` and `known`.
-Entries MeshForReading(const TopoDS_Shape& shape, const TriangulationMap& known)
+// ones made on a copy of the shape, its faces meshed in parallel when `inParallel` (the
+// mesher's result does not depend on it). Only reads `shape` and `known`.
+Entries MeshForReading(const TopoDS_Shape& shape, const TriangulationMap& known, bool inParallel)
 {
     Entries entries;
     if (shape.IsNull()) {
@@ -86,7 +87,7 @@ Entries MeshForReading(const TopoDS_Shape& shape, const TriangulationMap& known)
         builder.Add(copies, copied.back());
     }
     Base_IncrementalMeshTriangulator mesher(copies, THE_LINEAR_DEFLECTION, /*isRelative*/ true,
-                                            std::numeric_limits<double>::max(), /*inParallel*/ false,
+                                            std::numeric_limits<double>::max(), inParallel,
                                             THE_ANGULAR_DEFLECTION, THE_MIN_SIZE, /*internalVertices*/ true,
                                             /*controlSurfaceDeflection*/ true, /*version*/ 2);
     mesher.Perform();
@@ -115,14 +116,14 @@ void Merge(TriangulationMap& map, const Entries& entries)
 
 void ModelSimplifierImpl_ReadingMesh::Add(const TopoDS_Shape& shape)
 {
-    Merge(myTriangulations, MeshForReading(shape, myTriangulations));
+    Merge(myTriangulations, MeshForReading(shape, myTriangulations, /*inParallel*/ false));
 }
 
 void ModelSimplifierImpl_ReadingMesh::Add(const std::vector<TopoDS_Shape>& shapes, bool allowConcurrency)
 {
     std::vector<Entries> slots(shapes.size());
     AdvancedGeomImpl_ParallelFor(allowConcurrency, shapes.size(),
-                                 [&](std::size_t i) { slots[i] = MeshForReading(shapes[i], myTriangulations); });
+                                 [&](std::size_t i) { slots[i] = MeshForReading(shapes[i], myTriangulations, allowConcurrency); });
     for (const Entries& entries : slots) {
         Merge(myTriangulations, entries);
     }

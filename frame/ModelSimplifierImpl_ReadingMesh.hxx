@@ -32,8 +32,8 @@ public:
     // not meshed again.
     void Add(const TopoDS_Shape& shape);
 
-    // As Add for each shape, the meshing of several shapes at once when concurrency
-    // is allowed; the result does not depend on it.
+    // As Add for each shape; when concurrency is allowed, several shapes and the faces
+    // of each are meshed at once. The result does not depend on it.
     void Add(const std::vector<TopoDS_Shape>& shapes, bool allowConcurrency);
 
     // The triangulation of any occurrence of a face of an added shape, with its nodes
