@@ -116,6 +116,17 @@ ModelData_Model BuiltModel()
         loose = faces.Current();
     }
     const TopoDS_Shape compound = test::MakeCompound({plate, pressed, small, thin, loose});
+    // As a model that was checked and saved: every shape checked and not modified, so
+    // that a write onto one (which marks it modified and unchecked) shows.
+    TopTools_IndexedMapOfShape all;
+    for (int kind = TopAbs_COMPOUND; kind <= TopAbs_VERTEX; ++kind) {
+        TopExp::MapShapes(compound, static_cast<TopAbs_ShapeEnum>(kind), all);
+    }
+    for (int i = 1; i <= all.Extent(); ++i) {
+        TopoDS_Shape shape = all(i);
+        shape.Modified(Standard_False);
+        shape.Checked(Standard_True);
+    }
     const ModelData_Part first = test::MakePart("first", compound);
     const ModelData_Part second = test::MakePart("second", test::MakeBox(-20, 0, 0, 8, 4, 2));
 
@@ -179,9 +190,11 @@ std::vector<NamedOperation> Operations()
     };
 }
 
-void ExpectEveryOperationLeavesTheModel(const ModelData_Model& model)
+// Each operation on a model of its own, so that no fault hides another's.
+void ExpectEveryOperationLeavesTheModel(const std::function<ModelData_Model()>& makeModel)
 {
     for (const NamedOperation& operation : Operations()) {
+        const ModelData_Model model = makeModel();
         const Fingerprint before = FingerprintOf(model);
         operation.Run(model);
         ExpectSame(before, FingerprintOf(model), operation.Name);
@@ -190,16 +203,15 @@ void ExpectEveryOperationLeavesTheModel(const ModelData_Model& model)
 
 TEST(InputUnchanged, EveryOperationLeavesABuiltModelAsItWas)
 {
-    ExpectEveryOperationLeavesTheModel(BuiltModel());
+    ExpectEveryOperationLeavesTheModel(BuiltModel);
 }
 
 TEST(InputUnchanged, EveryOperationLeavesARealModelAsItWas)
 {
-    const ModelData_Model model = RealModel("CrankArm.brep");
-    if (model.IsNull()) {
+    if (RealModel("CrankArm.brep").IsNull()) {
         GTEST_SKIP() << "shared models folder absent: CrankArm.brep not read";
     }
-    ExpectEveryOperationLeavesTheModel(model);
+    ExpectEveryOperationLeavesTheModel([] { return RealModel("CrankArm.brep"); });
 }
 
 // The caller's top-level compound stays free to edit after its model was projected.
