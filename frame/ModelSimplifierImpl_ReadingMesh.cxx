@@ -87,8 +87,8 @@ Entries MeshForReading(const TopoDS_Shape& shape, const TriangulationMap& known,
         builder.Add(copies, copied.back());
     }
     Base_IncrementalMeshTriangulator mesher(copies, THE_LINEAR_DEFLECTION, /*isRelative*/ true,
-                                            std::numeric_limits<double>::max(), inParallel,
-                                            THE_ANGULAR_DEFLECTION, THE_MIN_SIZE, /*internalVertices*/ true,
+                                            std::numeric_limits<double>::max(), inParallel, THE_ANGULAR_DEFLECTION,
+                                            THE_MIN_SIZE, /*internalVertices*/ true,
                                             /*controlSurfaceDeflection*/ true, /*version*/ 2);
     mesher.Perform();
     for (std::size_t i = 0; i < toMesh.size(); ++i) {
@@ -122,8 +122,9 @@ void ModelSimplifierImpl_ReadingMesh::Add(const TopoDS_Shape& shape)
 void ModelSimplifierImpl_ReadingMesh::Add(const std::vector<TopoDS_Shape>& shapes, bool allowConcurrency)
 {
     std::vector<Entries> slots(shapes.size());
-    AdvancedGeomImpl_ParallelFor(allowConcurrency, shapes.size(),
-                                 [&](std::size_t i) { slots[i] = MeshForReading(shapes[i], myTriangulations, allowConcurrency); });
+    AdvancedGeomImpl_ParallelFor(allowConcurrency, shapes.size(), [&](std::size_t i) {
+        slots[i] = MeshForReading(shapes[i], myTriangulations, allowConcurrency);
+    });
     for (const Entries& entries : slots) {
         Merge(myTriangulations, entries);
     }

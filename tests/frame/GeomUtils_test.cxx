@@ -114,7 +114,8 @@ struct FaceState
     int EdgeRepresentations = 0;
     bool operator==(const FaceState& o) const
     {
-        return HasTriangulation == o.HasTriangulation && Flags == o.Flags && EdgeRepresentations == o.EdgeRepresentations;
+        return HasTriangulation == o.HasTriangulation && Flags == o.Flags &&
+               EdgeRepresentations == o.EdgeRepresentations;
     }
 };
 
