@@ -508,6 +508,31 @@ TEST(InternalFacesRemoverTool, ScalesAndPlacements)
     }
 }
 
+// Curved faces under an instance scale of 1e12 or 1e-9 are meshed in the part's own
+// frame (a mesh of the scaled faces took minutes at 1e12): the faces removed are those
+// of the unscaled placement.
+TEST(InternalFacesRemoverTool, CurvedFacesUnderExtremeInstanceScales)
+{
+    // A drilled plate with a bar pressed into its side: the bar's end face lies inside.
+    const TopoDS_Shape plate = MakeDrilledPlate(2);
+    const TopoDS_Shape bar = MakeBox(15, 9, 1, 10, 2, 3);
+    const ModelData_Part part = MakePart("plate and bar", plate, bar);
+    const std::size_t input = FaceCount(plate) + FaceCount(bar);
+    std::size_t unscaled = 0;
+    for (double factor : {1.0, 1e12, 1e-9}) {
+        SCOPED_TRACE(factor);
+        ModelData_Assembly root(Base_UTF16String("root"));
+        root.AddInstance(part, Scaling(factor));
+        const ModelData_Model result = ModelSimplifier_InternalFacesRemoverTool().Perform(ModelOf(root));
+        const std::size_t kept = FaceCount(Occurrences(result)[0].Part);
+        if (factor == 1.0) {
+            unscaled = kept;
+            EXPECT_LT(kept, input);
+        }
+        EXPECT_EQ(kept, unscaled);
+    }
+}
+
 // A face whose location inside the shape is not finite is neither tested nor an
 // obstacle: it stays, and the rest of the model is processed.
 TEST(InternalFacesRemoverTool, NonFiniteLocationInsideTheShape)
