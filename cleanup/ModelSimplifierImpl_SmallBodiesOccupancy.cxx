@@ -46,7 +46,8 @@ Box ToBox(const ModelData_Box& box)
 }
 
 // The covering boxes of one occurrence, or its whole box.
-std::vector<Box> CoveringBoxes(const ModelSimplifierImpl_SmallBodiesKey& key, const Box& whole, double cellSize)
+std::vector<Box> CoveringBoxes(const ModelSimplifierImpl_SmallBodiesKey& key, const Box& whole, double cellSize,
+                               ModelSimplifierImpl_ReadingMesh& meshes)
 {
     std::vector<Box> boxes;
     // A flat body is not sampled: its covering boxes would all be flat.
@@ -59,7 +60,7 @@ std::vector<Box> CoveringBoxes(const ModelSimplifierImpl_SmallBodiesKey& key, co
             steps.SetCoord(axis + 1,
                            THE_STEPS_PER_SMALL_BODY * cellSize > extent ? extent / THE_STEPS_PER_SMALL_BODY : cellSize);
         }
-        std::vector<gp_XYZ> points = SampleBodyPoints(key.Body.ToOCC(), key.Transformation.ToOCC(), steps);
+        std::vector<gp_XYZ> points = SampleBodyPoints(key.Body.ToOCC(), key.Transformation.ToOCC(), steps, meshes);
         if (points.size() >= THE_MIN_COVER_POINTS) {
             BuildBoxCover(points, whole, boxes, Box::UnsetPreset(), THE_COVER_DEPTH, THE_COVER_FIRST_AXIS);
         }
@@ -156,8 +157,10 @@ void KeepUncoveredBodies(const ModelSimplifierImpl_SmallBodiesBoxTable& table, c
         0.5 * std::max({std::abs(modelBox.XRange()), std::abs(modelBox.YRange()), std::abs(modelBox.ZRange())});
     ModelSimplifierImpl_BoxOctree octree(rootCenter, rootHalf, cellSize, grid.Depth);
 
+    // Each body is meshed once, whatever its number of occurrences.
+    ModelSimplifierImpl_ReadingMesh meshes;
     for (Entry& entry : entries) {
-        entry.Boxes = CoveringBoxes(*entry.Key, ToBox(entry.Record->Box), cellSize);
+        entry.Boxes = CoveringBoxes(*entry.Key, ToBox(entry.Record->Box), cellSize, meshes);
         for (const Box& box : entry.Boxes) {
             octree.Insert(box);
         }

@@ -116,14 +116,22 @@ void Merge(TriangulationMap& map, const Entries& entries)
 
 void ModelSimplifierImpl_ReadingMesh::Add(const TopoDS_Shape& shape)
 {
-    Merge(myTriangulations, MeshForReading(shape, myTriangulations, /*inParallel*/ false));
+    if (!shape.IsNull() && myShapes.Add(shape.Located(TopLoc_Location()))) {
+        Merge(myTriangulations, MeshForReading(shape, myTriangulations, /*inParallel*/ false));
+    }
 }
 
 void ModelSimplifierImpl_ReadingMesh::Add(const std::vector<TopoDS_Shape>& shapes, bool allowConcurrency)
 {
-    std::vector<Entries> slots(shapes.size());
-    AdvancedGeomImpl_ParallelFor(allowConcurrency, shapes.size(), [&](std::size_t i) {
-        slots[i] = MeshForReading(shapes[i], myTriangulations, allowConcurrency);
+    std::vector<TopoDS_Shape> added;
+    for (const TopoDS_Shape& shape : shapes) {
+        if (!shape.IsNull() && myShapes.Add(shape.Located(TopLoc_Location()))) {
+            added.push_back(shape);
+        }
+    }
+    std::vector<Entries> slots(added.size());
+    AdvancedGeomImpl_ParallelFor(allowConcurrency, added.size(), [&](std::size_t i) {
+        slots[i] = MeshForReading(added[i], myTriangulations, allowConcurrency);
     });
     for (const Entries& entries : slots) {
         Merge(myTriangulations, entries);

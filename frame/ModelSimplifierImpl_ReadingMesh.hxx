@@ -4,6 +4,7 @@
 
 #include <NCollection_DataMap.hxx>
 #include <Poly_Triangulation.hxx>
+#include <TopTools_MapOfShape.hxx>
 #include <TopTools_ShapeMapHasher.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
@@ -43,6 +44,8 @@ public:
 
 private:
     NCollection_DataMap<TopoDS_Shape, Handle(Poly_Triangulation), TopTools_ShapeMapHasher> myTriangulations;
+    // The shapes added, without their locations: one added again is not explored again.
+    TopTools_MapOfShape myShapes;
 };
 
 // The triangulation of one face to read (see ModelSimplifierImpl_ReadingMesh): its own,
