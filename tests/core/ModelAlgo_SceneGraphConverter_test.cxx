@@ -205,7 +205,7 @@ TEST(ModelAlgoSceneGraphConverter, PlaceShapeMovesRigidlyAndNeverRepeatsALocatio
 TEST(ModelAlgoSceneGraphConverter, CallersShapesKeepTheirFlags)
 {
     TopoDS_Shape meshedFace = BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 5), gp_Dir(0, 0, 1)), 0, 1, 0, 1).Shape();
-    BRepMesh_IncrementalMesh(meshedFace, 0.5);
+    const BRepMesh_IncrementalMesh mesher(meshedFace, 0.5);
     const std::vector<std::pair<const char*, TopoDS_Shape>> bodies = {
         {"compound", test::MakeCompound({test::MakeCube(0, 0, 0, 1), test::MakeCube(3, 0, 0, 1)})},
         {"solid", test::MakeCube(0, 0, 0, 1)},
