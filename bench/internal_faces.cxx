@@ -144,7 +144,6 @@ void PhaseCounters(benchmark::State& state, const ModelData_Model& model, bool c
     internal::ModelSimplifierImpl_VisibilityStats stats;
     internal::ComputeFaceVisibility(tool, tool.LinearTolerance * tool.ModelScale, &stats);
     const double rays = Seconds(start);
-    internal::RemoveAddedTriangulations(tool);
     state.counters["Boxes_ms"] = measure * 1e3;
     state.counters["BVH_ms"] = prepare * 1e3;
     state.counters["Rays"] = static_cast<double>(stats.Rays);
@@ -318,7 +317,6 @@ void RunRayBatch(benchmark::State& state, const ModelData_Model& model, bool emb
             batch.Vertices.push_back(static_cast<float>(corners[k]));
         }
     }
-    internal::RemoveAddedTriangulations(tool);
 
     const std::size_t n = batch.Rays.size();
     std::vector<char> ours(n, 0);

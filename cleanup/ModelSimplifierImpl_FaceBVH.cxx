@@ -2,26 +2,26 @@
 #include "ModelSimplifierImpl_FaceBVH.hxx"
 
 #include "ModelSimplifierImpl_CollectingVisitor.hxx"
-#include "ModelSimplifierImpl_EnsureFaceTriangulation.hxx"
+#include "ModelSimplifierImpl_ReadingMesh.hxx"
 
 #include <ModelAlgo/ModelAlgo_BoundingBox.hxx>
 #include <ModelData/ModelData_BRepRepresentation.hxx>
 #include <ModelData/ModelData_Part.hxx>
 
-#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <NCollection_DataMap.hxx>
-#include <Poly_PolygonOnTriangulation.hxx>
 #include <Precision.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_MapOfOrientedShape.hxx>
+#include <TopTools_MapOfShape.hxx>
 #include <TopTools_ShapeMapHasher.hxx>
 #include <TopoDS.hxx>
 
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <vector>
 
 namespace vorna {
 namespace internal {
@@ -49,6 +49,9 @@ class FaceCollector : public ModelSimplifierImpl_CollectingVisitor
 public:
     explicit FaceCollector(ModelSimplifierImpl_InternalFacesRemoverTool& tool) : myTool(tool) {}
 
+    // Every body that gave records, once, in the order met.
+    std::vector<TopoDS_Shape> Bodies;
+
 protected:
     void VisitPart(const ModelData_Part& part, const ModelData_Transformation& trsf) override
     {
@@ -63,6 +66,9 @@ protected:
             if (!myTool.CanSimplifyShape(body)) {
                 myTool.RefusedBodies.Add(body.ToOCC());
                 continue;
+            }
+            if (myBodies.Add(body.ToOCC().Located(TopLoc_Location()))) {
+                Bodies.push_back(body.ToOCC());
             }
             for (TopExp_Explorer shells(body.ToOCC(), TopAbs_SHELL); shells.More(); shells.Next()) {
                 const TopoDS_Shell& shell = TopoDS::Shell(shells.Current());
@@ -101,8 +107,6 @@ private:
         }
         record.LocatedFace = TopoDS::Face(face.Located(placement * face.Location(), Standard_False));
         record.IsClosed = closed;
-        TopLoc_Location location;
-        record.HadTriangulation = !BRep_Tool::Triangulation(face, location).IsNull();
         record.LocatedShell = shell;
         const int next = myOccurrences.Extent();
         if (!myOccurrences.IsBound(record.LocatedFace)) {
@@ -113,16 +117,20 @@ private:
     }
 
     ModelSimplifierImpl_InternalFacesRemoverTool& myTool;
+    TopTools_MapOfShape myBodies;
     NCollection_DataMap<TopoDS_Shape, int, TopTools_ShapeMapHasher> myOccurrences;
 };
 
-// Gives every recorded face a triangulation (a face without one is meshed) and returns
-// the diagonal of the box of all their placed nodes.
-double TriangulateRecords(ModelSimplifierImpl_InternalFacesRemoverTool& tool)
+// Gives every recorded face a triangulation to read (the bodies are meshed on copies, in
+// their own frame, several at once when the tool allows it) and returns the diagonal of
+// the box of all their placed nodes.
+double TriangulateRecords(ModelSimplifierImpl_InternalFacesRemoverTool& tool, const std::vector<TopoDS_Shape>& bodies)
 {
+    ModelSimplifierImpl_ReadingMesh meshes;
+    meshes.Add(bodies, tool.AllowConcurrency);
     Bnd_Box box;
     for (ModelSimplifierImpl_FaceRecord& record : tool.Records) {
-        record.Triangulation = EnsureFaceTriangulation(record.LocatedFace);
+        record.Triangulation = meshes.Triangulation(record.LocatedFace);
         if (record.Triangulation.IsNull()) {
             continue;
         }
@@ -174,7 +182,7 @@ void PrepareFaceBVH(ModelSimplifierImpl_InternalFacesRemoverTool& tool, const Mo
 
     FaceCollector collector(tool);
     model.Accept(collector);
-    const double meshDiagonal = TriangulateRecords(tool);
+    const double meshDiagonal = TriangulateRecords(tool, collector.Bodies);
 
     // The model's box sets the scale; a box without size, or at OCCT's infinite size (an
     // unbounded shape), cannot: the box of the meshed faces stands in for it.
@@ -189,27 +197,6 @@ void PrepareFaceBVH(ModelSimplifierImpl_InternalFacesRemoverTool& tool, const Mo
     tool.BVH = std::make_unique<ModelSimplifierImpl_TriangleBVH>();
     AddTriangleObjects(tool, *tool.BVH);
     tool.BVH->Build();
-}
-
-void RemoveAddedTriangulations(const ModelSimplifierImpl_InternalFacesRemoverTool& tool)
-{
-    BRep_Builder builder;
-    for (const ModelSimplifierImpl_FaceRecord& record : tool.Records) {
-        if (record.HadTriangulation) {
-            continue;
-        }
-        const TopoDS_Face& face = record.LocatedFace;
-        TopLoc_Location location;
-        const Handle(Poly_Triangulation) added = BRep_Tool::Triangulation(face, location);
-        if (added.IsNull()) {
-            continue;
-        }
-        // The mesher also left polygons on the face's edges, keyed by the triangulation.
-        for (TopExp_Explorer edges(face, TopAbs_EDGE); edges.More(); edges.Next()) {
-            builder.UpdateEdge(TopoDS::Edge(edges.Current()), Handle(Poly_PolygonOnTriangulation)(), added, location);
-        }
-        builder.UpdateFace(face, Handle(Poly_Triangulation)());
-    }
 }
 
 } // namespace internal

@@ -12,14 +12,11 @@ namespace internal {
 // Clears the tool's records, visibility map and refused bodies, stores `model` as the
 // working model, appends one record per face occurrence of every body the predicate
 // allows (bodies it refuses are remembered and give neither records nor obstacles),
-// gives every recorded face a triangulation and builds the hierarchy over all their
+// gives every recorded face a triangulation to read (made on copies: the model's shapes
+// are left exactly as they were) and builds the hierarchy over all their
 // triangles, placed in the world. Tolerances scale with the model box's diagonal,
 // stored in ModelScale.
 void PrepareFaceBVH(ModelSimplifierImpl_InternalFacesRemoverTool& tool, const ModelData_Model& model);
-
-// Detaches the triangulations that PrepareFaceBVH added to faces that had none, with
-// the polygons it left on their edges; faces that had one keep it.
-void RemoveAddedTriangulations(const ModelSimplifierImpl_InternalFacesRemoverTool& tool);
 
 } // namespace internal
 } // namespace vorna

@@ -74,8 +74,6 @@ struct ModelSimplifierImpl_FaceRecord
     TopoDS_Face LocatedFace;
     // The shell holding the face is closed (false for a face outside any shell).
     bool IsClosed = false;
-    // The face had a triangulation when it was collected.
-    bool HadTriangulation = false;
     // The owning shell located the same way; null for a face outside any shell.
     TopoDS_Shell LocatedShell;
     // The key of the face visibility map.
@@ -83,7 +81,8 @@ struct ModelSimplifierImpl_FaceRecord
     // Same number for the records of one face occurrence (a face met in two shells has
     // two records): a ray never counts the triangles of its own face occurrence.
     int FaceOccurrence = 0;
-    // The face's triangulation (nodes in the face's local frame), null when none.
+    // The face's triangulation to read, its own or one made on a copy (nodes in the
+    // frame of the face's topology), null when none.
     Handle(Poly_Triangulation) Triangulation;
 };
 

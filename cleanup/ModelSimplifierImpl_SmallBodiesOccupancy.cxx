@@ -91,14 +91,15 @@ gp_XYZ SampleSteps(const Box& whole, double cellSize)
 
 // The covering boxes of a body placed by `placement`, whose placed box is `whole`, or
 // that whole box.
-std::vector<Box> CoveringBoxes(const ModelData_Shape& body, const gp_Trsf& placement, const Box& whole, double cellSize)
+std::vector<Box> CoveringBoxes(const ModelData_Shape& body, const gp_Trsf& placement, const Box& whole, double cellSize,
+                               ModelSimplifierImpl_ReadingMesh& meshes)
 {
     std::vector<Box> boxes;
     // A flat body is not sampled: its covering boxes would all be flat.
     if (!whole.IsFlat()) {
         // A body with a finite box of some size inside the model box: the cell is positive.
         VORNA_ASSERT(cellSize > 0.0 && std::isfinite(cellSize));
-        std::vector<gp_XYZ> points = SampleBodyPoints(body.ToOCC(), placement, SampleSteps(whole, cellSize));
+        std::vector<gp_XYZ> points = SampleBodyPoints(body.ToOCC(), placement, SampleSteps(whole, cellSize), meshes);
         if (points.size() >= THE_MIN_COVER_POINTS) {
             BuildBoxCover(points, whole, boxes, Box::UnsetPreset(), THE_COVER_DEPTH, THE_COVER_FIRST_AXIS);
         }
@@ -120,6 +121,7 @@ std::vector<Box> CoveringBoxes(const ModelData_Shape& body, const gp_Trsf& place
 // frame (placed by the rotation and scale of the occurrence, cells anchored at its
 // translation), so every occurrence that differs only by translation moves the same
 // boxes. An occurrence placed without translation is sampled exactly in world cells.
+// Each body is meshed once, whatever its number of occurrences and orientations.
 class CoverCache
 {
 public:
@@ -135,7 +137,7 @@ public:
         auto found = myBoxes.find(local);
         if (found == myBoxes.end()) {
             found =
-                myBoxes.emplace(local, CoveringBoxes(key.Body, linear, Translated(worldBox, t.Reversed()), myCellSize))
+                myBoxes.emplace(local, CoveringBoxes(key.Body, linear, Translated(worldBox, t.Reversed()), myCellSize, myMeshes))
                     .first;
         }
         std::vector<Box> boxes;
@@ -148,6 +150,7 @@ public:
 
 private:
     double myCellSize;
+    ModelSimplifierImpl_ReadingMesh myMeshes;
     std::unordered_map<ModelSimplifierImpl_SmallBodiesKey, std::vector<Box>, ModelSimplifierImpl_SmallBodiesKeyHash>
         myBoxes;
 };

@@ -6,7 +6,7 @@
 #include "ModelSimplifierImpl_SmallBodiesSampling.hxx"
 
 #include "AdvancedGeomImpl_Assert.hxx"
-#include "ModelSimplifierImpl_EnsureFaceTriangulation.hxx"
+#include "ModelSimplifierImpl_ReadingMesh.hxx"
 
 #include <Poly_Triangulation.hxx>
 #include <TopExp_Explorer.hxx>
@@ -96,6 +96,13 @@ std::uint64_t CellCount(const gp_XYZ& vector, const gp_XYZ& steps)
 
 std::vector<gp_XYZ> SampleBodyPoints(const TopoDS_Shape& body, const gp_Trsf& placement, const gp_XYZ& steps)
 {
+    ModelSimplifierImpl_ReadingMesh meshes;
+    return SampleBodyPoints(body, placement, steps, meshes);
+}
+
+std::vector<gp_XYZ> SampleBodyPoints(const TopoDS_Shape& body, const gp_Trsf& placement, const gp_XYZ& steps,
+                                     ModelSimplifierImpl_ReadingMesh& meshes)
+{
     std::vector<gp_XYZ> points;
     // A zero or not-a-number step would ask for an endless lattice: no samples.
     const bool validSteps = IsPositiveFinite(steps.X()) && IsPositiveFinite(steps.Y()) && IsPositiveFinite(steps.Z());
@@ -104,9 +111,10 @@ std::vector<gp_XYZ> SampleBodyPoints(const TopoDS_Shape& body, const gp_Trsf& pl
         return points;
     }
     std::unordered_map<CellKey, CellSum, CellKeyHash> cells;
+    meshes.Add(body);
     for (TopExp_Explorer ex(body, TopAbs_FACE); ex.More(); ex.Next()) {
         const TopoDS_Face& face = TopoDS::Face(ex.Current());
-        const Handle(Poly_Triangulation) triangulation = EnsureFaceTriangulation(face);
+        const Handle(Poly_Triangulation) triangulation = meshes.Triangulation(face);
         if (triangulation.IsNull()) {
             continue;
         }

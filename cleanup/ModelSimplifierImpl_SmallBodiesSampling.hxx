@@ -3,6 +3,8 @@
 #ifndef VORNA_MODELSIMPLIFIERIMPL_SMALLBODIESSAMPLING_HXX
 #define VORNA_MODELSIMPLIFIERIMPL_SMALLBODIESSAMPLING_HXX
 
+#include "ModelSimplifierImpl_ReadingMesh.hxx"
+
 #include <TopoDS_Shape.hxx>
 #include <gp_Trsf.hxx>
 #include <gp_XYZ.hxx>
@@ -19,10 +21,15 @@ std::uint64_t CellCount(const gp_XYZ& vector, const gp_XYZ& steps);
 // Samples every triangle of every face of `body` placed by `placement` (a rigid or
 // scaling transformation applied after the body's own location) on a lattice spaced
 // about `steps` apart, and returns the mean of the samples of each occupied grid cell
-// (cell size `steps`). Faces without a triangulation are meshed first and keep the new
-// triangulation; faces that cannot be meshed give nothing. Steps must be positive and
+// (cell size `steps`). Faces without a triangulation are read through a mesh of a copy
+// (the body is left as it was); faces that cannot be meshed give nothing. Steps must be positive and
 // finite (asserted); other steps give no points.
 std::vector<gp_XYZ> SampleBodyPoints(const TopoDS_Shape& body, const gp_Trsf& placement, const gp_XYZ& steps);
+
+// As above, with the faces' triangulations taken from (and added to) `meshes`, so that
+// a body met in several occurrences is meshed once.
+std::vector<gp_XYZ> SampleBodyPoints(const TopoDS_Shape& body, const gp_Trsf& placement, const gp_XYZ& steps,
+                                     ModelSimplifierImpl_ReadingMesh& meshes);
 
 } // namespace internal
 } // namespace vorna

@@ -18,24 +18,11 @@
 
 namespace vorna {
 
-namespace {
-
 using internal::ModelSimplifierImpl_InternalFacesRemoverTool;
 
+namespace {
+
 constexpr double THE_PI = 3.14159265358979323846;
-
-// Removes the added triangulations when Perform leaves, also through an exception.
-class TriangulationCleaner
-{
-public:
-    explicit TriangulationCleaner(const ModelSimplifierImpl_InternalFacesRemoverTool& tool) : myTool(tool) {}
-    ~TriangulationCleaner() { internal::RemoveAddedTriangulations(myTool); }
-    TriangulationCleaner(const TriangulationCleaner&) = delete;
-    TriangulationCleaner& operator=(const TriangulationCleaner&) = delete;
-
-private:
-    const ModelSimplifierImpl_InternalFacesRemoverTool& myTool;
-};
 
 } // namespace
 
@@ -116,7 +103,6 @@ ModelData_Model ModelSimplifier_InternalFacesRemoverTool::Perform(const ModelDat
         // first, or taken from the pipeline's cache.
         internal::ModelSimplifierImpl_ExactBoxScope boxes;
         boxes.Measure(model, tool.AllowConcurrency);
-        TriangulationCleaner cleaner(tool);
         internal::PrepareFaceBVH(tool, model);
         const double spacing =
             tool.IsLinearToleranceRelative ? tool.LinearTolerance * tool.ModelScale : tool.LinearTolerance;

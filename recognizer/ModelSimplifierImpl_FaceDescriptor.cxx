@@ -3,7 +3,7 @@
 
 #include "AlgoSplitter_BasisGeometry.hxx"
 #include "AlgoSplitter_PlaneFrame.hxx"
-#include "ModelSimplifierImpl_EnsureFaceTriangulation.hxx"
+#include "ModelSimplifierImpl_ReadingMesh.hxx"
 
 #include <AlgoRecognition/AlgoRecognition_Surface.hxx>
 
@@ -113,7 +113,7 @@ FaceDescriptor BuildFaceDescriptor(const TopoDS_Face& face)
         return descriptor;
     }
 
-    const Handle(Poly_Triangulation) triangulation = EnsureFaceTriangulation(face);
+    const Handle(Poly_Triangulation) triangulation = ReadingTriangulation(face);
     if (!triangulation.IsNull()) {
         const gp_Trsf placement = face.Location().Transformation();
         for (int i = 1; i <= triangulation->NbTriangles(); ++i) {

@@ -45,7 +45,7 @@ struct FaceDescriptor
 Handle(Geom_Surface) RecognizeFaceSurface(const TopoDS_Face& face);
 
 // Fills every field of the descriptor of `face`. A planar face without a triangulation is
-// meshed (the triangulation stays on the face).
+// read through a mesh of a copy: the face is left as it was.
 FaceDescriptor BuildFaceDescriptor(const TopoDS_Face& face);
 
 // The work-list order: planar faces first, planar faces by decreasing key; every other

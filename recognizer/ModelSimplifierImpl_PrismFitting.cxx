@@ -11,6 +11,7 @@
 #include <ElSLib.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <gp_Ax2.hxx>
 
@@ -163,7 +164,17 @@ void RemoveFaceFromGraph(ApproximateParametricContext& context, const TopoDS_Fac
 
 bool CutFaceByTool(ApproximateParametricContext& context, const TopoDS_Face& face, const TopoDS_Shape& tool)
 {
-    BRepAlgoAPI_Cut cut(face, tool);
+    // Non-destructive: the Boolean would otherwise store pcurves on the face's edges
+    // (one per cut, so they pile up call after call) and raise their tolerances; the
+    // face belongs to the caller's model, so what must change is copied instead.
+    BRepAlgoAPI_Cut cut;
+    TopTools_ListOfShape arguments;
+    arguments.Append(face);
+    TopTools_ListOfShape tools;
+    tools.Append(tool);
+    cut.SetArguments(arguments);
+    cut.SetTools(tools);
+    cut.SetNonDestructive(Standard_True);
     cut.Build();
     if (!cut.IsDone()) {
         return false;
@@ -214,7 +225,9 @@ bool CutFaceByTool(ApproximateParametricContext& context, const TopoDS_Face& fac
 
 TopoDS_Shape MakeSeedPrism(const TopoDS_Face& seed, const gp_Vec& sweep)
 {
-    return BRepPrimAPI_MakePrism(seed, sweep, /*copy*/ false, /*canonize*/ true).Shape();
+    // On a copy of the seed: a sweep of the face itself would store pcurves of the side
+    // faces on its edges, and the seed may belong to the caller's model.
+    return BRepPrimAPI_MakePrism(seed, sweep, /*copy*/ true, /*canonize*/ true).Shape();
 }
 
 TopoDS_Shape FitPrism(ApproximateParametricContext& context, const TopoDS_Face& seed, std::vector<TopoDS_Face>& region,

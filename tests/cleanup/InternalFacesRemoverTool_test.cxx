@@ -487,6 +487,9 @@ TEST(InternalFacesRemoverTool, ScalesAndPlacements)
         {"1e12 scale", 1e12, ModelData_Transformation()},
         {"mirrored placement", 1.0, ModelData_Transformation(mirror)},
         {"scaled placement", 1.0, Scaling(1000.0)},
+        // Meshed in the part's own frame: neither scale reaches the mesher.
+        {"placement scaled by 1e12", 1.0, Scaling(1e12)},
+        {"placement scaled by 1e-9", 1.0, Scaling(1e-9)},
     };
     for (const Placement& p : placements) {
         SCOPED_TRACE(p.Name);
@@ -502,6 +505,31 @@ TEST(InternalFacesRemoverTool, ScalesAndPlacements)
         const ModelSnapshot before = ModelSnapshot::Take(input);
         ExpectOverlapResult(ModelSimplifier_InternalFacesRemoverTool().Perform(input), f);
         ModelSnapshot::Take(input).ExpectSame(before);
+    }
+}
+
+// Curved faces under an instance scale of 1e12 or 1e-9 are meshed in the part's own
+// frame (a mesh of the scaled faces took minutes at 1e12): the faces removed are those
+// of the unscaled placement.
+TEST(InternalFacesRemoverTool, CurvedFacesUnderExtremeInstanceScales)
+{
+    // A drilled plate with a bar pressed into its side: the bar's end face lies inside.
+    const TopoDS_Shape plate = MakeDrilledPlate(2);
+    const TopoDS_Shape bar = MakeBox(15, 9, 1, 10, 2, 3);
+    const ModelData_Part part = MakePart("plate and bar", plate, bar);
+    const std::size_t input = FaceCount(plate) + FaceCount(bar);
+    std::size_t unscaled = 0;
+    for (double factor : {1.0, 1e12, 1e-9}) {
+        SCOPED_TRACE(factor);
+        ModelData_Assembly root(Base_UTF16String("root"));
+        root.AddInstance(part, Scaling(factor));
+        const ModelData_Model result = ModelSimplifier_InternalFacesRemoverTool().Perform(ModelOf(root));
+        const std::size_t kept = FaceCount(Occurrences(result)[0].Part);
+        if (factor == 1.0) {
+            unscaled = kept;
+            EXPECT_LT(kept, input);
+        }
+        EXPECT_EQ(kept, unscaled);
     }
 }
 

@@ -2,21 +2,29 @@
 // occurrence, placements that share topology, copies for mirrored placements, the
 // wire-body switch and the occurrence records.
 #include <ModelAlgo/ModelAlgo_SceneGraphConverter.hxx>
+#include <ModelData/ModelData_Assembly.hxx>
 #include <ModelData/ModelData_Model.hxx>
 
 #include "VornaTestFixtures.hxx"
 
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <gp_Ax2.hxx>
+#include <gp_Pln.hxx>
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 using namespace vorna;
@@ -78,7 +86,11 @@ TEST(ModelAlgoSceneGraphConverter, SharedPartPlacedTwiceSharesTopologyAndDiffers
         EXPECT_EQ(r.Part, part);
         EXPECT_EQ(r.BodyIndex, 0u);
         EXPECT_TRUE(r.Included);
-        EXPECT_TRUE(r.Shape.TShape() == part.BRepRepresentation().Get().Element(0).ToOCC().TShape());
+        // The body's topology is shared below a wrapper of its own.
+        const TopoDS_Shape& body = part.BRepRepresentation().Get().Element(0).ToOCC();
+        EXPECT_FALSE(r.Shape.TShape() == body.TShape());
+        EXPECT_EQ(r.Shape.ShapeType(), body.ShapeType());
+        EXPECT_TRUE(TopoDS_Iterator(r.Shape).Value().TShape() == TopoDS_Iterator(body).Value().TShape());
     }
     double xmin, ymin, zmin, xmax, ymax, zmax;
     BoxOf(records[1].Shape).Get(xmin, ymin, zmin, xmax, ymax, zmax);
@@ -186,4 +198,45 @@ TEST(ModelAlgoSceneGraphConverter, PlaceShapeMovesRigidlyAndNeverRepeatsALocatio
     // Locations compare by identity: equal placements made twice are different shapes,
     // which is why callers key faces through the occurrence records.
     EXPECT_FALSE(a.IsSame(b));
+}
+
+// The caller's bodies keep their flags (a compound stays free to edit) whatever their
+// kind, and each record's faces, and a lone face's triangulation, are the compound's.
+TEST(ModelAlgoSceneGraphConverter, CallersShapesKeepTheirFlags)
+{
+    TopoDS_Shape meshedFace = BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 5), gp_Dir(0, 0, 1)), 0, 1, 0, 1).Shape();
+    const BRepMesh_IncrementalMesh mesher(meshedFace, 0.5);
+    const std::vector<std::pair<const char*, TopoDS_Shape>> bodies = {
+        {"compound", test::MakeCompound({test::MakeCube(0, 0, 0, 1), test::MakeCube(3, 0, 0, 1)})},
+        {"solid", test::MakeCube(0, 0, 0, 1)},
+        {"lone meshed face", meshedFace},
+    };
+    for (const auto& item : bodies) {
+        SCOPED_TRACE(item.first);
+        const TopoDS_Shape& body = item.second;
+        const bool wasFree = body.Free();
+        ModelData_Assembly root{Base_UTF16String("root")};
+        root.AddInstance(test::MakePart("p", body), ModelData_Transformation());
+        root.AddInstance(test::MakePart("q", body), Translation(10, 0, 0));
+        ModelData_Model model;
+        model.AddRoot(root);
+        std::vector<ModelAlgo_SceneGraphConverter::BodyOccurrence> records;
+        const TopoDS_Shape shape = ModelAlgo_SceneGraphConverter::ConvertToShape(model, true, records).ToOCC();
+        EXPECT_EQ(body.Free(), wasFree);
+        const TopTools_IndexedMapOfShape faces = Faces(shape);
+        ASSERT_EQ(records.size(), 2u);
+        for (const auto& r : records) {
+            const TopTools_IndexedMapOfShape own = Faces(r.Shape);
+            EXPECT_EQ(own.Extent(), Faces(body).Extent());
+            for (int i = 1; i <= own.Extent(); ++i) {
+                EXPECT_TRUE(faces.Contains(own(i)));
+                TopLoc_Location location;
+                EXPECT_EQ(BRep_Tool::Triangulation(TopoDS::Face(own(i)), location).IsNull(),
+                          BRep_Tool::Triangulation(TopoDS::Face(Faces(body)(1)), location).IsNull());
+            }
+        }
+    }
+    const TopoDS_Shape& compound = bodies[0].second;
+    TopoDS_Shape edited = compound;
+    EXPECT_NO_THROW(BRep_Builder().Add(edited, test::MakeCube(6, 0, 0, 1)));
 }

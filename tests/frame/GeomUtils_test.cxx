@@ -1,4 +1,4 @@
-// The shared geometric routines: the ray-triangle test, triangulation on demand and
+// The shared geometric routines: the ray-triangle test, triangulations for reading and
 // dihedral angles along a common edge.
 #include "ModelSimplifierImpl_GeomUtils.hxx"
 #include "VornaTestFixtures.hxx"
@@ -10,9 +10,11 @@
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepTools.hxx>
+#include <BRep_TEdge.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom_BezierCurve.hxx>
 #include <TColgp_Array1OfPnt.hxx>
@@ -29,7 +31,6 @@
 
 using namespace vorna;
 using internal::CommonEdgeDihedralAngles;
-using internal::EnsureFaceTriangulation;
 using internal::RayTriangleIntersect;
 
 namespace {
@@ -104,33 +105,89 @@ TopoDS_Face FirstFace(const TopoDS_Shape& shape)
     return TopoDS::Face(ex.Current());
 }
 
-TEST(EnsureFaceTriangulation, MeshesAFaceWithoutOneAndLeavesItAttached)
+// Everything a reading could write onto a shape: the face's triangulation, its flags and
+// the curve representations (polygons included) of its edges.
+struct FaceState
 {
-    const TopoDS_Shape box = test::MakeCube(0, 0, 0, 2);
-    const TopoDS_Face face = FirstFace(box);
-    TopLoc_Location loc;
-    ASSERT_TRUE(BRep_Tool::Triangulation(face, loc).IsNull());
+    bool HasTriangulation = false;
+    int Flags = 0;
+    int EdgeRepresentations = 0;
+    bool operator==(const FaceState& o) const
+    {
+        return HasTriangulation == o.HasTriangulation && Flags == o.Flags &&
+               EdgeRepresentations == o.EdgeRepresentations;
+    }
+};
 
-    const Handle(Poly_Triangulation) tri = EnsureFaceTriangulation(face);
-    ASSERT_FALSE(tri.IsNull());
-    EXPECT_GE(tri->NbTriangles(), 2);
-    // Attached to the face's topology: another handle on the same face sees it.
-    EXPECT_EQ(BRep_Tool::Triangulation(FirstFace(box), loc), tri);
-    // Only the face asked about was meshed.
-    TopExp_Explorer ex(box, TopAbs_FACE);
-    ex.Next();
-    EXPECT_TRUE(BRep_Tool::Triangulation(TopoDS::Face(ex.Current()), loc).IsNull());
+FaceState StateOf(const TopoDS_Face& face)
+{
+    FaceState state;
+    TopLoc_Location loc;
+    state.HasTriangulation = !BRep_Tool::Triangulation(face, loc).IsNull();
+    state.Flags = (face.Free() ? 1 : 0) | (face.Modified() ? 2 : 0) | (face.Checked() ? 4 : 0);
+    for (TopExp_Explorer edges(face, TopAbs_EDGE); edges.More(); edges.Next()) {
+        const auto tedge = Handle(BRep_TEdge)::DownCast(edges.Current().TShape());
+        state.EdgeRepresentations += tedge->Curves().Extent();
+    }
+    return state;
 }
 
-TEST(EnsureFaceTriangulation, ReturnsAnExistingTriangulationUnchanged)
+TEST(ReadingMesh, MeshesAFaceWithoutOneOnACopyAndLeavesTheFaceAsItWas)
 {
-    const TopoDS_Face face = FirstFace(test::MakeCube(0, 0, 0, 1));
-    const Handle(Poly_Triangulation) first = EnsureFaceTriangulation(face);
-    ASSERT_FALSE(first.IsNull());
-    const int nodes = first->NbNodes();
-    const Handle(Poly_Triangulation) second = EnsureFaceTriangulation(face);
-    EXPECT_EQ(second, first);
-    EXPECT_EQ(second->NbNodes(), nodes);
+    const TopoDS_Shape box = test::MakeCube(0, 0, 0, 2);
+    std::vector<FaceState> before;
+    for (TopExp_Explorer ex(box, TopAbs_FACE); ex.More(); ex.Next()) {
+        before.push_back(StateOf(TopoDS::Face(ex.Current())));
+    }
+    const internal::ModelSimplifierImpl_ReadingMesh meshes(box);
+    std::size_t k = 0;
+    for (TopExp_Explorer ex(box, TopAbs_FACE); ex.More(); ex.Next(), ++k) {
+        const TopoDS_Face& face = TopoDS::Face(ex.Current());
+        const Handle(Poly_Triangulation) tri = meshes.Triangulation(face);
+        ASSERT_FALSE(tri.IsNull());
+        EXPECT_GE(tri->NbTriangles(), 2);
+        EXPECT_TRUE(StateOf(face) == before[k]) << "face " << k;
+    }
+    // A face of another shape is not known.
+    EXPECT_TRUE(meshes.Triangulation(FirstFace(test::MakeCube(0, 0, 0, 1))).IsNull());
+}
+
+TEST(ReadingMesh, GivesAFacesOwnTriangulation)
+{
+    const TopoDS_Shape box = test::MakeCube(0, 0, 0, 1);
+    const BRepMesh_IncrementalMesh mesher(box, 0.5);
+    const TopoDS_Face face = FirstFace(box);
+    TopLoc_Location loc;
+    const Handle(Poly_Triangulation) own = BRep_Tool::Triangulation(face, loc);
+    ASSERT_FALSE(own.IsNull());
+    EXPECT_EQ(internal::ReadingTriangulation(face), own);
+}
+
+// The mesh is made in the face's own frame and placed by its location, whatever that
+// location is: a rigid move, a mirror or a scale up to 1e12 gives the same triangles.
+TEST(ReadingMesh, PlacementChangesNeitherTheMeshNorWhereItLies)
+{
+    const TopoDS_Face face = FirstFace(BRepPrimAPI_MakeCone(2.0, 1.0, 3.0).Shape());
+    const Handle(Poly_Triangulation) bare = internal::ReadingTriangulation(face);
+    ASSERT_FALSE(bare.IsNull());
+    gp_Trsf moved;
+    moved.SetTranslation(gp_Vec(5, -3, 1));
+    gp_Trsf mirrored;
+    mirrored.SetMirror(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(1, 0, 0)));
+    gp_Trsf scaled;
+    scaled.SetScale(gp_Pnt(1, 1, 1), 1e12);
+    for (const gp_Trsf& trsf : {moved, mirrored, scaled}) {
+        const TopoDS_Face located = TopoDS::Face(face.Located(TopLoc_Location(trsf), Standard_False));
+        const Handle(Poly_Triangulation) tri = internal::ReadingTriangulation(located);
+        ASSERT_FALSE(tri.IsNull());
+        EXPECT_EQ(tri->NbTriangles(), bare->NbTriangles());
+        ASSERT_EQ(tri->NbNodes(), bare->NbNodes());
+        for (int i = 1; i <= tri->NbNodes(); ++i) {
+            EXPECT_LE(tri->Node(i).Distance(bare->Node(i)), 1e-12) << i;
+        }
+        TopLoc_Location loc;
+        EXPECT_TRUE(BRep_Tool::Triangulation(located, loc).IsNull());
+    }
 }
 
 // --- dihedral angles -----------------------------------------------------------------

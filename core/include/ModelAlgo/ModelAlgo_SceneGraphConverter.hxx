@@ -20,9 +20,13 @@ class ModelData_Model;
 // and its shapes are never changed.
 //
 // Placement: a rigid transformation becomes the shape's location, so the placed body
-// shares the part's topology (TShape) and two occurrences of one part differ only by
-// location; a scaling or mirroring transformation, which an OCCT location cannot
-// carry, gives a transformed copy of the body's geometry.
+// shares the part's topology (the TShapes of its solids, shells, faces and edges) and
+// two occurrences of one part differ only by location; a scaling or mirroring
+// transformation, which an OCCT location cannot carry, gives a transformed copy of the
+// body's geometry. The body's own top-level shape is never put into the compound, as
+// that would freeze it (clear its Free flag): a wrapper of the same type, location,
+// flags and children stands for it (a body that is a single face is wrapped by a face
+// on the same surface, edges and triangulation).
 class ModelAlgo_SceneGraphConverter
 {
 public:
@@ -35,7 +39,8 @@ public:
         ModelData_Body Body;
         // The occurrence's accumulated transformation.
         ModelData_Transformation Transformation;
-        // The placed body: a child of the converted compound when Included is true.
+        // The placed body (the wrapper or transformed copy): a child of the converted
+        // compound when Included is true.
         TopoDS_Shape Shape;
         bool Included = false;
     };

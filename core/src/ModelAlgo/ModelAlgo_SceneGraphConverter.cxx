@@ -3,8 +3,10 @@
 
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_TFace.hxx>
 #include <TopLoc_Location.hxx>
 #include <TopoDS_Compound.hxx>
+#include <TopoDS_Iterator.hxx>
 
 #include <cmath>
 
@@ -16,6 +18,44 @@ bool IsLocationTransformation(const gp_Trsf& trsf)
 {
     // What TopoDS_Shape::Location accepts without raising.
     return std::abs(std::abs(trsf.ScaleFactor()) - 1.0) <= TopLoc_Location::ScalePrec() && !trsf.IsNegative();
+}
+
+// A shape of the same type, location, orientation, flags and children as `shape` on a
+// topology of its own, for putting into a compound: BRep_Builder::Add clears the Free
+// flag of what it adds, and the caller's shapes must keep theirs (a frozen shape can no
+// longer be edited). Children that are still free are wrapped in turn; the others are
+// shared as they are (adding them changes nothing on them), so the wrapper has exactly
+// the caller's faces and edges, except where a free face had to be wrapped itself.
+TopoDS_Shape Wrap(const TopoDS_Shape& shape)
+{
+    TopoDS_Shape wrapper = shape.EmptyCopied();
+    // Children are added in the wrapper's own frame; its location and orientation come
+    // after, as the caller's shape has them.
+    wrapper.Location(TopLoc_Location(), Standard_False);
+    wrapper.Orientation(TopAbs_FORWARD);
+    if (shape.ShapeType() == TopAbs_FACE) {
+        // An empty copy of a face keeps its surface but not its triangulation.
+        const Handle(BRep_TFace) source = Handle(BRep_TFace)::DownCast(shape.TShape());
+        const Handle(BRep_TFace) target = Handle(BRep_TFace)::DownCast(wrapper.TShape());
+        if (!source.IsNull() && !target.IsNull()) {
+            target->Triangulation(source->Triangulation());
+        }
+    }
+    BRep_Builder builder;
+    for (TopoDS_Iterator children(shape, /*cumOri*/ Standard_False, /*cumLoc*/ Standard_False); children.More();
+         children.Next()) {
+        const TopoDS_Shape& child = children.Value();
+        builder.Add(wrapper, child.Free() ? Wrap(child) : child);
+    }
+    wrapper.Location(shape.Location(), Standard_False);
+    wrapper.Orientation(shape.Orientation());
+    wrapper.Closed(shape.Closed());
+    wrapper.Orientable(shape.Orientable());
+    wrapper.Infinite(shape.Infinite());
+    wrapper.Convex(shape.Convex());
+    wrapper.Modified(shape.Modified());
+    wrapper.Checked(shape.Checked());
+    return wrapper;
 }
 
 class BodyPlacer : public ModelData_Model::VoidElementVisitor
@@ -56,7 +96,10 @@ public:
                 const ModelData_BodyType type = body.BodyType();
                 record.Included = myIncludeWireBodies || (type != ModelData_BT_Wireframe && type != ModelData_BT_Acorn);
                 if (record.Included) {
-                    record.Shape = ModelAlgo_SceneGraphConverter::PlaceShape(body.ToOCC(), record.Transformation);
+                    const TopoDS_Shape placed =
+                        ModelAlgo_SceneGraphConverter::PlaceShape(body.ToOCC(), record.Transformation);
+                    // A transformed copy is ours to add; the caller's topology is wrapped.
+                    record.Shape = placed.TShape() == body.ToOCC().TShape() ? Wrap(placed) : placed;
                     myBuilder.Add(myCompound, record.Shape);
                 }
             }
