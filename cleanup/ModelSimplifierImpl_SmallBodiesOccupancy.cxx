@@ -136,9 +136,10 @@ public:
         const ModelSimplifierImpl_SmallBodiesKey local{key.Body, ModelData_Transformation(linear)};
         auto found = myBoxes.find(local);
         if (found == myBoxes.end()) {
-            found =
-                myBoxes.emplace(local, CoveringBoxes(key.Body, linear, Translated(worldBox, t.Reversed()), myCellSize, myMeshes))
-                    .first;
+            found = myBoxes
+                        .emplace(local, CoveringBoxes(key.Body, linear, Translated(worldBox, t.Reversed()), myCellSize,
+                                                      myMeshes))
+                        .first;
         }
         std::vector<Box> boxes;
         boxes.reserve(found->second.size());
