@@ -7,6 +7,7 @@
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRep_Builder.hxx>
@@ -246,4 +247,60 @@ TEST(BRepProjectionSilhouettes, ClaimedEdgeTolerancesDoNotHideWhatPassesBesideAF
     ASSERT_GT(expected.Drawn, 0.0);
     EXPECT_NEAR(judged.Drawn, expected.Drawn, 1e-3 * expected.Drawn);
     EXPECT_LT(judged.HiddenVisible, 1e-3 * expected.Drawn);
+}
+
+TEST(BRepProjectionSilhouettes, SmallAndLargeCylindersEndTheirSilhouettesAtTheRims)
+{
+    // A cylinder of height 4R seen from the side: two rulings of 4R as silhouettes and
+    // the two rims seen edge-on as segments of 2R each, 12R in all at every size. A
+    // crossing tolerance of fixed size let the rulings of a small cylinder run on past
+    // its rims.
+    for (const double radius : {1e-4, 1e-3, 1e-2, 1.0, 1e3}) {
+        const TopoDS_Shape shape = BRepPrimAPI_MakeCylinder(radius, 4.0 * radius).Shape();
+        for (const bool concurrency : {false, true}) {
+            const double length = Project(shape, gp_Dir(1, 0, 0), false, false, concurrency);
+            EXPECT_NEAR(length / radius, 12.0, 1e-3) << radius << " " << concurrency;
+        }
+    }
+}
+
+TEST(BRepProjectionSilhouettes, CoaxialConesDrawOnlyTheirRulingsAndRims)
+{
+    // Two cones stacked on one axis (Z): from the side their silhouettes are the two
+    // extreme rulings of each cone, along the axis they face the viewer at one angle
+    // all round and have no silhouette at all; a tilted view sees a silhouette on
+    // each side of each cone. The ray cast finds every drawn silhouette visible.
+    const TopoDS_Shape lower = BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 10.0, 6.0, 4.0).Shape();
+    const TopoDS_Shape upper = BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(0, 0, 4), gp_Dir(0, 0, 1)), 6.0, 3.0, 5.0).Shape();
+    const TopoDS_Shape shape = BRepAlgoAPI_Fuse(lower, upper).Shape();
+    const double slants = 2.0 * (std::hypot(4.0, 4.0) + std::hypot(3.0, 5.0));
+    struct Case
+    {
+        gp_Dir Direction;
+        double Outlines; // visible silhouette length, negative: only judged
+    };
+    const Case cases[] = {{gp_Dir(0, 1, 0), slants},
+                          {gp_Dir(1, 0, 0), slants},
+                          {gp_Dir(0, 0, 1), 0.0},
+                          {gp_Dir(0, 0, -1), 0.0},
+                          {gp_Dir(0, 1, 0.3), -1.0}};
+    for (const Case& c : cases) {
+        const auto generator = test::LoadGenerator(test::MakeShapeModel(shape));
+        generator->Perform(test::ViewPlane(c.Direction));
+        const ModelProjectorImpl_BRepCurveSet& split = generator->SplitCurves();
+        double outlines = 0.0;
+        for (std::size_t i = 0; i < split.Size(); ++i) {
+            if (split.Kind(i) == ModelProjectorImpl_BRepCurveSet::OutlineKind && !split.Curve(i)->IsHidden()) {
+                outlines += test::Length2d(split.Curve(i)->Curve2d());
+            }
+        }
+        if (c.Outlines >= 0.0) {
+            EXPECT_NEAR(outlines, c.Outlines, 1e-3)
+                << c.Direction.X() << " " << c.Direction.Y() << " " << c.Direction.Z();
+        }
+        const test::OutlineJudgement judged = test::JudgeOutlinesByRayCast(*generator, generator->Shape(), c.Direction);
+        EXPECT_LE(judged.DrawnHidden, 1e-3 * (judged.Drawn + 1.0)) << c.Direction.Z();
+        const test::RayCastJudgement edges = test::JudgeByRayCast(*generator, generator->Shape(), c.Direction);
+        EXPECT_LT(edges.MissedVisible + edges.DrawnHidden, 0.01 * edges.Visible) << c.Direction.Z();
+    }
 }
