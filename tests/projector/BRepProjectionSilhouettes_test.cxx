@@ -2,6 +2,8 @@
 // primitive fixtures, edges cut where they pass behind a silhouette (judged by the
 // ray-cast oracle), and the same drawing with concurrency on and off.
 #include "BRepProjectionTestSupport.hxx"
+#include "ModelProjectorImpl_CurveProjection2d.hxx"
+#include "ModelProjectorImpl_OutlinesOnBoundary.hxx"
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
@@ -11,6 +13,8 @@
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRep_Builder.hxx>
+#include <GC_MakeSegment.hxx>
+#include <Geom_CylindricalSurface.hxx>
 #include <TopoDS_Compound.hxx>
 
 #include <gtest/gtest.h>
@@ -302,5 +306,62 @@ TEST(BRepProjectionSilhouettes, CoaxialConesDrawOnlyTheirRulingsAndRims)
         EXPECT_LE(judged.DrawnHidden, 1e-3 * (judged.Drawn + 1.0)) << c.Direction.Z();
         const test::RayCastJudgement edges = test::JudgeByRayCast(*generator, generator->Shape(), c.Direction);
         EXPECT_LT(edges.MissedVisible + edges.DrawnHidden, 0.01 * edges.Visible) << c.Direction.Z();
+    }
+}
+
+TEST(BRepProjectionSilhouettes, OutlinesOnTheirFacesDrawnEdgesAreDropped)
+{
+    // Outlines put on faces by hand, seen along +Z: one that runs along a drawn edge
+    // of its face (within the tolerance) is dropped, one that crosses the face or
+    // only starts on its boundary stays, and one along a cylinder's seam stays (the
+    // seam is not drawn).
+    const TopoDS_Shape box = BRepPrimAPI_MakeBox(1.0, 1.0, 1.0).Shape();
+    TopoDS_Face top;
+    for (TopExp_Explorer faces(box, TopAbs_FACE); faces.More(); faces.Next()) {
+        Bnd_Box bounds;
+        BRepBndLib::Add(faces.Current(), bounds);
+        if (bounds.CornerMin().Z() > 0.5) {
+            top = TopoDS::Face(faces.Current());
+        }
+    }
+    ASSERT_FALSE(top.IsNull());
+    const TopoDS_Shape cylinder = BRepPrimAPI_MakeCylinder(1.0, 2.0).Shape();
+    TopoDS_Face side;
+    for (TopExp_Explorer faces(cylinder, TopAbs_FACE); faces.More(); faces.Next()) {
+        if (BRep_Tool::Surface(TopoDS::Face(faces.Current()))->IsKind(STANDARD_TYPE(Geom_CylindricalSurface))) {
+            side = TopoDS::Face(faces.Current());
+        }
+    }
+    ASSERT_FALSE(side.IsNull());
+    struct Case
+    {
+        const char* Name;
+        TopoDS_Face Face;
+        gp_Pnt From;
+        gp_Pnt To;
+        gp_Dir View;
+        bool Dropped;
+    };
+    const Case cases[] = {
+        {"along an edge", top, gp_Pnt(0.0, 1e-5, 1.0), gp_Pnt(1.0, 1e-5, 1.0), gp_Dir(0, 0, 1), true},
+        {"along part of an edge", top, gp_Pnt(0.2, 0.0, 1.0), gp_Pnt(0.7, 0.0, 1.0), gp_Dir(0, 0, 1), true},
+        {"across the face", top, gp_Pnt(0.0, 0.0, 1.0), gp_Pnt(1.0, 1.0, 1.0), gp_Dir(0, 0, 1), false},
+        {"beside an edge", top, gp_Pnt(0.0, 0.01, 1.0), gp_Pnt(1.0, 0.01, 1.0), gp_Dir(0, 0, 1), false},
+        {"from the boundary inwards", top, gp_Pnt(0.0, 0.0, 1.0), gp_Pnt(1.0, 0.1, 1.0), gp_Dir(0, 0, 1), false},
+        {"along the seam", side, gp_Pnt(1.0, 0.0, 0.0), gp_Pnt(1.0, 0.0, 2.0), gp_Dir(0, 1, 0), false},
+    };
+    for (const Case& c : cases) {
+        const Handle(Geom_Plane) plane = new Geom_Plane(gp_Pnt(0, 0, 0), c.View);
+        Handle(ModelProjectorImpl_Outline) outline = new ModelProjectorImpl_Outline();
+        outline->SetFace(c.Face);
+        outline->SetCurve3d(GC_MakeSegment(c.From, c.To).Value());
+        outline->SetCurve2d(ProjectCurveOnPlane2d(outline->Curve3d(), plane));
+        ASSERT_FALSE(outline->Curve2d().IsNull()) << c.Name;
+        for (const bool parallel : {false, true}) {
+            const Handle(Geom2d_Curve) kept = outline->Curve2d();
+            ModelProjectorImpl_DropOutlinesOnFaceBoundary({outline}, plane, 0.001, parallel);
+            EXPECT_EQ(outline->Curve2d().IsNull(), c.Dropped) << c.Name << " " << parallel;
+            outline->SetCurve2d(kept);
+        }
     }
 }
