@@ -22,6 +22,10 @@ namespace {
 // Samples along an outline (its ends included): a silhouette that leaves the boundary
 // anywhere leaves it over a stretch, not between two samples.
 constexpr int THE_SAMPLES = 24;
+// A face's outlines on its boundary are dropped when there are at least this many:
+// one or two such outlines are few crossings, and they still cut the curves they
+// cross where the face's own edges may not (a twin or seam edge).
+constexpr std::size_t THE_STACKED = 3;
 
 struct ProjectedEdge
 {
@@ -114,16 +118,23 @@ void ModelProjectorImpl_DropOutlinesOnFaceBoundary(const std::vector<Handle(Mode
         if (edges.empty()) {
             return;
         }
+        std::vector<std::size_t> onBoundary;
         for (const std::size_t k : byFace.FindFromIndex(index)) {
-            bool onBoundary = false;
+            bool on = false;
             try {
-                onBoundary = LiesOnBoundary(outlines[k]->Curve2d(), edges, tolerance);
+                on = LiesOnBoundary(outlines[k]->Curve2d(), edges, tolerance);
             } catch (const Standard_Failure&) {
                 // Not evaluable: the outline stays as it was traced.
             }
-            if (onBoundary) {
-                outlines[k]->SetCurve2d(Handle(Geom2d_Curve)());
+            if (on) {
+                onBoundary.push_back(k);
             }
+        }
+        if (onBoundary.size() < THE_STACKED) {
+            return;
+        }
+        for (const std::size_t k : onBoundary) {
+            outlines[k]->SetCurve2d(Handle(Geom2d_Curve)());
         }
     });
 }

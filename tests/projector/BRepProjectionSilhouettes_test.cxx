@@ -309,12 +309,12 @@ TEST(BRepProjectionSilhouettes, CoaxialConesDrawOnlyTheirRulingsAndRims)
     }
 }
 
-TEST(BRepProjectionSilhouettes, OutlinesOnTheirFacesDrawnEdgesAreDropped)
+TEST(BRepProjectionSilhouettes, StackedOutlinesOnTheirFacesDrawnEdgesAreDropped)
 {
-    // Outlines put on faces by hand, seen along +Z: one that runs along a drawn edge
-    // of its face (within the tolerance) is dropped, one that crosses the face or
-    // only starts on its boundary stays, and one along a cylinder's seam stays (the
-    // seam is not drawn).
+    // Outlines put on faces by hand, seen along +Z. Three outlines that run along a
+    // drawn edge of their face (within the tolerance) are a stack of tracer noise and
+    // are dropped; a single one stays, and so do outlines that cross the face, only
+    // start on its boundary, or run along a cylinder's seam (the seam is not drawn).
     const TopoDS_Shape box = BRepPrimAPI_MakeBox(1.0, 1.0, 1.0).Shape();
     TopoDS_Face top;
     for (TopExp_Explorer faces(box, TopAbs_FACE); faces.More(); faces.Next()) {
@@ -352,16 +352,24 @@ TEST(BRepProjectionSilhouettes, OutlinesOnTheirFacesDrawnEdgesAreDropped)
     };
     for (const Case& c : cases) {
         const Handle(Geom_Plane) plane = new Geom_Plane(gp_Pnt(0, 0, 0), c.View);
-        Handle(ModelProjectorImpl_Outline) outline = new ModelProjectorImpl_Outline();
-        outline->SetFace(c.Face);
-        outline->SetCurve3d(GC_MakeSegment(c.From, c.To).Value());
-        outline->SetCurve2d(ProjectCurveOnPlane2d(outline->Curve3d(), plane));
-        ASSERT_FALSE(outline->Curve2d().IsNull()) << c.Name;
-        for (const bool parallel : {false, true}) {
-            const Handle(Geom2d_Curve) kept = outline->Curve2d();
-            ModelProjectorImpl_DropOutlinesOnFaceBoundary({outline}, plane, 0.001, parallel);
-            EXPECT_EQ(outline->Curve2d().IsNull(), c.Dropped) << c.Name << " " << parallel;
-            outline->SetCurve2d(kept);
+        const Handle(Geom_Curve) curve3d = GC_MakeSegment(c.From, c.To).Value().get();
+        const Handle(Geom2d_Curve) curve2d = ProjectCurveOnPlane2d(curve3d, plane);
+        ASSERT_FALSE(curve2d.IsNull()) << c.Name;
+        for (const std::size_t count : {std::size_t(1), std::size_t(3)}) {
+            for (const bool parallel : {false, true}) {
+                std::vector<Handle(ModelProjectorImpl_Outline)> stack;
+                for (std::size_t n = 0; n < count; ++n) {
+                    stack.push_back(new ModelProjectorImpl_Outline());
+                    stack.back()->SetFace(c.Face);
+                    stack.back()->SetCurve3d(curve3d);
+                    stack.back()->SetCurve2d(curve2d);
+                }
+                ModelProjectorImpl_DropOutlinesOnFaceBoundary(stack, plane, 0.001, parallel);
+                for (const Handle(ModelProjectorImpl_Outline)& outline : stack) {
+                    EXPECT_EQ(outline->Curve2d().IsNull(), c.Dropped && count == 3)
+                        << c.Name << " " << count << " " << parallel;
+                }
+            }
         }
     }
 }
