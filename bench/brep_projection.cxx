@@ -1,17 +1,21 @@
-// Exact B-rep projection with hidden lines removed: our generator against OCCT's
-// HLRBRep_Algo (Update, Hide and the extraction of the visible sharp and smooth
-// edges and outlines of curved faces) against ours with silhouettes, on the same shapes and view: plates with 100, 400
-// and 900 drilled holes and the B-rep models of the sample corpus (among them the unsewn IGES hammer and the
-// thin-walled sink), and a wireframe grid of crossing lines and arcs without faces,
-// seen along an isometric direction.
+// Exact B-rep projection with hidden lines removed, ours against OCCT's HLRBRep_Algo
+// (Update, Hide and the extraction of the visible sharp and smooth edges and outlines
+// of curved faces) on the same shapes and views: every B-rep model of the sample
+// folder (BREP, STEP and IGES files) in five views (the three axes, (1,1,1) and
+// (-1,2,3)), and plates with 100, 400 and 900 drilled holes and wireframe grids of
+// crossing lines and arcs seen along (1,1,1).
 //
-// Ours is timed whole per drawing (load, projection, result) with concurrency off and
-// on (8 threads); OCCT on one thread (its hidden-line removal is serial). Reported per
-// run: curves drawn, the visible length of the drawing, and for ours the visible
-// length relative to OCCT's (seams left out of both) next to the time of OCCT's run
-// on the same shape ("occt_ms"), so the speed ratio reads off one line.
+// Per model and view the three runs follow one another in one process: OCCT on one
+// thread (its hidden-line removal is serial), then ours with concurrency off and on (8
+// threads), each timed whole for a single view (LoadModel, Perform and the result).
+// Reported per run of ours: curves drawn, the visible length, the speed relative to
+// OCCT's run just before ("occt_over_ours", above 1 when ours is faster), and the
+// ray-cast judge's shares of its visible length that ours draws although hidden
+// ("drawn_hidden") and leaves out although visible ("missed").
 #include "ModelProjectorImpl_BRepProjectionGenerator.hxx"
 #include "ModelProjectorImpl_ProjectedModel.hxx"
+
+#include "../tests/projector/BRepProjectionTestSupport.hxx"
 
 #include <ModelData/ModelData_Model.hxx>
 #include <ModelData/ModelData_Plane.hxx>
@@ -22,73 +26,41 @@
 
 #include <VornaHelpers_Reading.hxx>
 
-#include <GCPnts_AbscissaPoint.hxx>
-#include <Geom2dAdaptor_Curve.hxx>
-
 #include <benchmark/benchmark.h>
 #include <tbb/global_control.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace vorna;
 
 namespace {
 
-const gp_Dir THE_DIRECTION(1, 1, 1);
 constexpr int THE_THREADS = 8;
 
-struct OcctRun
+struct View
 {
-    double Length = 0.0;
-    double Milliseconds = 0.0;
-    int Edges = 0;
+    const char* Name;
+    gp_Dir Direction;
 };
 
-// OCCT's viewer looks against its projector's axis: it gets the opposite direction.
-OcctRun RunOcct(const TopoDS_Shape& shape)
-{
-    const auto start = std::chrono::steady_clock::now();
-    const test::OcctHiddenLines lines = test::OcctHiddenLineRemoval(shape, THE_DIRECTION);
-    OcctRun run;
-    run.Milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    const test::OcctLengths lengths = test::MeasureHiddenLines(lines);
-    // Sharp, smooth and outline curves: ours draws the silhouettes too.
-    run.Length = lengths.Visible + lengths.VisibleOutlines;
-    run.Edges = lengths.VisibleEdges;
-    return run;
-}
-
-std::shared_ptr<internal::ModelProjectorImpl_ProjectedModel> RunOurs(const ModelData_Model& model, bool concurrency)
-{
-    ModelProjector_ProjectorParameters parameters;
-    parameters.SetAllowConcurrency(concurrency);
-    internal::ModelProjectorImpl_BRepProjectionGenerator generator;
-    generator.SetParameters(parameters);
-    generator.LoadModel(model);
-    generator.Perform(ModelData_Plane(ModelData_Point(0, 0, 0),
-                                      ModelData_Direction(THE_DIRECTION.X(), THE_DIRECTION.Y(), THE_DIRECTION.Z())));
-    return generator.Result();
-}
-
-double VisibleLength(const internal::ModelProjectorImpl_ProjectedModel& result)
-{
-    double length = 0.0;
-    for (const ModelData_Curve2d& curve : result.Curves()) {
-        length += GCPnts_AbscissaPoint::Length(Geom2dAdaptor_Curve(curve.Curve()), 1e-7);
-    }
-    return length;
-}
+const View THE_VIEWS[] = {{"+X", gp_Dir(1, 0, 0)},
+                          {"+Y", gp_Dir(0, 1, 0)},
+                          {"+Z", gp_Dir(0, 0, 1)},
+                          {"iso", gp_Dir(1, 1, 1)},
+                          {"(-1,2,3)", gp_Dir(-1, 2, 3)}};
 
 // Shapes are made or read once; the 900-hole plate takes seconds to drill.
 struct Subject
 {
     TopoDS_Shape Shape;
     ModelData_Model Model;
-    OcctRun Occt;
-    bool HasOcct = false;
 };
 
 Subject& SubjectFor(const std::string& name, const std::function<TopoDS_Shape()>& make)
@@ -104,62 +76,91 @@ Subject& SubjectFor(const std::string& name, const std::function<TopoDS_Shape()>
     return it->second;
 }
 
-const OcctRun& OcctFor(Subject& subject)
+// OCCT's time per (subject, view), from its run just before ours.
+std::map<std::string, double>& OcctMilliseconds()
 {
-    if (!subject.HasOcct) {
-        subject.Occt = RunOcct(subject.Shape);
-        subject.HasOcct = true;
-    }
-    return subject.Occt;
+    static std::map<std::string, double> times;
+    return times;
 }
 
-void BM_Exact(benchmark::State& state, const std::string& name, const std::function<TopoDS_Shape()>& make,
-              bool concurrency)
+std::shared_ptr<internal::ModelProjectorImpl_BRepProjectionGenerator> RunOurs(const ModelData_Model& model,
+                                                                              const gp_Dir& direction, bool concurrency)
+{
+    ModelProjector_ProjectorParameters parameters;
+    parameters.SetAllowConcurrency(concurrency);
+    auto generator = std::make_shared<internal::ModelProjectorImpl_BRepProjectionGenerator>();
+    generator->SetParameters(parameters);
+    generator->LoadModel(model);
+    generator->Perform(test::ViewPlane(direction));
+    benchmark::DoNotOptimize(generator->Result());
+    return generator;
+}
+
+void BM_Ours(benchmark::State& state, const std::string& name, const std::function<TopoDS_Shape()>& make,
+             const View& view, bool concurrency)
 {
     Subject& subject = SubjectFor(name, make);
-    const OcctRun& occt = OcctFor(subject);
     std::unique_ptr<tbb::global_control> threads;
     if (concurrency) {
         threads = std::make_unique<tbb::global_control>(tbb::global_control::max_allowed_parallelism, THE_THREADS);
     }
-    std::shared_ptr<internal::ModelProjectorImpl_ProjectedModel> result;
+    std::shared_ptr<internal::ModelProjectorImpl_BRepProjectionGenerator> generator;
+    double total = 0.0;
     for (auto _ : state) {
-        result = RunOurs(subject.Model, concurrency);
-        benchmark::DoNotOptimize(result);
+        const auto start = std::chrono::steady_clock::now();
+        generator = RunOurs(subject.Model, view.Direction, concurrency);
+        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
-    const double length = VisibleLength(*result);
+    const double milliseconds = total / static_cast<double>(state.iterations());
+    const std::shared_ptr<internal::ModelProjectorImpl_ProjectedModel> result = generator->Result();
     state.counters["curves"] = static_cast<double>(result->Curves().size());
-    state.counters["length"] = length;
-    state.counters["length_vs_occt"] = occt.Length > 0.0 ? length / occt.Length : 0.0;
-    state.counters["occt_ms"] = occt.Milliseconds;
+    state.counters["length"] = test::VisibleLength(*result);
+    const auto occt = OcctMilliseconds().find(name + view.Name);
+    if (occt != OcctMilliseconds().end() && milliseconds > 0.0) {
+        state.counters["occt_over_ours"] = occt->second / milliseconds;
+    }
+    // The judge's shares, outside the timed loop.
+    const test::RayCastJudgement judged = test::JudgeByRayCast(*generator, generator->Shape(), view.Direction);
+    if (judged.Visible > 0.0) {
+        state.counters["drawn_hidden"] = judged.DrawnHidden / judged.Visible;
+        state.counters["missed"] = judged.MissedVisible / judged.Visible;
+    }
 }
 
-void BM_Occt(benchmark::State& state, const std::string& name, const std::function<TopoDS_Shape()>& make)
+// OCCT's viewer looks against its projector's axis: it gets the opposite direction
+// (OcctHiddenLineRemoval turns it).
+void BM_Occt(benchmark::State& state, const std::string& name, const std::function<TopoDS_Shape()>& make,
+             const View& view)
 {
     Subject& subject = SubjectFor(name, make);
     test::OcctHiddenLines lines;
+    double total = 0.0;
     for (auto _ : state) {
-        lines = test::OcctHiddenLineRemoval(subject.Shape, THE_DIRECTION);
+        const auto start = std::chrono::steady_clock::now();
+        lines = test::OcctHiddenLineRemoval(subject.Shape, view.Direction);
+        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         benchmark::DoNotOptimize(lines);
     }
+    OcctMilliseconds()[name + view.Name] = total / static_cast<double>(state.iterations());
     const test::OcctLengths lengths = test::MeasureHiddenLines(lines);
     state.counters["curves"] = lengths.VisibleEdges;
     state.counters["length"] = lengths.Visible + lengths.VisibleOutlines;
     state.counters["outlines"] = lengths.VisibleOutlines;
 }
 
-void Register(const std::string& name, const std::function<TopoDS_Shape()>& make)
+void Register(const std::string& name, const std::function<TopoDS_Shape()>& make, const View& view)
 {
-    benchmark::RegisterBenchmark(("exact_serial/" + name).c_str(), BM_Exact, name, make, false)
+    const std::string suffix = "/" + name + "/" + view.Name;
+    benchmark::RegisterBenchmark(("occt_hlr" + suffix).c_str(), BM_Occt, name, make, view)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(("exact_serial" + suffix).c_str(), BM_Ours, name, make, view, false)
         ->Unit(benchmark::kMillisecond)
         ->MeasureProcessCPUTime()
         ->UseRealTime();
-    benchmark::RegisterBenchmark(("exact_8threads/" + name).c_str(), BM_Exact, name, make, true)
+    benchmark::RegisterBenchmark(("exact_8threads" + suffix).c_str(), BM_Ours, name, make, view, true)
         ->Unit(benchmark::kMillisecond)
         ->MeasureProcessCPUTime()
-        ->UseRealTime();
-    benchmark::RegisterBenchmark(("occt_hlr/" + name).c_str(), BM_Occt, name, make)
-        ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
 }
 
@@ -167,21 +168,31 @@ void Register(const std::string& name, const std::function<TopoDS_Shape()>& make
 
 int main(int argc, char** argv)
 {
+    const View& iso = THE_VIEWS[3];
     for (const int side : {10, 20, 30}) {
-        Register("plate_" + std::to_string(side * side) + "_holes", [side] { return test::MakeDrilledPlate(side); });
+        Register(
+            "plate_" + std::to_string(side * side) + "_holes", [side] { return test::MakeDrilledPlate(side); }, iso);
     }
     for (const int side : {20, 50}) {
-        Register("wire_grid_" + std::to_string((side + 1) * 2 + side * side) + "_edges",
-                 [side] { return test::MakeWireGrid(side); });
+        Register(
+            "wire_grid_" + std::to_string((side + 1) * 2 + side * side) + "_edges",
+            [side] { return test::MakeWireGrid(side); }, iso);
     }
-    const std::string dir = VORNA_MODELS_DIR;
-    for (const char* file : {"Ball.brep", "CrankArm.brep", "MODERN_Chair_1.brep", "MODERN_Sink_1.brep",
-                             "MODERN_Table_1.brep", "Pump_Nut.brep", "Pump_TopCover.brep", "bottle.brep", "fuse.brep",
-                             "hammer.brep", "hammer.iges", "screw.step", "solid.brep"}) {
-        const std::string path = dir + "/" + file;
-        if (std::FILE* probe = std::fopen(path.c_str(), "r")) {
-            std::fclose(probe);
-            Register(file, [path] { return helpers::ReadShapeFile(path); });
+    // Every B-rep model of the sample folder, in name order.
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(VORNA_MODELS_DIR, error)) {
+        const std::string extension = entry.path().extension().string();
+        if (extension == ".brep" || extension == ".step" || extension == ".iges") {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    for (const std::filesystem::path& file : files) {
+        const std::string path = file.string();
+        for (const View& view : THE_VIEWS) {
+            Register(
+                file.filename().string(), [path] { return helpers::ReadShapeFile(path); }, view);
         }
     }
     benchmark::Initialize(&argc, argv);

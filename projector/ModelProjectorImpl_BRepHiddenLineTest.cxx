@@ -222,15 +222,11 @@ void ModelProjectorImpl_BRepHiddenLineTest::TestVisibilityByFaces(const gp_Dir& 
 {
     MakeVisibilitySamples(parallel);
     CollectFaceCandidates(parallel);
-    if (!parallel) {
-        for (std::size_t k = 0; k < myFaceBoxes.size(); ++k) {
-            TestFaceCandidates(k, towardsViewer, precisionScale, false);
-        }
-        return;
-    }
     // One loop over chunks of all faces' candidates: the planar faces' first (cheap,
     // and the pieces they hide are skipped by the curved faces' costly rays), then the
-    // curved faces' chunks, the largest first.
+    // curved faces' chunks, the largest first. The serial run takes the same chunks in
+    // the same order, so it skips what the parallel run skips instead of casting the
+    // curved faces' rays at pieces a planar face hides.
     struct Chunk
     {
         std::size_t Face;
@@ -254,7 +250,7 @@ void ModelProjectorImpl_BRepHiddenLineTest::TestVisibilityByFaces(const gp_Dir& 
     // takes (the first ray on a curved face builds its classification structures).
     tbb::enumerable_thread_specific<std::vector<std::unique_ptr<ModelProjectorImpl_BRepFaceRayIntersector>>> caches(
         [this] { return std::vector<std::unique_ptr<ModelProjectorImpl_BRepFaceRayIntersector>>(myFaceBoxes.size()); });
-    AdvancedGeomImpl_ParallelForInOrder(true, chunks.size(), [&](std::size_t c) {
+    AdvancedGeomImpl_ParallelForInOrder(parallel, chunks.size(), [&](std::size_t c) {
         const Chunk& chunk = chunks[c];
         const std::size_t* list = myCandidates[chunk.Face].data();
         TestPiecesAgainstFace(chunk.Face, list + chunk.Begin, list + chunk.End, towardsViewer, precisionScale,
@@ -262,7 +258,7 @@ void ModelProjectorImpl_BRepHiddenLineTest::TestVisibilityByFaces(const gp_Dir& 
     });
     // The chunks skip pieces that any face hid already, whatever its index: the face
     // found may not be the first in face order, which decides the refinement.
-    SettleFirstHiders(towardsViewer, precisionScale);
+    SettleFirstHiders(towardsViewer, precisionScale, parallel);
 }
 
 void ModelProjectorImpl_BRepHiddenLineTest::TestFaceCandidates(std::size_t k, const gp_Dir& towardsViewer,
@@ -358,7 +354,8 @@ bool ModelProjectorImpl_BRepHiddenLineTest::IsCurvedCoverOf(std::size_t k, std::
     return record.Box.IsOut(c->Value(c->FirstParameter())) || record.Box.IsOut(c->Value(c->LastParameter()));
 }
 
-void ModelProjectorImpl_BRepHiddenLineTest::SettleFirstHiders(const gp_Dir& towardsViewer, double precisionScale)
+void ModelProjectorImpl_BRepHiddenLineTest::SettleFirstHiders(const gp_Dir& towardsViewer, double precisionScale,
+                                                              bool parallel)
 {
     // The faces whose candidate each piece is, in face order.
     std::vector<std::vector<std::size_t>> faces(myCurves.Size());
@@ -369,7 +366,7 @@ void ModelProjectorImpl_BRepHiddenLineTest::SettleFirstHiders(const gp_Dir& towa
     }
     tbb::enumerable_thread_specific<std::vector<std::unique_ptr<ModelProjectorImpl_BRepFaceRayIntersector>>> caches(
         [this] { return std::vector<std::unique_ptr<ModelProjectorImpl_BRepFaceRayIntersector>>(myFaceBoxes.size()); });
-    AdvancedGeomImpl_ParallelForChunks(true, myCurves.Size(), 64, [&](std::size_t begin, std::size_t end) {
+    AdvancedGeomImpl_ParallelForChunks(parallel, myCurves.Size(), 64, [&](std::size_t begin, std::size_t end) {
         std::vector<std::unique_ptr<ModelProjectorImpl_BRepFaceRayIntersector>>& intersectors = caches.local();
         for (std::size_t j = begin; j < end; ++j) {
             const std::size_t hider = myFirstHider[j].load();

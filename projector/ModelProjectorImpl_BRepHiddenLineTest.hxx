@@ -75,19 +75,18 @@ public:
     void MakeVisibilitySamples(bool parallel = false);
     // Also forgets which faces hid which pieces.
     void CollectFaceCandidates(bool parallel);
-    // Serially: the faces in order, each with one chunk of all its candidates. In
-    // parallel: one loop over chunks of the faces' candidates, the planar faces'
-    // first, each skipping the pieces already hidden, then SettleFirstHiders, so that
-    // which pieces count as partly covered (RefineCurvedCovers) does not depend on the
-    // order in which faces and chunks finish.
+    // One loop over chunks of the faces' candidates, the planar faces' first, each
+    // skipping the pieces already hidden, then SettleFirstHiders, so that which pieces
+    // count as partly covered (RefineCurvedCovers) does not depend on the order in
+    // which faces and chunks finish. Serially the same chunks run in the same order.
     void TestVisibilityByFaces(const gp_Dir& towardsViewer, double precisionScale, bool parallel);
     // Tests the candidates of face box record k, in chunks when `parallel` is set
     // (one intersector each).
     void TestFaceCandidates(std::size_t k, const gp_Dir& towardsViewer, double precisionScale, bool parallel) const;
 
-    // After the parallel face tests: makes each hidden piece's recorded hider the
-    // first face in face order that hides it, where that can decide the refinement.
-    void SettleFirstHiders(const gp_Dir& towardsViewer, double precisionScale);
+    // After the face tests: makes each hidden piece's recorded hider the first face in
+    // face order that hides it, where that can decide the refinement.
+    void SettleFirstHiders(const gp_Dir& towardsViewer, double precisionScale, bool parallel);
 
     // A piece part of which may be visible although its middle is hidden: a curved
     // face hides its middle and an end of the piece lies outside that face's extent

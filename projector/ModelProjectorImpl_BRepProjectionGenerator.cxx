@@ -6,6 +6,7 @@
 #include "ModelProjectorImpl_CurveProjection2d.hxx"
 #include "ModelProjectorImpl_CurveSplitter.hxx"
 #include "ModelProjectorImpl_OutlineDriver.hxx"
+#include "ModelProjectorImpl_OutlinesOnBoundary.hxx"
 #include "ModelProjectorImpl_ProjectedModel.hxx"
 #include "ModelProjectorImpl_SectionEdges.hxx"
 #include "ModelProjectorImpl_SmoothEdges.hxx"
@@ -290,6 +291,8 @@ void ModelProjectorImpl_BRepProjectionGenerator::ProjectOutlines()
         outlines[k]->SetCurve2d(NormalizeCurve2d(ProjectCurveOnPlane2d(outlines[k]->Curve3d(), myPlane),
                                                  THE_SHORTEST_LENGTH * myLengthScale));
     });
+    ModelProjectorImpl_DropOutlinesOnFaceBoundary(outlines, myPlane, THE_SPLIT_TOLERANCE * myLengthScale,
+                                                  myParameters.AllowConcurrency());
 }
 
 void ModelProjectorImpl_BRepProjectionGenerator::BuildEdgeCurves(const TopoDS_Shape& shape)

@@ -25,7 +25,12 @@ namespace {
 constexpr double THE_CLOSURE_TOLERANCE = 1e-7;
 constexpr double THE_BOX_WIDENING = 1e-6;
 constexpr double THE_SEED_TOUCH = 1e-5;
+// The (u, v) tolerance of the silhouette's crossings with the face's boundary, and
+// its share of the parameter box's shorter side where that is smaller: a face a
+// thousandth of a unit high (a small cylinder's v range) would otherwise be crossed
+// within a tolerance of its own size, and its silhouette run on past its ends.
 constexpr double THE_INTERSECTION_TOLERANCE = 0.001;
+constexpr double THE_RELATIVE_INTERSECTION_TOLERANCE = 0.001;
 
 struct FaceEdge
 {
@@ -87,9 +92,16 @@ void TraceDirection(const ModelProjectorImpl_SilhouetteTracer& tracer, int direc
 
 // Meets the fitted curve with the face's boundary: parameters on the curve into
 // `cuts`, parameters on the edges into the face's split values.
-void MeetBoundary(const std::vector<FaceEdge>& edges, double maxTolerance, const Handle(Geom2d_Curve)& curve,
-                  std::vector<double>& cuts, std::vector<ModelProjectorImpl_OutlineDriver::SplitValue>& splits)
+void MeetBoundary(const std::vector<FaceEdge>& edges, double maxTolerance, const Bnd_Box2d& uvBox,
+                  const Handle(Geom2d_Curve)& curve, std::vector<double>& cuts,
+                  std::vector<ModelProjectorImpl_OutlineDriver::SplitValue>& splits)
 {
+    double umin, vmin, umax, vmax;
+    uvBox.Get(umin, vmin, umax, vmax);
+    const double side = std::min(umax - umin, vmax - vmin);
+    const double intersectionTolerance =
+        side > 0.0 ? std::min(THE_INTERSECTION_TOLERANCE, THE_RELATIVE_INTERSECTION_TOLERANCE * side)
+                   : THE_INTERSECTION_TOLERANCE;
     for (const FaceEdge& record : edges) {
         const double tolerance = BRep_Tool::Tolerance(record.Edge);
         const double a = record.Curve->FirstParameter();
@@ -103,7 +115,7 @@ void MeetBoundary(const std::vector<FaceEdge>& edges, double maxTolerance, const
                 break;
             }
         }
-        Geom2dAPI_InterCurveCurve intersection(curve, record.Curve, THE_INTERSECTION_TOLERANCE);
+        Geom2dAPI_InterCurveCurve intersection(curve, record.Curve, intersectionTolerance);
         const auto addPoint = [&](const IntRes2d_IntersectionPoint& point) {
             cuts.push_back(point.ParamOnFirst());
             const double t = point.ParamOnSecond();
@@ -204,7 +216,7 @@ ModelProjectorImpl_OutlineDriver::TraceFace(const TopoDS_Face& face, const Handl
             continue;
         }
         std::vector<double> cuts;
-        MeetBoundary(edges, maxTolerance, curve, cuts, result.Splits);
+        MeetBoundary(edges, maxTolerance, tracer.UVBox(), curve, cuts, result.Splits);
         cuts.push_back(curve->FirstParameter());
         cuts.push_back(curve->LastParameter());
         ModelProjectorImpl_SortUniqueParameters(cuts);

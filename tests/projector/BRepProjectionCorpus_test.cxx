@@ -148,3 +148,28 @@ TEST(BRepProjectionCorpus, SinkSeenFromAboveKeepsItsVisibleEdges)
     EXPECT_LT(judged.MissedVisible, 0.01 * judged.Visible);
     EXPECT_LT(judged.Silhouette, 0.02 * judged.Visible);
 }
+
+TEST(BRepProjectionCorpus, SheetSeenAlongItsRulingsStacksNoSilhouettes)
+{
+    const std::string dir = test::ModelsDir();
+    if (dir.empty()) {
+        GTEST_SKIP() << "the sample models folder (VORNA_MODELS_DIR) is absent";
+    }
+    // The sheet's faces seen along +X and +Z include strips seen edge-on, whose
+    // facing cosine is zero up to rounding: the tracer found dozens of silhouettes on
+    // each, all on the strip's own edges, and their crossings cut the drawing into
+    // half a million pieces (minutes and gigabytes per view). The pieces stay few
+    // per curve, and the drawing agrees with the ray cast.
+    const TopoDS_Shape shape = test::ReadBRepFile(dir + "/shell1.brep");
+    ASSERT_FALSE(shape.IsNull());
+    const auto generator = test::LoadGenerator(test::MakeShapeModel(shape));
+    for (const gp_Dir& direction : {gp_Dir(1, 0, 0), gp_Dir(0, 0, 1)}) {
+        generator->Perform(test::ViewPlane(direction));
+        const std::size_t curves = generator->Curves().Size();
+        EXPECT_LT(generator->SplitCurves().Size(), 20 * curves) << direction.X();
+        const test::RayCastJudgement judged = test::JudgeByRayCast(*generator, generator->Shape(), direction, 16);
+        ASSERT_GT(judged.Visible, 0.0);
+        EXPECT_LT(judged.DrawnHidden, 0.01 * judged.Visible) << direction.X();
+        EXPECT_LT(judged.MissedVisible, 0.02 * judged.Visible) << direction.X();
+    }
+}

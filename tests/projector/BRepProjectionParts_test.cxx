@@ -573,7 +573,7 @@ TEST(BRepHiddenLineTest, VerdictsDoNotDependOnTheOrderFacesAreTested)
         for (std::size_t n = 0; n < 2; ++n) {
             test.TestFaceCandidates(reversed ? 1 - n : n, towardsViewer, 1.0, false);
         }
-        test.SettleFirstHiders(towardsViewer, 1.0);
+        test.SettleFirstHiders(towardsViewer, 1.0, true);
         EXPECT_TRUE(set.Curve(0)->IsHidden()) << reversed;
         EXPECT_TRUE(test.RefineCurvedCovers(false).empty()) << reversed;
     }

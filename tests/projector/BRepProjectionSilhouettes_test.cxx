@@ -2,14 +2,19 @@
 // primitive fixtures, edges cut where they pass behind a silhouette (judged by the
 // ray-cast oracle), and the same drawing with concurrency on and off.
 #include "BRepProjectionTestSupport.hxx"
+#include "ModelProjectorImpl_CurveProjection2d.hxx"
+#include "ModelProjectorImpl_OutlinesOnBoundary.hxx"
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRep_Builder.hxx>
+#include <GC_MakeSegment.hxx>
+#include <Geom_CylindricalSurface.hxx>
 #include <TopoDS_Compound.hxx>
 
 #include <gtest/gtest.h>
@@ -246,4 +251,125 @@ TEST(BRepProjectionSilhouettes, ClaimedEdgeTolerancesDoNotHideWhatPassesBesideAF
     ASSERT_GT(expected.Drawn, 0.0);
     EXPECT_NEAR(judged.Drawn, expected.Drawn, 1e-3 * expected.Drawn);
     EXPECT_LT(judged.HiddenVisible, 1e-3 * expected.Drawn);
+}
+
+TEST(BRepProjectionSilhouettes, SmallAndLargeCylindersEndTheirSilhouettesAtTheRims)
+{
+    // A cylinder of height 4R seen from the side: two rulings of 4R as silhouettes and
+    // the two rims seen edge-on as segments of 2R each, 12R in all at every size. A
+    // crossing tolerance of fixed size let the rulings of a small cylinder run on past
+    // its rims.
+    for (const double radius : {1e-4, 1e-3, 1e-2, 1.0, 1e3}) {
+        const TopoDS_Shape shape = BRepPrimAPI_MakeCylinder(radius, 4.0 * radius).Shape();
+        for (const bool concurrency : {false, true}) {
+            const double length = Project(shape, gp_Dir(1, 0, 0), false, false, concurrency);
+            EXPECT_NEAR(length / radius, 12.0, 1e-3) << radius << " " << concurrency;
+        }
+    }
+}
+
+TEST(BRepProjectionSilhouettes, CoaxialConesDrawOnlyTheirRulingsAndRims)
+{
+    // Two cones stacked on one axis (Z): from the side their silhouettes are the two
+    // extreme rulings of each cone, along the axis they face the viewer at one angle
+    // all round and have no silhouette at all; a tilted view sees a silhouette on
+    // each side of each cone. The ray cast finds every drawn silhouette visible.
+    const TopoDS_Shape lower = BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 10.0, 6.0, 4.0).Shape();
+    const TopoDS_Shape upper = BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(0, 0, 4), gp_Dir(0, 0, 1)), 6.0, 3.0, 5.0).Shape();
+    const TopoDS_Shape shape = BRepAlgoAPI_Fuse(lower, upper).Shape();
+    const double slants = 2.0 * (std::hypot(4.0, 4.0) + std::hypot(3.0, 5.0));
+    struct Case
+    {
+        gp_Dir Direction;
+        double Outlines; // visible silhouette length, negative: only judged
+    };
+    const Case cases[] = {{gp_Dir(0, 1, 0), slants},
+                          {gp_Dir(1, 0, 0), slants},
+                          {gp_Dir(0, 0, 1), 0.0},
+                          {gp_Dir(0, 0, -1), 0.0},
+                          {gp_Dir(0, 1, 0.3), -1.0}};
+    for (const Case& c : cases) {
+        const auto generator = test::LoadGenerator(test::MakeShapeModel(shape));
+        generator->Perform(test::ViewPlane(c.Direction));
+        const ModelProjectorImpl_BRepCurveSet& split = generator->SplitCurves();
+        double outlines = 0.0;
+        for (std::size_t i = 0; i < split.Size(); ++i) {
+            if (split.Kind(i) == ModelProjectorImpl_BRepCurveSet::OutlineKind && !split.Curve(i)->IsHidden()) {
+                outlines += test::Length2d(split.Curve(i)->Curve2d());
+            }
+        }
+        if (c.Outlines >= 0.0) {
+            EXPECT_NEAR(outlines, c.Outlines, 1e-3)
+                << c.Direction.X() << " " << c.Direction.Y() << " " << c.Direction.Z();
+        }
+        const test::OutlineJudgement judged = test::JudgeOutlinesByRayCast(*generator, generator->Shape(), c.Direction);
+        EXPECT_LE(judged.DrawnHidden, 1e-3 * (judged.Drawn + 1.0)) << c.Direction.Z();
+        const test::RayCastJudgement edges = test::JudgeByRayCast(*generator, generator->Shape(), c.Direction);
+        EXPECT_LT(edges.MissedVisible + edges.DrawnHidden, 0.01 * edges.Visible) << c.Direction.Z();
+    }
+}
+
+TEST(BRepProjectionSilhouettes, StackedOutlinesOnTheirFacesDrawnEdgesAreDropped)
+{
+    // Outlines put on faces by hand, seen along +Z. Three outlines that run along a
+    // drawn edge of their face (within the tolerance) are a stack of tracer noise and
+    // are dropped; a single one stays, and so do outlines that cross the face, only
+    // start on its boundary, or run along a cylinder's seam (the seam is not drawn).
+    const TopoDS_Shape box = BRepPrimAPI_MakeBox(1.0, 1.0, 1.0).Shape();
+    TopoDS_Face top;
+    for (TopExp_Explorer faces(box, TopAbs_FACE); faces.More(); faces.Next()) {
+        Bnd_Box bounds;
+        BRepBndLib::Add(faces.Current(), bounds);
+        if (bounds.CornerMin().Z() > 0.5) {
+            top = TopoDS::Face(faces.Current());
+        }
+    }
+    ASSERT_FALSE(top.IsNull());
+    const TopoDS_Shape cylinder = BRepPrimAPI_MakeCylinder(1.0, 2.0).Shape();
+    TopoDS_Face side;
+    for (TopExp_Explorer faces(cylinder, TopAbs_FACE); faces.More(); faces.Next()) {
+        if (BRep_Tool::Surface(TopoDS::Face(faces.Current()))->IsKind(STANDARD_TYPE(Geom_CylindricalSurface))) {
+            side = TopoDS::Face(faces.Current());
+        }
+    }
+    ASSERT_FALSE(side.IsNull());
+    struct Case
+    {
+        const char* Name;
+        TopoDS_Face Face;
+        gp_Pnt From;
+        gp_Pnt To;
+        gp_Dir View;
+        bool Dropped;
+    };
+    const Case cases[] = {
+        {"along an edge", top, gp_Pnt(0.0, 1e-5, 1.0), gp_Pnt(1.0, 1e-5, 1.0), gp_Dir(0, 0, 1), true},
+        {"along part of an edge", top, gp_Pnt(0.2, 0.0, 1.0), gp_Pnt(0.7, 0.0, 1.0), gp_Dir(0, 0, 1), true},
+        {"across the face", top, gp_Pnt(0.0, 0.0, 1.0), gp_Pnt(1.0, 1.0, 1.0), gp_Dir(0, 0, 1), false},
+        {"beside an edge", top, gp_Pnt(0.0, 0.01, 1.0), gp_Pnt(1.0, 0.01, 1.0), gp_Dir(0, 0, 1), false},
+        {"from the boundary inwards", top, gp_Pnt(0.0, 0.0, 1.0), gp_Pnt(1.0, 0.1, 1.0), gp_Dir(0, 0, 1), false},
+        {"along the seam", side, gp_Pnt(1.0, 0.0, 0.0), gp_Pnt(1.0, 0.0, 2.0), gp_Dir(0, 1, 0), false},
+    };
+    for (const Case& c : cases) {
+        const Handle(Geom_Plane) plane = new Geom_Plane(gp_Pnt(0, 0, 0), c.View);
+        const Handle(Geom_Curve) curve3d = GC_MakeSegment(c.From, c.To).Value().get();
+        const Handle(Geom2d_Curve) curve2d = ProjectCurveOnPlane2d(curve3d, plane);
+        ASSERT_FALSE(curve2d.IsNull()) << c.Name;
+        for (const std::size_t count : {std::size_t(1), std::size_t(3)}) {
+            for (const bool parallel : {false, true}) {
+                std::vector<Handle(ModelProjectorImpl_Outline)> stack;
+                for (std::size_t n = 0; n < count; ++n) {
+                    stack.push_back(new ModelProjectorImpl_Outline());
+                    stack.back()->SetFace(c.Face);
+                    stack.back()->SetCurve3d(curve3d);
+                    stack.back()->SetCurve2d(curve2d);
+                }
+                ModelProjectorImpl_DropOutlinesOnFaceBoundary(stack, plane, 0.001, parallel);
+                for (const Handle(ModelProjectorImpl_Outline)& outline : stack) {
+                    EXPECT_EQ(outline->Curve2d().IsNull(), c.Dropped && count == 3)
+                        << c.Name << " " << count << " " << parallel;
+                }
+            }
+        }
+    }
 }
