@@ -1,6 +1,7 @@
 // The splitter's entry point: the gates, then the split of the solid.
 #include <AdvancedGeom/AdvancedGeom_SolidSplitter.hxx>
 
+#include "AlgoSplitter_PieceCheck.hxx"
 #include "AlgoSplitter_SplitDriver.hxx"
 #include "AlgoSplitter_SplitGates.hxx"
 
@@ -41,14 +42,16 @@ ModelData_BodyList AdvancedGeom_SolidSplitter::Split(const ModelData_Solid& soli
         throw std::invalid_argument("AdvancedGeom_SolidSplitter::Split: null solid");
     }
     const TopoDS_Shape& shape = solid.ToOCC();
-    if (internal::SplittableOuterShell(shape).IsNull()) {
+    const TopoDS_Shape outerShell = internal::SplittableOuterShell(shape);
+    if (outerShell.IsNull()) {
         return ShapesToBodyList({shape});
     }
     // The split works on a copy of the geometry, so the input is never changed. A
     // kernel failure on this solid leaves it whole, as the gates do for what they refuse.
     std::vector<TopoDS_Shape> pieces;
+    TopoDS_Shape copy;
     try {
-        const TopoDS_Shape copy = BRepBuilderAPI_Copy(shape, true, false).Shape();
+        copy = BRepBuilderAPI_Copy(shape, true, false).Shape();
         pieces = internal::SplitSolidCore(copy, performInterferenceCheck, sewComplexHoles,
                                           sewComplexHoles && useBooleanOperations);
     } catch (const Standard_Failure&) {
@@ -57,6 +60,23 @@ ModelData_BodyList AdvancedGeom_SolidSplitter::Split(const ModelData_Solid& soli
     if (pieces.empty()) {
         // Nothing came out (every piece turned out inside-out): keep the solid.
         pieces = {shape};
+    }
+    // A split is returned only when its pieces stand for the solid: valid and, once
+    // every opening is sewn and overlaps are cut, closed and of the solid's volume.
+    // Otherwise the solid comes back whole, as for a kernel failure: less split, never
+    // wrong. Without sewing, pieces are open by request and are not judged; a solid that
+    // gave one piece is its own copy and has passed the gates.
+    const bool whole = pieces.size() == 1 && (pieces.front().IsSame(shape) || pieces.front().IsSame(copy));
+    if (sewComplexHoles && !whole) {
+        bool sound = false;
+        try {
+            sound = internal::ArePiecesSound(outerShell, pieces, useBooleanOperations);
+        } catch (const Standard_Failure&) {
+            sound = false;
+        }
+        if (!sound) {
+            pieces = {shape};
+        }
     }
     return ShapesToBodyList(pieces);
 }

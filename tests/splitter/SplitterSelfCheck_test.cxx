@@ -1,0 +1,216 @@
+// A split is returned only when its pieces give the solid back: the check on hand-made
+// pieces, and solids that once came out with material added, lost or invalid (a mirrored
+// own location, a 1e12 geometry scale, the sample collar), judged by validity,
+// closedness and volumes.
+#include <AdvancedGeom/AdvancedGeom_SolidSplitter.hxx>
+
+#include "AlgoSplitter_PieceCheck.hxx"
+#include "AlgoSplitter_Topology.hxx"
+#include "SplitterTestFixtures.hxx"
+#include "VornaTestFixtures.hxx"
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
+#include <TopoDS_Iterator.hxx>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using namespace vorna;
+
+namespace {
+
+std::vector<TopoDS_Shape> Split(const TopoDS_Shape& solid)
+{
+    AdvancedGeom_SolidSplitter splitter;
+    std::vector<TopoDS_Shape> shapes;
+    for (const ModelData_Body& body : splitter.Split(ModelData_Solid::Cast(ModelData_Shape(solid)))) {
+        shapes.push_back(body.ToOCC());
+    }
+    return shapes;
+}
+
+TopoDS_Shape Scaled(const TopoDS_Shape& shape, double factor)
+{
+    gp_Trsf scaling;
+    scaling.SetScale(gp_Pnt(0, 0, 0), factor);
+    return BRepBuilderAPI_Transform(shape, scaling, true).Shape();
+}
+
+gp_Trsf Mirror()
+{
+    gp_Trsf mirror;
+    mirror.SetMirror(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(1, 0, 0)));
+    return mirror;
+}
+
+// The solid placed by a mirror in its own location, which OCCT accepts only when asked
+// not to raise.
+TopoDS_Shape WithMirroredLocation(const TopoDS_Shape& shape)
+{
+    return shape.Located(TopLoc_Location(Mirror()), false);
+}
+
+// The same solid with its location written into the geometry.
+TopoDS_Shape Placed(const TopoDS_Shape& shape)
+{
+    return BRepBuilderAPI_Transform(shape.Located(TopLoc_Location()), shape.Location().Transformation(), true).Shape();
+}
+
+// A 40 x 40 x 10 block with a cone of base radius 10 and top radius `top`, 10 high, on it.
+TopoDS_Shape BlockWithCone(double top)
+{
+    const TopoDS_Shape cone =
+        BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(20, 20, 10), gp_Dir(0, 0, 1)), 10.0, top, 10.0).Shape();
+    return test::FirstSolid(BRepAlgoAPI_Fuse(test::Box(0, 0, 0, 40, 40, 10), cone).Shape());
+}
+
+bool IsClosedSolid(const TopoDS_Shape& shape)
+{
+    if (shape.ShapeType() != TopAbs_SOLID) {
+        return false;
+    }
+    for (TopoDS_Iterator it(shape); it.More(); it.Next()) {
+        if (!BRep_Tool::IsClosed(it.Value())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+double Area(const TopoDS_Shape& shape)
+{
+    GProp_GProps props;
+    BRepGProp::SurfaceProperties(shape, props);
+    return props.Mass();
+}
+
+// The bodies are the input itself, or valid closed solids that, fused, have the input's
+// volume within the 0.001 widening of rebuilt primitives over the input's area.
+void ExpectTheSolidBack(const TopoDS_Shape& input, const std::vector<TopoDS_Shape>& bodies, const std::string& label)
+{
+    ASSERT_FALSE(bodies.empty()) << label;
+    if (bodies.size() == 1 && bodies.front().IsSame(input)) {
+        return;
+    }
+    for (const TopoDS_Shape& body : bodies) {
+        EXPECT_TRUE(BRepCheck_Analyzer(body).IsValid()) << label;
+        EXPECT_TRUE(IsClosedSolid(body)) << label;
+    }
+    const TopoDS_Shape placed = Placed(input);
+    const double volume = test::Volume(placed);
+    EXPECT_NEAR(test::FusedVolume(bodies), volume, 1e-6 * volume + 0.001 * Area(placed))
+        << label << ", " << bodies.size() << " bodies";
+}
+
+TEST(SplitterPieceCheck, PiecesThatDoNotGiveTheSolidBackAreRefused)
+{
+    const TopoDS_Shape block = test::Box(0, 0, 0, 10, 10, 10);
+    const TopoDS_Shape shell = internal::OuterShellOfSolid(block);
+    const TopoDS_Shape lower = test::Box(0, 0, 0, 10, 10, 5);
+    const TopoDS_Shape upper = test::Box(0, 0, 5, 10, 10, 5);
+    const TopoDS_Shape upperShell = internal::OuterShellOfSolid(upper);
+    TopoDS_Shape openSolid;
+    BRep_Builder builder;
+    {
+        // The lower half without its top face: an open solid.
+        TopoDS_Shell open;
+        builder.MakeShell(open);
+        for (TopExp_Explorer it(lower, TopAbs_FACE); it.More(); it.Next()) {
+            Bnd_Box box;
+            BRepBndLib::Add(it.Current(), box);
+            double x0, y0, z0, x1, y1, z1;
+            box.Get(x0, y0, z0, x1, y1, z1);
+            if (z0 < 4.0) {
+                builder.Add(open, it.Current());
+            }
+        }
+        TopoDS_Solid solid;
+        builder.MakeSolid(solid);
+        builder.Add(solid, open);
+        openSolid = solid;
+    }
+    struct Case
+    {
+        const char* Name;
+        std::vector<TopoDS_Shape> Pieces;
+        bool Closed;
+        bool Sound;
+    };
+    const Case cases[] = {
+        {"two halves", {lower, upper}, true, true},
+        {"the block itself", {block}, true, true},
+        {"one half: material lost", {lower}, true, false},
+        {"a half twice over: material added", {lower, upper, test::Box(0, 0, 2, 10, 10, 5)}, true, false},
+        {"a piece inside-out", {lower, upper.Reversed()}, true, false},
+        {"a shell where a solid is due", {lower, upperShell}, true, false},
+        {"an open piece", {openSolid, upper}, true, false},
+        {"open pieces allowed", {lower, upperShell}, false, true},
+        {"nothing", {}, true, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(internal::ArePiecesSound(shell, c.Pieces, c.Closed), c.Sound) << c.Name;
+    }
+    // The widening of rebuilt primitives is allowed: 0.001 past each of the block's faces.
+    EXPECT_TRUE(internal::ArePiecesSound(shell, {lower, test::Box(-0.001, -0.001, 5, 10.002, 10.002, 5.001)}, true));
+}
+
+TEST(SplitterPieceCheck, MirroredLocationsAndHugeScalesGiveTheSolidBack)
+{
+    struct Case
+    {
+        const char* Name;
+        TopoDS_Shape Solid;
+    };
+    const Case cases[] = {
+        {"L block, mirrored own location", WithMirroredLocation(test::LBlock())},
+        {"plate with hole, mirrored own location", WithMirroredLocation(test::PlateWithHole())},
+        {"pocketed block, mirrored own location", WithMirroredLocation(test::BlockWithPocket())},
+        {"pocketed block at 1e12", Scaled(test::BlockWithPocket(), 1e12)},
+        {"cone boss at 1e12", Scaled(BlockWithCone(0.0), 1e12)},
+        {"frustum boss at 1e12, mirrored", test::Mirrored(Scaled(BlockWithCone(5.0), 1e12))},
+    };
+    for (const Case& c : cases) {
+        const double before = test::Volume(Placed(c.Solid));
+        const int faces = test::CountFaces(c.Solid);
+        const std::vector<TopoDS_Shape> bodies = Split(c.Solid);
+        ExpectTheSolidBack(c.Solid, bodies, c.Name);
+        // The caller's solid is left as it was.
+        EXPECT_EQ(test::Volume(Placed(c.Solid)), before) << c.Name;
+        EXPECT_EQ(test::CountFaces(c.Solid), faces) << c.Name;
+    }
+}
+
+// The collar beside a bore of a motor casing: pieces that leave part of the collar
+// uncovered must not be returned.
+TEST(SplitterCorpus, TheCollarIsCoveredByItsBodies)
+{
+    const std::string dir = test::ModelsDir();
+    if (dir.empty()) {
+        GTEST_SKIP() << "sample models folder not found (VORNA_MODELS_DIR): corpus test skipped";
+    }
+    TopoDS_Shape model;
+    BRep_Builder builder;
+    ASSERT_TRUE(BRepTools::Read(model, (dir + "/collar_solid.brep").c_str(), builder));
+    const TopoDS_Shape solid = test::FirstSolid(model);
+    const std::vector<TopoDS_Shape> bodies = Split(solid);
+    ExpectTheSolidBack(solid, bodies, "collar");
+    TopoDS_Compound all;
+    builder.MakeCompound(all);
+    for (const TopoDS_Shape& body : bodies) {
+        builder.Add(all, body);
+    }
+    BRepAlgoAPI_Cut uncovered(solid, all);
+    uncovered.SetFuzzyValue(1e-6);
+    ASSERT_TRUE(uncovered.IsDone());
+    EXPECT_LT(std::abs(test::Volume(uncovered.Shape())), 1e-6 * test::Volume(solid)) << bodies.size() << " bodies";
+}
+
+} // namespace
