@@ -8,14 +8,19 @@
 #include <ModelData/ModelData_ShapeFactory.hxx>
 
 #include <BRepBuilderAPI_Copy.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
 #include <Standard_Failure.hxx>
 
+#include <cmath>
 #include <stdexcept>
 #include <vector>
 
 namespace vorna {
 
 namespace {
+
+// A location whose scale factor differs from 1 by more than this is not rigid.
+constexpr double THE_SCALE_TOLERANCE = 1e-12;
 
 ModelData_BodyList ShapesToBodyList(const std::vector<TopoDS_Shape>& shapes)
 {
@@ -24,6 +29,18 @@ ModelData_BodyList ShapesToBodyList(const std::vector<TopoDS_Shape>& shapes)
         bodies.Append(ModelData_Body::Cast(ModelData_ShapeFactory::CreateRoot(shape)));
     }
     return bodies;
+}
+
+// The solid with its own location written into its geometry when that location mirrors
+// or scales (OCCT builds such locations only when asked not to raise, and its analyses
+// and builders assume rigid ones); the solid itself otherwise.
+TopoDS_Shape WithRigidLocation(const TopoDS_Shape& shape)
+{
+    const gp_Trsf& placement = shape.Location().Transformation();
+    if (!placement.IsNegative() && std::abs(std::abs(placement.ScaleFactor()) - 1.0) <= THE_SCALE_TOLERANCE) {
+        return shape;
+    }
+    return BRepBuilderAPI_Transform(shape.Located(TopLoc_Location()), placement, true).Shape();
 }
 
 } // namespace
@@ -42,7 +59,15 @@ ModelData_BodyList AdvancedGeom_SolidSplitter::Split(const ModelData_Solid& soli
         throw std::invalid_argument("AdvancedGeom_SolidSplitter::Split: null solid");
     }
     const TopoDS_Shape& shape = solid.ToOCC();
-    const TopoDS_Shape outerShell = internal::SplittableOuterShell(shape);
+    // A mirrored or scaled own location is split as the solid it places: the same
+    // pieces as for that solid built in place.
+    TopoDS_Shape placed;
+    try {
+        placed = WithRigidLocation(shape);
+    } catch (const Standard_Failure&) {
+        return ShapesToBodyList({shape});
+    }
+    const TopoDS_Shape outerShell = internal::SplittableOuterShell(placed);
     if (outerShell.IsNull()) {
         return ShapesToBodyList({shape});
     }
@@ -51,7 +76,7 @@ ModelData_BodyList AdvancedGeom_SolidSplitter::Split(const ModelData_Solid& soli
     std::vector<TopoDS_Shape> pieces;
     TopoDS_Shape copy;
     try {
-        copy = BRepBuilderAPI_Copy(shape, true, false).Shape();
+        copy = placed.IsSame(shape) ? BRepBuilderAPI_Copy(shape, true, false).Shape() : placed;
         pieces = internal::SplitSolidCore(copy, performInterferenceCheck, sewComplexHoles,
                                           sewComplexHoles && useBooleanOperations);
     } catch (const Standard_Failure&) {

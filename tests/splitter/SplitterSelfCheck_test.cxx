@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -185,6 +186,54 @@ TEST(SplitterPieceCheck, MirroredLocationsAndHugeScalesGiveTheSolidBack)
         // The caller's solid is left as it was.
         EXPECT_EQ(test::Volume(Placed(c.Solid)), before) << c.Name;
         EXPECT_EQ(test::CountFaces(c.Solid), faces) << c.Name;
+    }
+}
+
+std::vector<double> SortedVolumes(const std::vector<TopoDS_Shape>& bodies)
+{
+    std::vector<double> volumes;
+    for (const TopoDS_Shape& body : bodies) {
+        volumes.push_back(test::Volume(Placed(body)));
+    }
+    std::sort(volumes.begin(), volumes.end());
+    return volumes;
+}
+
+// A solid placed by a mirror or a scale in its own location splits as the solid it
+// places, built in place.
+TEST(SplitterPieceCheck, AMirroredOrScaledOwnLocationSplitsAsTheSolidItPlaces)
+{
+    gp_Trsf scale;
+    scale.SetScale(gp_Pnt(1, 2, 3), 2.0);
+    gp_Trsf mirrorAndMove = Mirror();
+    mirrorAndMove.SetTranslationPart(gp_Vec(5, -7, 11));
+    struct Case
+    {
+        const char* Name;
+        TopoDS_Shape Solid;
+        std::size_t Bodies;
+    };
+    const Case cases[] = {
+        {"L block", test::LBlock(), 1},
+        {"plate with hole", test::PlateWithHole(), 1},
+        {"box with boss", test::BoxWithBoss(), 2},
+        {"block with frustum", BlockWithCone(5.0), 2},
+    };
+    for (const Case& c : cases) {
+        for (const gp_Trsf& placement : {Mirror(), mirrorAndMove, scale}) {
+            const std::string name =
+                std::string(c.Name) + (placement.IsNegative() ? ", mirrored" : ", scaled") + " own location";
+            const TopoDS_Shape located = c.Solid.Located(TopLoc_Location(placement), false);
+            const std::vector<TopoDS_Shape> bodies = Split(located);
+            ASSERT_EQ(bodies.size(), c.Bodies) << name;
+            ExpectTheSolidBack(located, bodies, name);
+            const std::vector<double> volumes = SortedVolumes(bodies);
+            const std::vector<double> inPlace = SortedVolumes(Split(Placed(located)));
+            ASSERT_EQ(volumes.size(), inPlace.size()) << name;
+            for (std::size_t i = 0; i < volumes.size(); ++i) {
+                EXPECT_NEAR(volumes[i], inPlace[i], 1e-9 * inPlace[i]) << name;
+            }
+        }
     }
 }
 
