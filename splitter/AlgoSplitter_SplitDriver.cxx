@@ -28,6 +28,28 @@ namespace {
 
 // The gap of the body box handed to the sewer.
 constexpr double THE_BODY_BOX_GAP = 0.001;
+// A rebuilt wall is widened by this much past its ends: so much of a tool may stick out
+// of the pieces it is cut from.
+constexpr double THE_CUT_WIDENING = 0.001;
+// The share of the cut pieces' volume by which the volume a cut takes out may differ
+// from the tools' (integration error).
+constexpr double THE_CUT_VOLUME_SHARE = 1e-6;
+// The fuzzy value of the second try of the cuts, as a share of the pieces' size.
+constexpr double THE_CUT_FUZZY_SHARE = 1e-7;
+
+double SignedVolume(const TopoDS_Shape& shape)
+{
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(shape, props, false, false, false);
+    return props.Mass();
+}
+
+double Area(const TopoDS_Shape& shape)
+{
+    GProp_GProps props;
+    BRepGProp::SurfaceProperties(shape, props, false, false);
+    return props.Mass();
+}
 
 // True when the shape is a closed shell, or a solid whose every shell is closed: only
 // then does the sign of its volume tell inside from outside.
@@ -80,7 +102,25 @@ TopoDS_Shape GroupShape(const AlgoSplitter_SplitContext& context, std::size_t g)
     return shell;
 }
 
+// True when the pieces are one closed solid of positive volume and inside-out pieces
+// only: cutting these out of it gives the solid back.
+bool IsOneSolidWithInsideOutPieces(const SignedPieces& pieces)
+{
+    return pieces.Positive.size() == 1 && !pieces.Negative.empty() &&
+           pieces.Positive.front().ShapeType() == TopAbs_SOLID && IsClosedVolume(pieces.Positive.front());
+}
+
 } // namespace
+
+SignedPieces PiecesBySign(const std::vector<TopoDS_Shape>& shapes)
+{
+    SignedPieces pieces;
+    for (const TopoDS_Shape& shape : shapes) {
+        const double mass = SignedVolume(shape);
+        (IsClosedVolume(shape) && mass < 0.0 ? pieces.Negative : pieces.Positive).push_back(shape);
+    }
+    return pieces;
+}
 
 std::vector<TopoDS_Shape> SplitSolidCore(const TopoDS_Shape& solid, bool performInterferenceCheck, bool sewComplexHoles,
                                          bool sewAndCut)
@@ -122,21 +162,28 @@ std::vector<TopoDS_Shape> SplitSolidCore(const TopoDS_Shape& solid, bool perform
         }
     }
     if (sewComplexHoles) {
-        ResolveSplitOverlaps(result, sewAndCut);
+        SignedPieces signedPieces = PiecesBySign(result);
+        if (sewAndCut && IsOneSolidWithInsideOutPieces(signedPieces)) {
+            // One piece with the walls of its holes, slots and pockets, inside-out: the cut
+            // would give back the solid (exactly where the rebuilt walls, widened, would
+            // deepen a blind hole), so the solid is kept and the Boolean skipped.
+            return {solid};
+        }
+        ResolveSignedPieces(signedPieces, result, sewAndCut);
     }
     return result;
 }
 
 void ResolveSplitOverlaps(std::vector<TopoDS_Shape>& result, bool useBooleans)
 {
-    std::vector<TopoDS_Shape> positive;
-    std::vector<TopoDS_Shape> negative;
-    for (const TopoDS_Shape& shape : result) {
-        GProp_GProps props;
-        BRepGProp::VolumeProperties(shape, props, false, false, false);
-        const double mass = props.Mass();
-        (IsClosedVolume(shape) && mass < 0.0 ? negative : positive).push_back(shape);
-    }
+    SignedPieces pieces = PiecesBySign(result);
+    ResolveSignedPieces(pieces, result, useBooleans);
+}
+
+void ResolveSignedPieces(SignedPieces& pieces, std::vector<TopoDS_Shape>& result, bool useBooleans)
+{
+    std::vector<TopoDS_Shape>& positive = pieces.Positive;
+    const std::vector<TopoDS_Shape>& negative = pieces.Negative;
     if (!useBooleans) {
         result = positive;
         return;
@@ -146,20 +193,54 @@ void ResolveSplitOverlaps(std::vector<TopoDS_Shape>& result, bool useBooleans)
         BRepBndLib::Add(positive[i], boxes[i], true);
     }
     std::map<std::size_t, std::vector<TopoDS_Shape>> tools;
+    // The volume the cuts are to take out (the inside-out pieces that meet a positive
+    // one) and what may stay of it: the widened ends of rebuilt walls that stick out.
+    double toRemove = 0.0;
+    double outside = 0.0;
     for (const TopoDS_Shape& n : negative) {
         Bnd_Box box;
         BRepBndLib::Add(n, box, true);
         const TopoDS_Shape tool = ReversedSolid(n);
+        bool used = false;
         for (std::size_t i = 0; i < positive.size(); ++i) {
             if (!boxes[i].IsOut(box)) {
                 tools[i].push_back(tool);
+                used = true;
             }
         }
+        if (used) {
+            toRemove -= SignedVolume(n);
+            outside += THE_CUT_WIDENING * Area(n);
+        }
     }
-    for (const auto& entry : tools) {
-        CutByTools(positive[entry.first], entry.second);
+    // A cut that leaves material the tools cover (a pocket split off as a solid of its
+    // own instead of taken out) or takes more than they cover is no split. Coplanar
+    // faces off the axes defeat the exact cut now and then: the cuts are run again with
+    // a fuzzy value of a small share of the pieces' size, and when that fails as well,
+    // nothing is returned and the caller keeps the solid.
+    const std::vector<TopoDS_Shape> uncut = positive;
+    bool sound = tools.empty();
+    for (const double fuzzyShare : {0.0, THE_CUT_FUZZY_SHARE}) {
+        if (sound) {
+            break;
+        }
+        positive = uncut;
+        double before = 0.0;
+        double after = 0.0;
+        for (const auto& entry : tools) {
+            TopoDS_Shape& piece = positive[entry.first];
+            before += SignedVolume(piece);
+            CutByTools(piece, entry.second, fuzzyShare * std::sqrt(boxes[entry.first].SquareExtent()));
+            after += SignedVolume(piece);
+        }
+        const double removed = before - after;
+        sound = removed >= toRemove - outside - THE_CUT_VOLUME_SHARE * before &&
+                removed <= toRemove + THE_CUT_VOLUME_SHARE * before;
     }
     result.clear();
+    if (!sound) {
+        return;
+    }
     for (const TopoDS_Shape& p : positive) {
         for (TopExp_Explorer it(p, TopAbs_SOLID); it.More(); it.Next()) {
             result.push_back(it.Current());
@@ -182,7 +263,7 @@ TopoDS_Shape ReversedSolid(const TopoDS_Shape& shape)
     return reversed;
 }
 
-void CutByTools(TopoDS_Shape& shape, const std::vector<TopoDS_Shape>& tools)
+void CutByTools(TopoDS_Shape& shape, const std::vector<TopoDS_Shape>& tools, double fuzzyValue)
 {
     TopTools_ListOfShape arguments;
     arguments.Append(shape);
@@ -197,6 +278,9 @@ void CutByTools(TopoDS_Shape& shape, const std::vector<TopoDS_Shape>& tools)
         cut.SetRunParallel(true);
         cut.SetUseOBB(true);
         cut.SetCheckInverted(false);
+        if (fuzzyValue > 0.0) {
+            cut.SetFuzzyValue(fuzzyValue);
+        }
         cut.Build();
         if (!cut.IsDone()) {
             return;

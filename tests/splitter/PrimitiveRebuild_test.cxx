@@ -279,9 +279,11 @@ TEST(SplitterPrimitives, CrossHoleCutsCleanThroughTheShaft)
         const std::vector<TopoDS_Shape> bodies = Split(input);
         ASSERT_EQ(bodies.size(), 1u) << mirror;
         EXPECT_TRUE(IsClosedValidSolid(bodies[0])) << mirror;
-        // The shaft is itself a cylinder piece, rebuilt 0.002 longer; the tool, longer
-        // than the shaft is thick, takes the whole cross hole out of it.
-        EXPECT_NEAR(PreciseVolume(bodies[0]), PreciseVolume(input) + M_PI * 100.0 * 2 * THE_W, 1e-4) << mirror;
+        // The shaft is itself a cylinder piece and the hole's wall an inside-out one:
+        // cutting the wall out of the rebuilt shaft would give the shaft back 0.002
+        // longer, so the shaft comes back as it was, with the whole cross hole.
+        EXPECT_NEAR(PreciseVolume(bodies[0]), PreciseVolume(input), 1e-4) << mirror;
+        EXPECT_EQ(test::CountFaces(bodies[0]), test::CountFaces(input)) << mirror;
     }
 }
 

@@ -237,6 +237,52 @@ TEST(SplitterPieceCheck, AMirroredOrScaledOwnLocationSplitsAsTheSolidItPlaces)
     }
 }
 
+// A 100 x 100 x 20 block with a box pocket, a through hole, a cylindrical boss and a cone
+// frustum boss, scaled by 1.78.
+TopoDS_Shape BlockWithFourFeatures()
+{
+    TopoDS_Shape block = test::FirstSolid(
+        BRepAlgoAPI_Cut(test::Box(0, 0, 0, 100, 100, 20), test::Box(29.692, 29.692, 14.881, 15.616, 15.616, 6.119))
+            .Shape());
+    block = test::FirstSolid(BRepAlgoAPI_Cut(block, test::Cylinder(62.5, 37.5, -1, 7.512, 22)).Shape());
+    block = test::FirstSolid(BRepAlgoAPI_Fuse(block, test::Cylinder(62.5, 62.5, 20, 9.511, 3.311)).Shape());
+    const TopoDS_Shape cone =
+        BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(62.5, 12.5, 20), gp_Dir(0, 0, 1)), 7.751, 3.876, 11.3).Shape();
+    block = test::FirstSolid(BRepAlgoAPI_Fuse(block, cone).Shape());
+    return Scaled(block, 1.78292);
+}
+
+// The same solid anywhere gives the same pieces, moved: the pocket's wall is cut out of
+// the block wherever the block is placed (an exact cut of its coplanar faces off the
+// axes once split the pocket off as a solid of its own).
+TEST(SplitterPieceCheck, AMovedSolidSplitsIntoTheSamePieces)
+{
+    gp_Trsf turned;
+    turned.SetValues(0.763058557009336, -0.488771169064041, 0.422899967919839, -1000, 0.422899967983993,
+                     0.872372975823086, 0.24519585667933, -1000, -0.488771169008533, -0.00825441368866645,
+                     0.872372975854186, -1000);
+    gp_Trsf turnedAndMirrored = turned;
+    turnedAndMirrored.Multiply(Mirror());
+    const TopoDS_Shape block = BlockWithFourFeatures();
+    const std::vector<double> inPlace = SortedVolumes(Split(block));
+    ASSERT_EQ(inPlace.size(), 3u);
+    for (const gp_Trsf& placement : {turned, turnedAndMirrored}) {
+        for (const bool asLocation : {false, true}) {
+            const std::string name = std::string(placement.IsNegative() ? "mirrored" : "turned") +
+                                     (asLocation ? ", own location" : ", in the geometry");
+            const TopoDS_Shape placed = asLocation ? block.Located(TopLoc_Location(placement), false)
+                                                   : BRepBuilderAPI_Transform(block, placement, true).Shape();
+            const std::vector<TopoDS_Shape> bodies = Split(placed);
+            ExpectTheSolidBack(placed, bodies, name);
+            const std::vector<double> volumes = SortedVolumes(bodies);
+            ASSERT_EQ(volumes.size(), inPlace.size()) << name;
+            for (std::size_t i = 0; i < volumes.size(); ++i) {
+                EXPECT_NEAR(volumes[i], inPlace[i], 1e-6 * inPlace.back()) << name;
+            }
+        }
+    }
+}
+
 // The collar beside a bore of a motor casing: pieces that leave part of the collar
 // uncovered must not be returned.
 TEST(SplitterCorpus, TheCollarIsCoveredByItsBodies)
