@@ -28,36 +28,44 @@ double LargestEdgeTolerance(const TopoDS_Shape& shape)
     return tolerance;
 }
 
-bool IsClosedSolid(const TopoDS_Shape& shape)
+} // namespace
+
+bool IsClosedVolume(const TopoDS_Shape& shape)
 {
-    if (shape.IsNull() || shape.ShapeType() != TopAbs_SOLID) {
+    if (shape.IsNull()) {
+        return false;
+    }
+    if (shape.ShapeType() == TopAbs_SHELL) {
+        return BRep_Tool::IsClosed(shape);
+    }
+    if (shape.ShapeType() != TopAbs_SOLID) {
         return false;
     }
     bool any = false;
     for (TopoDS_Iterator it(shape); it.More(); it.Next()) {
-        if (it.Value().ShapeType() != TopAbs_SHELL || !BRep_Tool::IsClosed(it.Value())) {
-            return false;
+        if (it.Value().ShapeType() == TopAbs_SHELL) {
+            any = true;
+            if (!BRep_Tool::IsClosed(it.Value())) {
+                return false;
+            }
         }
-        any = true;
     }
     return any;
 }
 
-double Volume(const TopoDS_Shape& shape)
+double SignedVolume(const TopoDS_Shape& shape)
 {
     GProp_GProps props;
     BRepGProp::VolumeProperties(shape, props, false, false, false);
     return props.Mass();
 }
 
-double Area(const TopoDS_Shape& shape)
+double SurfaceArea(const TopoDS_Shape& shape)
 {
     GProp_GProps props;
     BRepGProp::SurfaceProperties(shape, props, false, false);
     return props.Mass();
 }
-
-} // namespace
 
 bool ArePiecesSound(const TopoDS_Shape& outerShell, const std::vector<TopoDS_Shape>& pieces, bool closedPieces)
 {
@@ -73,8 +81,8 @@ bool ArePiecesSound(const TopoDS_Shape& outerShell, const std::vector<TopoDS_Sha
         if (!closedPieces) {
             continue;
         }
-        const double volume = Volume(piece);
-        if (!IsClosedSolid(piece) || !std::isfinite(volume) || volume <= 0.0) {
+        const double volume = SignedVolume(piece);
+        if (piece.ShapeType() != TopAbs_SOLID || !IsClosedVolume(piece) || !std::isfinite(volume) || volume <= 0.0) {
             return false;
         }
         total += volume;
@@ -83,8 +91,8 @@ bool ArePiecesSound(const TopoDS_Shape& outerShell, const std::vector<TopoDS_Sha
     if (!closedPieces) {
         return true;
     }
-    const double volume = std::abs(Volume(outerShell));
-    const double area = Area(outerShell);
+    const double volume = std::abs(SignedVolume(outerShell));
+    const double area = SurfaceArea(outerShell);
     const double standOff = area * tolerance;
     const double lowest = volume * (1.0 - THE_PIECE_VOLUME_LOSS) - standOff;
     const double highest = volume * (1.0 + THE_PIECE_VOLUME_GAIN) + standOff + area * THE_PIECE_WIDENING;

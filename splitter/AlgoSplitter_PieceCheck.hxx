@@ -27,6 +27,17 @@ constexpr double THE_PIECE_WIDENING = 0.001;
 // and on the gaining side the area times THE_PIECE_WIDENING.
 bool ArePiecesSound(const TopoDS_Shape& outerShell, const std::vector<TopoDS_Shape>& pieces, bool closedPieces);
 
+// True when the shape is a closed shell, or a solid whose every shell is closed: only
+// then does the sign of its volume tell inside from outside.
+bool IsClosedVolume(const TopoDS_Shape& shape);
+
+// The volume the shape encloses, negative when it is inside-out (OCCT's Gauss rule on
+// its faces, without triangulation).
+double SignedVolume(const TopoDS_Shape& shape);
+
+// The area of the shape's faces.
+double SurfaceArea(const TopoDS_Shape& shape);
+
 } // namespace internal
 } // namespace vorna
 

@@ -3,6 +3,7 @@
 #include "AlgoSplitter_FaceGrouping.hxx"
 #include "AlgoSplitter_FaceMerging.hxx"
 #include "AlgoSplitter_HoleGraph.hxx"
+#include "AlgoSplitter_PieceCheck.hxx"
 #include "AlgoSplitter_Topology.hxx"
 
 #include <BRepAlgoAPI_Cut.hxx>
@@ -36,42 +37,6 @@ constexpr double THE_CUT_WIDENING = 0.001;
 constexpr double THE_CUT_VOLUME_SHARE = 1e-6;
 // The fuzzy value of the second try of the cuts, as a share of the pieces' size.
 constexpr double THE_CUT_FUZZY_SHARE = 1e-7;
-
-double SignedVolume(const TopoDS_Shape& shape)
-{
-    GProp_GProps props;
-    BRepGProp::VolumeProperties(shape, props, false, false, false);
-    return props.Mass();
-}
-
-double Area(const TopoDS_Shape& shape)
-{
-    GProp_GProps props;
-    BRepGProp::SurfaceProperties(shape, props, false, false);
-    return props.Mass();
-}
-
-// True when the shape is a closed shell, or a solid whose every shell is closed: only
-// then does the sign of its volume tell inside from outside.
-bool IsClosedVolume(const TopoDS_Shape& shape)
-{
-    if (shape.ShapeType() == TopAbs_SHELL) {
-        return BRep_Tool::IsClosed(shape);
-    }
-    if (shape.ShapeType() != TopAbs_SOLID) {
-        return false;
-    }
-    bool any = false;
-    for (TopoDS_Iterator it(shape); it.More(); it.Next()) {
-        if (it.Value().ShapeType() == TopAbs_SHELL) {
-            any = true;
-            if (!BRep_Tool::IsClosed(it.Value())) {
-                return false;
-            }
-        }
-    }
-    return any;
-}
 
 TopoDS_Shape GroupShape(const AlgoSplitter_SplitContext& context, std::size_t g)
 {
@@ -210,7 +175,7 @@ void ResolveSignedPieces(SignedPieces& pieces, std::vector<TopoDS_Shape>& result
         }
         if (used) {
             toRemove -= SignedVolume(n);
-            outside += THE_CUT_WIDENING * Area(n);
+            outside += THE_CUT_WIDENING * SurfaceArea(n);
         }
     }
     // A cut that leaves material the tools cover (a pocket split off as a solid of its

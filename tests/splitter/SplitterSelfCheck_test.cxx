@@ -73,19 +73,6 @@ TopoDS_Shape BlockWithCone(double top)
     return test::FirstSolid(BRepAlgoAPI_Fuse(test::Box(0, 0, 0, 40, 40, 10), cone).Shape());
 }
 
-bool IsClosedSolid(const TopoDS_Shape& shape)
-{
-    if (shape.ShapeType() != TopAbs_SOLID) {
-        return false;
-    }
-    for (TopoDS_Iterator it(shape); it.More(); it.Next()) {
-        if (!BRep_Tool::IsClosed(it.Value())) {
-            return false;
-        }
-    }
-    return true;
-}
-
 double Area(const TopoDS_Shape& shape)
 {
     GProp_GProps props;
@@ -103,7 +90,7 @@ void ExpectTheSolidBack(const TopoDS_Shape& input, const std::vector<TopoDS_Shap
     }
     for (const TopoDS_Shape& body : bodies) {
         EXPECT_TRUE(BRepCheck_Analyzer(body).IsValid()) << label;
-        EXPECT_TRUE(IsClosedSolid(body)) << label;
+        EXPECT_TRUE(test::IsClosedSolid(body)) << label;
     }
     const TopoDS_Shape placed = Placed(input);
     const double volume = test::Volume(placed);
