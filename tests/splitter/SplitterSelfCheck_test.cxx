@@ -179,6 +179,7 @@ TEST(SplitterPieceCheck, MirroredLocationsAndHugeScalesGiveTheSolidBack)
 std::vector<double> SortedVolumes(const std::vector<TopoDS_Shape>& bodies)
 {
     std::vector<double> volumes;
+    volumes.reserve(bodies.size());
     for (const TopoDS_Shape& body : bodies) {
         volumes.push_back(test::Volume(Placed(body)));
     }
