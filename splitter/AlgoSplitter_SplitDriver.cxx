@@ -67,25 +67,24 @@ TopoDS_Shape GroupShape(const AlgoSplitter_SplitContext& context, std::size_t g)
     return shell;
 }
 
-// True when the pieces are one closed solid of positive volume and inside-out pieces
-// only: cutting these out of it gives the solid back.
-bool IsOneSolidWithInsideOutPieces(const SignedPieces& pieces)
+// True when the group shells are one closed shell of positive volume and closed ones of
+// negative volume (inside-out) only: cutting these out of the first gives the solid
+// back. Merging coplanar faces changes neither closedness nor volume, so the shells are
+// judged before it.
+bool IsOneClosedPieceWithInsideOutPieces(const std::vector<TopoDS_Shape>& groups)
 {
-    return pieces.Positive.size() == 1 && !pieces.Negative.empty() &&
-           pieces.Positive.front().ShapeType() == TopAbs_SOLID && IsClosedVolume(pieces.Positive.front());
+    int positive = 0;
+    int negative = 0;
+    for (const TopoDS_Shape& group : groups) {
+        if (group.ShapeType() != TopAbs_SHELL || !IsClosedVolume(group)) {
+            return false;
+        }
+        ++(SignedVolume(group) < 0.0 ? negative : positive);
+    }
+    return positive == 1 && negative > 0;
 }
 
 } // namespace
-
-SignedPieces PiecesBySign(const std::vector<TopoDS_Shape>& shapes)
-{
-    SignedPieces pieces;
-    for (const TopoDS_Shape& shape : shapes) {
-        const double mass = SignedVolume(shape);
-        (IsClosedVolume(shape) && mass < 0.0 ? pieces.Negative : pieces.Positive).push_back(shape);
-    }
-    return pieces;
-}
 
 std::vector<TopoDS_Shape> SplitSolidCore(const TopoDS_Shape& solid, bool performInterferenceCheck, bool sewComplexHoles,
                                          bool sewAndCut)
@@ -106,12 +105,22 @@ std::vector<TopoDS_Shape> SplitSolidCore(const TopoDS_Shape& solid, bool perform
     BuildHoleGraph(context, pieces);
     GroupHoles(context);
 
-    std::vector<TopoDS_Shape> result;
+    std::vector<TopoDS_Shape> groups;
     for (std::size_t g : context.GroupOrder) {
-        TopoDS_Shape group = GroupShape(context, g);
-        if (group.IsNull()) {
-            continue;
+        const TopoDS_Shape group = GroupShape(context, g);
+        if (!group.IsNull()) {
+            groups.push_back(group);
         }
+    }
+    if (sewComplexHoles && sewAndCut && IsOneClosedPieceWithInsideOutPieces(groups)) {
+        // One piece with the walls of its holes, slots and pockets, inside-out: the cut
+        // would give back the solid (exactly where the rebuilt walls, widened, would
+        // deepen a blind hole), so the solid is kept, and neither the coplanar faces of
+        // the caps are merged nor the Boolean run.
+        return {solid};
+    }
+    std::vector<TopoDS_Shape> result;
+    for (TopoDS_Shape group : groups) {
         group = MergeCoplanarFaces(group);
         if (sewComplexHoles && !BRep_Tool::IsClosed(group)) {
             result.push_back(group);
@@ -127,28 +136,18 @@ std::vector<TopoDS_Shape> SplitSolidCore(const TopoDS_Shape& solid, bool perform
         }
     }
     if (sewComplexHoles) {
-        SignedPieces signedPieces = PiecesBySign(result);
-        if (sewAndCut && IsOneSolidWithInsideOutPieces(signedPieces)) {
-            // One piece with the walls of its holes, slots and pockets, inside-out: the cut
-            // would give back the solid (exactly where the rebuilt walls, widened, would
-            // deepen a blind hole), so the solid is kept and the Boolean skipped.
-            return {solid};
-        }
-        ResolveSignedPieces(signedPieces, result, sewAndCut);
+        ResolveSplitOverlaps(result, sewAndCut);
     }
     return result;
 }
 
 void ResolveSplitOverlaps(std::vector<TopoDS_Shape>& result, bool useBooleans)
 {
-    SignedPieces pieces = PiecesBySign(result);
-    ResolveSignedPieces(pieces, result, useBooleans);
-}
-
-void ResolveSignedPieces(SignedPieces& pieces, std::vector<TopoDS_Shape>& result, bool useBooleans)
-{
-    std::vector<TopoDS_Shape>& positive = pieces.Positive;
-    const std::vector<TopoDS_Shape>& negative = pieces.Negative;
+    std::vector<TopoDS_Shape> positive;
+    std::vector<TopoDS_Shape> negative;
+    for (const TopoDS_Shape& shape : result) {
+        (IsClosedVolume(shape) && SignedVolume(shape) < 0.0 ? negative : positive).push_back(shape);
+    }
     if (!useBooleans) {
         result = positive;
         return;

@@ -24,18 +24,6 @@ std::vector<TopoDS_Shape> SplitSolidCore(const TopoDS_Shape& solid, bool perform
 // (within their widening).
 void ResolveSplitOverlaps(std::vector<TopoDS_Shape>& result, bool useBooleans);
 
-// The pieces split by the sign of their volume: closed pieces of negative volume are
-// inside-out; every other piece (open ones included) counts as right side out.
-struct SignedPieces
-{
-    std::vector<TopoDS_Shape> Positive;
-    std::vector<TopoDS_Shape> Negative;
-};
-SignedPieces PiecesBySign(const std::vector<TopoDS_Shape>& shapes);
-
-// ResolveSplitOverlaps on pieces already split by sign: the result is rewritten.
-void ResolveSignedPieces(SignedPieces& pieces, std::vector<TopoDS_Shape>& result, bool useBooleans);
-
 // The solid turned inside-out on a new TShape; any other shape as a plain copy.
 TopoDS_Shape ReversedSolid(const TopoDS_Shape& shape);
 
