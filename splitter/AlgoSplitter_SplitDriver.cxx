@@ -35,7 +35,7 @@ constexpr double THE_CUT_WIDENING = 0.001;
 // The share of the cut pieces' volume by which the volume a cut takes out may differ
 // from the tools' (integration error).
 constexpr double THE_CUT_VOLUME_SHARE = 1e-6;
-// The fuzzy value of the second try of the cuts, as a share of the pieces' size.
+// The fuzzy value of the first try of the cuts, as a share of the pieces' size.
 constexpr double THE_CUT_FUZZY_SHARE = 1e-7;
 
 TopoDS_Shape GroupShape(const AlgoSplitter_SplitContext& context, std::size_t g)
@@ -178,13 +178,14 @@ void ResolveSplitOverlaps(std::vector<TopoDS_Shape>& result, bool useBooleans)
         }
     }
     // A cut that leaves material the tools cover (a pocket split off as a solid of its
-    // own instead of taken out) or takes more than they cover is no split. Coplanar
-    // faces off the axes defeat the exact cut now and then: the cuts are run again with
-    // a fuzzy value of a small share of the pieces' size, and when that fails as well,
-    // nothing is returned and the caller keeps the solid.
+    // own instead of taken out) or takes more than they cover is no split. The walls'
+    // faces lie on the faces of the pieces they are cut from, and off the axes the exact
+    // cut now and then misses that (and loses memory doing so): the cuts run with a
+    // fuzzy value of a small share of the pieces' size first, exactly when that fails,
+    // and when both fail nothing is returned and the caller keeps the solid.
     const std::vector<TopoDS_Shape> uncut = positive;
     bool sound = tools.empty();
-    for (const double fuzzyShare : {0.0, THE_CUT_FUZZY_SHARE}) {
+    for (const double fuzzyShare : {THE_CUT_FUZZY_SHARE, 0.0}) {
         if (sound) {
             break;
         }
