@@ -89,7 +89,8 @@ TopoDS_Shape MakeBlock(FuzzedDataProvider& data)
             continue;
         }
         cells.push_back(cell);
-        const double x = 12.5 + 25.0 * (cell % 4), y = 12.5 + 25.0 * (cell / 4);
+        const int column = cell % 4, row = cell / 4;
+        const double x = 12.5 + 25.0 * column, y = 12.5 + 25.0 * row;
         const double r = fuzz::InRange(data, 2.0, 10.0);
         const double depth = fuzz::InRange(data, 2.0, THE_THICKNESS - 2.0);
         TopoDS_Shape tool;
