@@ -1,4 +1,4 @@
-// Fuzzes the solid splitter on blocks spelled by the bytes: a box with one to four
+// Fuzzes the solid splitter and hole removal on blocks spelled by the bytes: a box with one to four
 // features (cylindrical through or blind holes, cylindrical and conical bosses, box
 // pockets) at scales from 1e-3 to 1e3, placed by a rigid motion with or without a
 // mirror, in its geometry or as the solid's own location. Each solid is split twice:
@@ -9,12 +9,18 @@
 // check: every body is the input itself or a valid closed solid; the bodies' volumes add
 // up to the solid's within the widening of rebuilt primitives (0.001 over the solid's
 // area) and the cap overlaps (1.5 %); the placed solid gives as many bodies as the solid
-// in place, of the same volumes; the input solid is not changed.
+// in place, of the same volumes; the input solid is not changed. Hole removal, on the
+// solid where it was built and where it is placed, gives valid closed solids holding at
+// least the solid's volume, and leaves the input unchanged.
 #include "FuzzCommon.hxx"
 
 #include <AdvancedGeom/AdvancedGeom_SolidSplitter.hxx>
+#include <ModelData/ModelData_BRepRepresentation.hxx>
 #include <ModelData/ModelData_Body.hxx>
+#include <ModelData/ModelData_Model.hxx>
+#include <ModelData/ModelData_Part.hxx>
 #include <ModelData/ModelData_ShapeFactory.hxx>
+#include <ModelSimplifier/ModelSimplifier_HoleRemoverTool.hxx>
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
@@ -208,6 +214,44 @@ std::vector<double> CheckedSplit(const TopoDS_Shape& solid, double volume, doubl
     return volumes;
 }
 
+class PartCollector : public ModelData_Model::VoidElementVisitor
+{
+public:
+    std::vector<ModelData_Part> Parts;
+    void Visit(const ModelData_Part& part) override { Parts.push_back(part); }
+};
+
+// Hole removal on a one-part model holding the solid: one part comes back, its solids
+// valid and closed, holding at least the solid's volume (holes and pockets are filled,
+// nothing is taken away); the input is not changed.
+void CheckHoleRemoval(const TopoDS_Shape& solid, double volume, double area, bool interferenceCheck)
+{
+    const double before = Volume(solid);
+    ModelData_Part part;
+    part.AddRepresentation(ModelData_BRepRepresentation(ModelData_ShapeFactory::Create(solid)));
+    ModelData_Model model;
+    model.AddRoot(part);
+    ModelSimplifier_HoleRemoverTool tool;
+    tool.SetPerformInterferenceCheck(interferenceCheck);
+    PartCollector collector;
+    tool.Perform(model).Accept(collector);
+    VORNA_FUZZ_CHECK(collector.Parts.size() == 1);
+    const ModelData_BRepRepresentation brep = collector.Parts.front().BRepRepresentation();
+    VORNA_FUZZ_CHECK(!brep.IsNull());
+    double total = 0.0;
+    double tolerance = Edge(solid);
+    for (const ModelData_Body& body : brep.Get()) {
+        for (TopExp_Explorer it(body.ToOCC(), TopAbs_SOLID); it.More(); it.Next()) {
+            VORNA_FUZZ_CHECK(IsClosedSolid(it.Current()));
+            VORNA_FUZZ_CHECK(BRepCheck_Analyzer(it.Current()).IsValid());
+            total += std::abs(Volume(it.Current()));
+            tolerance = std::max(tolerance, Edge(it.Current()));
+        }
+    }
+    VORNA_FUZZ_CHECK(total >= volume * (1 - 1e-6) - area * tolerance);
+    VORNA_FUZZ_CHECK(Volume(solid) == before);
+}
+
 void Run(FuzzedDataProvider& data)
 {
     TopoDS_Shape block = MakeBlock(data);
@@ -246,6 +290,11 @@ void Run(FuzzedDataProvider& data)
     for (std::size_t i = 0; i < here.size(); ++i) {
         VORNA_FUZZ_CHECK(same(here[i], there[i]));
     }
+    // Hole removal judges holes against the axis-aligned box of the shell, so a moved
+    // solid may lose other holes: each placement is checked on its own.
+    const bool interferenceCheck = data.ConsumeBool();
+    CheckHoleRemoval(block, volume, area, interferenceCheck);
+    CheckHoleRemoval(placedInGeometry, Volume(placedInGeometry), area, interferenceCheck);
 }
 
 } // namespace
