@@ -1,8 +1,9 @@
 // Closes or rebuilds one hole of a split piece: planar openings get one planar cap,
 // openings along an inner loop of a face a plug on that face's surface, B-spline-bounded
 // openings a plate cap; box, wedge, cylinder, cone and torus pieces are rebuilt whole as
-// that primitive. Multi-planar holes still report failure (Status 0) and the hole graph
-// glues their pieces back to their neighbours.
+// that primitive; any other opening is closed by planar faces walked along its planar
+// runs and chords between them. An opening none of these can close reports failure
+// (Status 0), and the hole graph glues its pieces back to their neighbours.
 #ifndef VORNA_ALGOSPLITTER_HOLESEWERDISPATCHER_HXX
 #define VORNA_ALGOSPLITTER_HOLESEWERDISPATCHER_HXX
 

@@ -43,7 +43,10 @@ constexpr double THE_FULL_TURN = 2.0 * M_PI - 0.01;
 constexpr double THE_BODY_BOX_SLACK = 1e-4;
 constexpr double THE_MIN_CONE_HEIGHT = 1e-5;
 constexpr double THE_MIN_TORUS_RANGE = 1e-7;
+// A rebuilt cone's radius at the start of its range is raised to at least this...
 constexpr double THE_MIN_CONE_RADIUS = 0.01;
+// ... and at most this share of the cone's largest radius or height.
+constexpr double THE_MIN_CONE_RADIUS_SHARE = 1e-3;
 
 using SameSurfaceTest = std::function<bool(const Handle(Geom_Surface)&)>;
 
@@ -317,7 +320,13 @@ TopoDS_Shape RebuildConeHole(AlgoSplitter_ConeHole& hole, const Bnd_Box& bodyBox
     }
     rb = rb < -1e-7 ? -rb : rb;
     rt = rt < -1e-7 ? -rt : rt;
-    rb = std::max(rb, THE_MIN_CONE_RADIUS);
+    // The radius at the start of the measured range (the base of a direct cone, the top
+    // of a mirrored one: the same end of the solid either way) is kept off zero, by at
+    // most a small share of the cone's size so that small models keep their shape.
+    const double minRadius =
+        std::min(THE_MIN_CONE_RADIUS, THE_MIN_CONE_RADIUS_SHARE * std::max({rb, rt, std::abs(height)}));
+    double& startRadius = system.Direct() ? rb : rt;
+    startRadius = std::max(startRadius, minRadius);
     const gp_Pnt origin = system.Location().Translated(gp_Vec(axis) * (std::cos(a) * vb));
     const gp_Ax2 frame = PrimitiveFrame(origin, axis, system.XDirection(), range.UMin);
     TopoDS_Shape shell;

@@ -3,6 +3,7 @@
 #include "AlgoSplitter_FaceGrouping.hxx"
 #include "AlgoSplitter_FaceMerging.hxx"
 #include "AlgoSplitter_HoleGraph.hxx"
+#include "AlgoSplitter_PieceCheck.hxx"
 #include "AlgoSplitter_Topology.hxx"
 
 #include <BRepAlgoAPI_Cut.hxx>
@@ -28,28 +29,14 @@ namespace {
 
 // The gap of the body box handed to the sewer.
 constexpr double THE_BODY_BOX_GAP = 0.001;
-
-// True when the shape is a closed shell, or a solid whose every shell is closed: only
-// then does the sign of its volume tell inside from outside.
-bool IsClosedVolume(const TopoDS_Shape& shape)
-{
-    if (shape.ShapeType() == TopAbs_SHELL) {
-        return BRep_Tool::IsClosed(shape);
-    }
-    if (shape.ShapeType() != TopAbs_SOLID) {
-        return false;
-    }
-    bool any = false;
-    for (TopoDS_Iterator it(shape); it.More(); it.Next()) {
-        if (it.Value().ShapeType() == TopAbs_SHELL) {
-            any = true;
-            if (!BRep_Tool::IsClosed(it.Value())) {
-                return false;
-            }
-        }
-    }
-    return any;
-}
+// A rebuilt wall is widened by this much past its ends: so much of a tool may stick out
+// of the pieces it is cut from.
+constexpr double THE_CUT_WIDENING = 0.001;
+// The share of the cut pieces' volume by which the volume a cut takes out may differ
+// from the tools' (integration error).
+constexpr double THE_CUT_VOLUME_SHARE = 1e-6;
+// The fuzzy value of the first try of the cuts, as a share of the pieces' size.
+constexpr double THE_CUT_FUZZY_SHARE = 1e-7;
 
 TopoDS_Shape GroupShape(const AlgoSplitter_SplitContext& context, std::size_t g)
 {
@@ -80,6 +67,23 @@ TopoDS_Shape GroupShape(const AlgoSplitter_SplitContext& context, std::size_t g)
     return shell;
 }
 
+// True when the group shells are one closed shell of positive volume and closed ones of
+// negative volume (inside-out) only: cutting these out of the first gives the solid
+// back. Merging coplanar faces changes neither closedness nor volume, so the shells are
+// judged before it.
+bool IsOneClosedPieceWithInsideOutPieces(const std::vector<TopoDS_Shape>& groups)
+{
+    int positive = 0;
+    int negative = 0;
+    for (const TopoDS_Shape& group : groups) {
+        if (group.ShapeType() != TopAbs_SHELL || !IsClosedVolume(group)) {
+            return false;
+        }
+        ++(SignedVolume(group) < 0.0 ? negative : positive);
+    }
+    return positive == 1 && negative > 0;
+}
+
 } // namespace
 
 std::vector<TopoDS_Shape> SplitSolidCore(const TopoDS_Shape& solid, bool performInterferenceCheck, bool sewComplexHoles,
@@ -101,12 +105,22 @@ std::vector<TopoDS_Shape> SplitSolidCore(const TopoDS_Shape& solid, bool perform
     BuildHoleGraph(context, pieces);
     GroupHoles(context);
 
-    std::vector<TopoDS_Shape> result;
+    std::vector<TopoDS_Shape> groups;
     for (std::size_t g : context.GroupOrder) {
-        TopoDS_Shape group = GroupShape(context, g);
-        if (group.IsNull()) {
-            continue;
+        const TopoDS_Shape group = GroupShape(context, g);
+        if (!group.IsNull()) {
+            groups.push_back(group);
         }
+    }
+    if (sewComplexHoles && sewAndCut && IsOneClosedPieceWithInsideOutPieces(groups)) {
+        // One piece with the walls of its holes, slots and pockets, inside-out: the cut
+        // would give back the solid (exactly where the rebuilt walls, widened, would
+        // deepen a blind hole), so the solid is kept, and neither the coplanar faces of
+        // the caps are merged nor the Boolean run.
+        return {solid};
+    }
+    std::vector<TopoDS_Shape> result;
+    for (TopoDS_Shape group : groups) {
         group = MergeCoplanarFaces(group);
         if (sewComplexHoles && !BRep_Tool::IsClosed(group)) {
             result.push_back(group);
@@ -132,10 +146,7 @@ void ResolveSplitOverlaps(std::vector<TopoDS_Shape>& result, bool useBooleans)
     std::vector<TopoDS_Shape> positive;
     std::vector<TopoDS_Shape> negative;
     for (const TopoDS_Shape& shape : result) {
-        GProp_GProps props;
-        BRepGProp::VolumeProperties(shape, props, false, false, false);
-        const double mass = props.Mass();
-        (IsClosedVolume(shape) && mass < 0.0 ? negative : positive).push_back(shape);
+        (IsClosedVolume(shape) && SignedVolume(shape) < 0.0 ? negative : positive).push_back(shape);
     }
     if (!useBooleans) {
         result = positive;
@@ -146,20 +157,55 @@ void ResolveSplitOverlaps(std::vector<TopoDS_Shape>& result, bool useBooleans)
         BRepBndLib::Add(positive[i], boxes[i], true);
     }
     std::map<std::size_t, std::vector<TopoDS_Shape>> tools;
+    // The volume the cuts are to take out (the inside-out pieces that meet a positive
+    // one) and what may stay of it: the widened ends of rebuilt walls that stick out.
+    double toRemove = 0.0;
+    double outside = 0.0;
     for (const TopoDS_Shape& n : negative) {
         Bnd_Box box;
         BRepBndLib::Add(n, box, true);
         const TopoDS_Shape tool = ReversedSolid(n);
+        bool used = false;
         for (std::size_t i = 0; i < positive.size(); ++i) {
             if (!boxes[i].IsOut(box)) {
                 tools[i].push_back(tool);
+                used = true;
             }
         }
+        if (used) {
+            toRemove -= SignedVolume(n);
+            outside += THE_CUT_WIDENING * SurfaceArea(n);
+        }
     }
-    for (const auto& entry : tools) {
-        CutByTools(positive[entry.first], entry.second);
+    // A cut that leaves material the tools cover (a pocket split off as a solid of its
+    // own instead of taken out) or takes more than they cover is no split. The walls'
+    // faces lie on the faces of the pieces they are cut from, and off the axes the exact
+    // cut now and then misses that (and loses memory doing so): the cuts run with a
+    // fuzzy value of a small share of the pieces' size first, exactly when that fails,
+    // and when both fail nothing is returned and the caller keeps the solid.
+    const std::vector<TopoDS_Shape> uncut = positive;
+    bool sound = tools.empty();
+    for (const double fuzzyShare : {THE_CUT_FUZZY_SHARE, 0.0}) {
+        if (sound) {
+            break;
+        }
+        positive = uncut;
+        double before = 0.0;
+        double after = 0.0;
+        for (const auto& entry : tools) {
+            TopoDS_Shape& piece = positive[entry.first];
+            before += SignedVolume(piece);
+            CutByTools(piece, entry.second, fuzzyShare * std::sqrt(boxes[entry.first].SquareExtent()));
+            after += SignedVolume(piece);
+        }
+        const double removed = before - after;
+        sound = removed >= toRemove - outside - THE_CUT_VOLUME_SHARE * before &&
+                removed <= toRemove + THE_CUT_VOLUME_SHARE * before;
     }
     result.clear();
+    if (!sound) {
+        return;
+    }
     for (const TopoDS_Shape& p : positive) {
         for (TopExp_Explorer it(p, TopAbs_SOLID); it.More(); it.Next()) {
             result.push_back(it.Current());
@@ -182,7 +228,7 @@ TopoDS_Shape ReversedSolid(const TopoDS_Shape& shape)
     return reversed;
 }
 
-void CutByTools(TopoDS_Shape& shape, const std::vector<TopoDS_Shape>& tools)
+void CutByTools(TopoDS_Shape& shape, const std::vector<TopoDS_Shape>& tools, double fuzzyValue)
 {
     TopTools_ListOfShape arguments;
     arguments.Append(shape);
@@ -197,6 +243,9 @@ void CutByTools(TopoDS_Shape& shape, const std::vector<TopoDS_Shape>& tools)
         cut.SetRunParallel(true);
         cut.SetUseOBB(true);
         cut.SetCheckInverted(false);
+        if (fuzzyValue > 0.0) {
+            cut.SetFuzzyValue(fuzzyValue);
+        }
         cut.Build();
         if (!cut.IsDone()) {
             return;

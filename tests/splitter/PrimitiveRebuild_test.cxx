@@ -18,6 +18,7 @@
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeShell.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
@@ -212,6 +213,48 @@ TEST(SplitterPrimitives, RoundHolesBossesAndPocketsSplitOnDirectAndMirroredFixtu
     }
 }
 
+// A cone boss R1 -> R2 over 10 on a 40 x 40 x 10 block, scaled: its rebuilt cone is the
+// same on the solid and on its mirror image, at unit scale and far from it, and covers
+// the boss's generatrix widened by 0.001 at both ends (the far end of a pointed cone
+// comes back as a disc of the widening's radius).
+TEST(SplitterPrimitives, ConesRebuildAlikeOnMirroredSolidsAtEveryScale)
+{
+    struct Case
+    {
+        const char* Name;
+        double R1, R2, Scale;
+    };
+    const Case cases[] = {
+        {"pointed cone", 10.0, 0.0, 1.0},   {"pointed cone at 1e-3", 10.0, 0.0, 1e-3},
+        {"frustum", 10.0, 5.0, 1.0},        {"frustum at 1e-3", 10.0, 5.0, 1e-3},
+        {"frustum at 1e3", 10.0, 5.0, 1e3}, {"widening frustum", 5.0, 10.0, 1.0},
+    };
+    for (const Case& c : cases) {
+        gp_Trsf scaling;
+        scaling.SetScale(gp_Pnt(0, 0, 0), c.Scale);
+        const TopoDS_Shape input =
+            BRepBuilderAPI_Transform(
+                test::FirstSolid(
+                    BRepAlgoAPI_Fuse(test::Box(0, 0, 0, 40, 40, 10), Cone(20, 20, 10, c.R1, c.R2, 10)).Shape()),
+                scaling, true)
+                .Shape();
+        const double r1 = c.R1 * c.Scale, r2 = c.R2 * c.Scale, h = 10.0 * c.Scale;
+        const double a = std::atan((r1 - r2) / h);
+        const double dr = std::sin(a) * THE_W, dh = std::cos(a) * THE_W;
+        const double expected = FrustumVolume(r1 + dr, std::abs(r2 - dr), h + 2 * dh);
+        for (const bool mirror : {false, true}) {
+            const std::string name = std::string(c.Name) + (mirror ? " (mirrored)" : "");
+            const std::vector<TopoDS_Shape> bodies = Split(mirror ? test::Mirrored(input) : input);
+            ASSERT_EQ(bodies.size(), 2u) << name;
+            for (const TopoDS_Shape& body : bodies) {
+                EXPECT_TRUE(IsClosedValidSolid(body)) << name;
+            }
+            const std::vector<double> volumes = SortedVolumes(bodies);
+            EXPECT_NEAR(volumes[1], expected, 1e-6 * expected) << name;
+        }
+    }
+}
+
 TEST(SplitterPrimitives, TheLBlockIsMergedBackUnderItsBoss)
 {
     for (const bool mirror : {false, true}) {
@@ -236,9 +279,11 @@ TEST(SplitterPrimitives, CrossHoleCutsCleanThroughTheShaft)
         const std::vector<TopoDS_Shape> bodies = Split(input);
         ASSERT_EQ(bodies.size(), 1u) << mirror;
         EXPECT_TRUE(IsClosedValidSolid(bodies[0])) << mirror;
-        // The shaft is itself a cylinder piece, rebuilt 0.002 longer; the tool, longer
-        // than the shaft is thick, takes the whole cross hole out of it.
-        EXPECT_NEAR(PreciseVolume(bodies[0]), PreciseVolume(input) + M_PI * 100.0 * 2 * THE_W, 1e-4) << mirror;
+        // The shaft is itself a cylinder piece and the hole's wall an inside-out one:
+        // cutting the wall out of the rebuilt shaft would give the shaft back 0.002
+        // longer, so the shaft comes back as it was, with the whole cross hole.
+        EXPECT_NEAR(PreciseVolume(bodies[0]), PreciseVolume(input), 1e-4) << mirror;
+        EXPECT_EQ(test::CountFaces(bodies[0]), test::CountFaces(input)) << mirror;
     }
 }
 

@@ -57,19 +57,6 @@ std::vector<TopoDS_Shape> Split(const TopoDS_Shape& solid, bool check, bool sew,
     return shapes;
 }
 
-bool IsClosedSolid(const TopoDS_Shape& shape)
-{
-    if (shape.ShapeType() != TopAbs_SOLID) {
-        return false;
-    }
-    for (TopoDS_Iterator it(shape); it.More(); it.Next()) {
-        if (!BRep_Tool::IsClosed(it.Value())) {
-            return false;
-        }
-    }
-    return true;
-}
-
 const double THE_BOSS_VOLUME = (2 * THE_R * THE_W + M_PI * THE_R * THE_R) * THE_H;
 
 TEST(SolidSplit, ObroundBossBecomesTwoClosedSolids)
@@ -81,7 +68,7 @@ TEST(SolidSplit, ObroundBossBecomesTwoClosedSolids)
         ASSERT_EQ(bodies.size(), 2u) << name;
         for (const TopoDS_Shape& body : bodies) {
             EXPECT_TRUE(BRepCheck_Analyzer(body).IsValid()) << name;
-            EXPECT_TRUE(IsClosedSolid(body)) << name;
+            EXPECT_TRUE(test::IsClosedSolid(body)) << name;
         }
         // The plate is whole again: six faces after its plug merged into the top face.
         EXPECT_EQ(test::CountFaces(bodies[0]), 6) << name;
@@ -104,13 +91,13 @@ TEST(SolidSplit, ObroundSlotWithAndWithoutBooleans)
         const std::vector<TopoDS_Shape> cut = Split(input, true, true, true);
         ASSERT_EQ(cut.size(), 1u) << name;
         EXPECT_TRUE(BRepCheck_Analyzer(cut[0]).IsValid()) << name;
-        EXPECT_TRUE(IsClosedSolid(cut[0])) << name;
+        EXPECT_TRUE(test::IsClosedSolid(cut[0])) << name;
         EXPECT_NEAR(test::Volume(cut[0]), test::Volume(input), 1e-6) << name;
 
         // Booleans off: the slot piece is dropped and the plugged plate stays full.
         const std::vector<TopoDS_Shape> full = Split(input, true, true, false);
         ASSERT_EQ(full.size(), 1u) << name;
-        EXPECT_TRUE(IsClosedSolid(full[0])) << name;
+        EXPECT_TRUE(test::IsClosedSolid(full[0])) << name;
         EXPECT_EQ(test::CountFaces(full[0]), 6) << name;
         EXPECT_NEAR(test::Volume(full[0]), 100000.0, 1e-6) << name;
 
@@ -119,7 +106,7 @@ TEST(SolidSplit, ObroundSlotWithAndWithoutBooleans)
         ASSERT_EQ(open.size(), 2u) << name;
         for (const TopoDS_Shape& body : open) {
             EXPECT_EQ(body.ShapeType(), TopAbs_SOLID) << name;
-            EXPECT_FALSE(IsClosedSolid(body)) << name;
+            EXPECT_FALSE(test::IsClosedSolid(body)) << name;
         }
     }
 }
@@ -226,7 +213,7 @@ TEST(SolidSplit, TheToolReplacesABodyByItsPiecesWithTheBodysAttributes)
     ASSERT_EQ(out.Get().Size(), 2u);
     for (const ModelData_Body& piece : out.Get()) {
         EXPECT_EQ(out.Name(piece), Base_UTF16String("plate body"));
-        EXPECT_TRUE(IsClosedSolid(piece.ToOCC()));
+        EXPECT_TRUE(test::IsClosedSolid(piece.ToOCC()));
     }
     // The pieces are made of copied geometry: the face's own attribute does not reach them.
     EXPECT_EQ(out.Name(ModelData_Shape(face.Current())), Base_UTF16String());

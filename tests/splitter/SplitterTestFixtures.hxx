@@ -11,6 +11,7 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
 #include <TopExp.hxx>
@@ -19,6 +20,7 @@
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shape.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Trsf.hxx>
@@ -137,6 +139,20 @@ inline double FusedVolume(const std::vector<TopoDS_Shape>& shapes)
     fuse.SetFuzzyValue(box.IsVoid() ? 0.0 : 1e-7 * std::sqrt(box.SquareExtent()));
     fuse.Build();
     return fuse.IsDone() && !fuse.HasErrors() ? Volume(fuse.Shape()) : -1.0;
+}
+
+// True when the shape is a solid whose every shell is closed.
+inline bool IsClosedSolid(const TopoDS_Shape& shape)
+{
+    if (shape.ShapeType() != TopAbs_SOLID) {
+        return false;
+    }
+    for (TopoDS_Iterator it(shape); it.More(); it.Next()) {
+        if (!BRep_Tool::IsClosed(it.Value())) {
+            return false;
+        }
+    }
+    return true;
 }
 
 inline int CountFaces(const TopoDS_Shape& shape)
