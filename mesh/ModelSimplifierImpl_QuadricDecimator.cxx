@@ -714,6 +714,15 @@ bool ModelSimplifierImpl_QuadricDecimator::BreaksLink()
     // become a second face on the vertices of a kept triangle (i0, a, b), back to back.
     // Only the kept triangles count, as FoldsOver gathered their corners.
     const std::vector<Index>& ends = myLink0.Ends;
+    // At the border the link condition counts a vertex beyond the border, joined to
+    // every border vertex: the ends of an inner edge (held by two triangles) may not
+    // both lie on the border, or the collapse would join two border stretches at one
+    // vertex whose triangles then form two fans (a pinch). Only forced collapses move
+    // border vertices.
+    if (ends.size() != 1 && (myVertexFlags[myLinkVertex0] & THE_BORDER) &&
+        (myVertexFlags[myLinkVertex1] & THE_BORDER)) {
+        return true;
+    }
     const auto isEnd = [&ends](Index v) {
         bool found = false;
         for (Index e : ends) {
@@ -1178,6 +1187,7 @@ void ModelSimplifierImpl_QuadricDecimator::Pass(double threshold, double lengthL
                 continue;
             }
             myLinkVertex0 = i0;
+            myLinkVertex1 = i1;
             if (BreaksLink() || EmptiesPiece(i0, i1)) {
                 continue;
             }

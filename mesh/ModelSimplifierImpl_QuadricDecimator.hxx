@@ -128,7 +128,8 @@ private:
         std::size_t KeptCount = 0;
     };
     bool FoldsOver(const double p[3], Index other, Index v, std::vector<char>& flags, LinkCorners& link) const;
-    // After both fold tests passed: whether collapsing the edge breaks the link condition.
+    // After both fold tests passed: whether collapsing the edge breaks the link condition
+    // (with the border taken into account).
     bool BreaksLink();
     // Whether the collapse would leave the connected piece of its edge (through live
     // triangles) with fewer than four triangles.
@@ -240,6 +241,7 @@ private:
     // The link corners around i0 and i1, filled by FoldsOver.
     LinkCorners myLink0, myLink1;
     Index myLinkVertex0 = 0;
+    Index myLinkVertex1 = 0;
     // Per vertex, the stamp of the last link test that marked it a neighbour of i0.
     std::vector<std::uint32_t> myLinkMarks;
     std::uint32_t myLinkStamp = 0;

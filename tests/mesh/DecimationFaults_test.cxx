@@ -206,6 +206,36 @@ TEST(DecimationFaults, UVChartsAndSmoothNormalsDoNotTear)
     }
 }
 
+// With ForceSimplification, border vertices move; a collapse of an inner edge between two
+// border vertices (a rung of a strip, a neck between two holes) would pinch the sheet at
+// one vertex. None is made, whatever the degree; the border edges stay borders.
+TEST(DecimationFaults, ForcedCollapsesPinchNoVertex)
+{
+    struct Case
+    {
+        const char* Name;
+        ModelData_IndexedTriangleSet Set;
+    };
+    const std::vector<Case> cases = {
+        {"holed sheet", test::HoledSheet(30, 3.0)},
+        {"holed flat sheet", test::HoledSheet(31, 0.0)},
+        {"holed sheet in micrometres", Scaled(test::HoledSheet(30, 3.0), 1e-6)},
+    };
+    for (const Case& c : cases) {
+        for (int degree = 0; degree <= 2; ++degree) {
+            SCOPED_TRACE(std::string(c.Name) + " degree " + std::to_string(degree));
+            ModelSimplifier_MeshSimplifierParameters parameters = Degree(degree);
+            parameters.SetForceSimplification(true);
+            const ModelData_IndexedTriangleSet result = DecimateSet(c.Set, parameters);
+            ASSERT_FALSE(result.IsNull());
+            EXPECT_LT(result.NumberOfFaces(), c.Set.NumberOfFaces());
+            ASSERT_EQ(test::PinchedVertices(c.Set), 0u);
+            EXPECT_EQ(test::PinchedVertices(result), 0u);
+            EXPECT_EQ(test::OverusedEdges(result), 0u);
+        }
+    }
+}
+
 TEST(DecimationFaults, NonFiniteVerticesStayOutOfTheSettings)
 {
     // A NaN or infinite vertex (with a face of its own) counts for nothing in the size of
