@@ -68,8 +68,16 @@ private:
 
     // Vertex flags.
     static constexpr std::uint8_t THE_BORDER = 1;
-    // A border vertex of exactly one triangle: it never moves.
+    // A border vertex of exactly one triangle, or a seam vertex where a seam ends or
+    // seams meet: it never moves.
     static constexpr std::uint8_t THE_LONE = 2;
+    // On a UV or normal seam: the two triangles of an edge at the vertex carry different
+    // UVs (or normals further apart than the merge angle) at it. A seam edge has such a
+    // difference at both ends.
+    static constexpr std::uint8_t THE_SEAM = 4;
+    // The vertex may move only along its line (border or seam): a collapse with a free
+    // vertex keeps it in place, one with another such vertex ends at either end.
+    static constexpr std::uint8_t THE_PINNED = THE_BORDER | THE_SEAM;
 
     // Triangle flags.
     static constexpr std::uint8_t THE_DELETED = 1;
@@ -108,6 +116,13 @@ private:
         Index tri;
         float forward, backward;
     };
+    // Seam flags and the planes through the seam edges, as at the border; before the
+    // initial errors, which read them.
+    void InitSeams();
+    // Whether the edge (a, b) is not a plain inner edge: it has not exactly two live
+    // triangles, or they carry different UVs or normals at both ends.
+    bool IsSeamOrBorderEdge(Index a, Index b) const;
+    bool AttributesDiffer(Index t1, Index t2, Index v) const;
     void InitBordersAndErrors();
     void DetectBordersAt(Index i, const std::vector<Neighbour>& neighbours,
                          std::vector<std::pair<Index, Index>>& borderEnds);
