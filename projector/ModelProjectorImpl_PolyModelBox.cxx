@@ -65,7 +65,7 @@ ModelProjectorImpl_PolyModelBox ModelProjectorImpl_RobustModelBox(const std::vec
     if (!sides.empty()) {
         const double side = Median(sides);
         if (side > 0.0) {
-            limit = THE_STRAY_FACTOR * side * std::sqrt(static_cast<double>(corners.size() / 3));
+            limit = THE_STRAY_FACTOR * side * std::sqrt(static_cast<double>(corners.size()) / 3.0);
         }
     }
     std::array<double, 3> median{};
