@@ -131,55 +131,6 @@ std::size_t VerticesWithSeveralValues(const ModelData_IndexedTriangleSet& set, V
     return several;
 }
 
-// The number of vertices whose faces form more than one fan: joined through the edges
-// at the vertex that two of them share, they fall apart into several pieces (the
-// vertex pinches sheets or cones together).
-inline std::size_t PinchedVertices(const ModelData_IndexedTriangleSet& set)
-{
-    const std::vector<int>& v = set.CoordinateIndices();
-    std::map<int, std::vector<std::size_t>> faces;
-    for (std::size_t f = 0; 3 * f < v.size(); ++f) {
-        for (int c = 0; c < 3; ++c) {
-            faces[v[3 * f + c]].push_back(f);
-        }
-    }
-    std::size_t pinched = 0;
-    for (const auto& entry : faces) {
-        const std::vector<std::size_t>& fan = entry.second;
-        // Union-find over the fan; two faces join when they share a second vertex.
-        std::vector<std::size_t> parent(fan.size());
-        for (std::size_t k = 0; k < fan.size(); ++k) {
-            parent[k] = k;
-        }
-        const auto root = [&parent](std::size_t k) {
-            while (parent[k] != k) {
-                k = parent[k] = parent[parent[k]];
-            }
-            return k;
-        };
-        for (std::size_t a = 0; a < fan.size(); ++a) {
-            for (std::size_t b = a + 1; b < fan.size(); ++b) {
-                bool shared = false;
-                for (int c = 0; c < 3; ++c) {
-                    const int x = v[3 * fan[a] + c];
-                    for (int d = 0; d < 3; ++d) {
-                        shared |= x != entry.first && x == v[3 * fan[b] + d];
-                    }
-                }
-                if (shared) {
-                    parent[root(a)] = root(b);
-                }
-            }
-        }
-        std::size_t pieces = 0;
-        for (std::size_t k = 0; k < fan.size(); ++k) {
-            pieces += root(k) == k;
-        }
-        pinched += pieces > 1;
-    }
-    return pinched;
-}
-
 // An n x n grid of unit cells on the paraboloid z = bend (x^2 + y^2) / n^2 with the
 // cell (i, j) left out wherever i % 3 == 1 and j % 3 == 1: a sheet of small holes with
 // necks of two cells between them, and inner vertices between the necks.
