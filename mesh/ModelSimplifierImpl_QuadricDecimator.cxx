@@ -585,10 +585,7 @@ void ModelSimplifierImpl_QuadricDecimator::InitSeams()
             }
             // A difference at one end only is a seam point (a pole whose triangles each
             // carry their own UV); at both ends, the edge lies on a seam.
-            const bool atA = AttributesDiffer(ti, other, a), atB = AttributesDiffer(ti, other, b);
-            myVertexFlags[a] |= atA ? THE_SEAM : 0;
-            myVertexFlags[b] |= atB ? THE_SEAM : 0;
-            if (!(atA && atB)) {
+            if (!(AttributesDiffer(ti, other, a) && AttributesDiffer(ti, other, b))) {
                 continue;
             }
             for (Index v : {a, b}) {
@@ -597,7 +594,16 @@ void ModelSimplifierImpl_QuadricDecimator::InitSeams()
             AddBorderPlane(a, b, ti);
         }
     }
+    // A seam vertex is any whose corners differ, whatever its edges show (a difference
+    // across an edge of more than two triangles counts too).
     for (Index v = 0; v < myPositions.size(); ++v) {
+        const Run& run = myRuns[v];
+        for (std::size_t k = 1; k < run.size; ++k) {
+            if (AttributesDiffer(run.start[0], run.start[k], v)) {
+                myVertexFlags[v] |= THE_SEAM;
+                break;
+            }
+        }
         if ((myVertexFlags[v] & THE_SEAM) && seamEdges[v] != 2) {
             myVertexFlags[v] |= THE_LONE;
         }
@@ -769,9 +775,10 @@ inline bool ModelSimplifierImpl_QuadricDecimator::FoldsOver(const double p[3], I
         const double squared1 = Dot(d1, d1);
         const double squared2 = Dot(d2, d2);
         if (squared1 < myMinSquaredDistance || squared2 < myMinSquaredDistance) {
-            // The moved corner lands on a neighbour: the triangle degenerates and goes away.
-            flag[k] = 1;
-            continue;
+            // The moved corner lands on a neighbour (an unwelded copy of a vertex where
+            // sheets touch): the triangle would degenerate, and taking it away would tear
+            // the fans of its corners apart. The collapse is refused.
+            return true;
         }
         kept[keptCount++] = a;
         kept[keptCount++] = b;
@@ -945,8 +952,14 @@ int ModelSimplifierImpl_QuadricDecimator::AppendUV(const double uv[2])
 
 std::size_t ModelSimplifierImpl_QuadricDecimator::ChartSlot(int uvIndex)
 {
+    // Corners of one UV value are of one chart whatever their indices (a mesh made face
+    // by face gives each face its own UV indices, equal along a boundary where the
+    // faces' parametrisations agree), as the seam test takes them.
+    const double* uv = &myUVs[2 * static_cast<std::size_t>(uvIndex)];
     for (std::size_t slot = 0; slot < myUVCharts.size(); ++slot) {
-        if (myUVCharts[slot].Key == uvIndex) {
+        const double* other = &myUVs[2 * static_cast<std::size_t>(myUVCharts[slot].Key)];
+        if (myUVCharts[slot].Key == uvIndex ||
+            (std::abs(other[0] - uv[0]) <= THE_UV_TOLERANCE && std::abs(other[1] - uv[1]) <= THE_UV_TOLERANCE)) {
             return slot;
         }
     }
