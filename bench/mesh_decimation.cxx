@@ -11,7 +11,7 @@
 // vertices move (ours with ForceSimplification; meshoptimizer's border vertices move by
 // default). The case with UVs runs ours alone (meshopt_simplify reads positions only)
 // and reports the seam drift: the output vertices whose corners carry different UVs
-// farther than 1e-4 and 1e-2 of the diagonal from every input seam edge.
+// farther than 1e-4 and 1e-2 of the diagonal from every input seam edge and vertex.
 #include "VornaMeshFixtures.hxx"
 
 #include <VornaHelpers_Measures.hxx>
@@ -127,7 +127,8 @@ struct MeshCase
     std::vector<std::array<double, 6>> Seams;
 };
 
-// The edges whose two faces carry different UVs at both ends.
+// The edges whose two faces carry different UVs at both ends, and the vertices whose
+// corners carry different UVs.
 std::vector<std::array<double, 6>> SeamEdges(const ModelData_IndexedTriangleSet& set)
 {
     std::map<std::pair<int, int>, std::vector<std::size_t>> faces;
@@ -146,6 +147,19 @@ std::vector<std::array<double, 6>> SeamEdges(const ModelData_IndexedTriangleSet&
         return ModelData_Point2d();
     };
     std::vector<std::array<double, 6>> seams;
+    // The vertices whose corners differ, as points: a pole or an apex whose triangles each
+    // carry their own UV is a seam of no length.
+    std::map<int, ModelData_Point2d> first;
+    for (std::size_t f = 0; f < set.NumberOfFaces(); ++f) {
+        for (int c = 0; c < 3; ++c) {
+            const int v = set.CoordinateIndex(f, c);
+            const auto it = first.emplace(v, set.UVCoordinate(f, c)).first;
+            if (it->second.Distance(set.UVCoordinate(f, c)) > 1e-7) {
+                const ModelData_Point& p = set.Coordinate(static_cast<std::size_t>(v));
+                seams.push_back({p.X(), p.Y(), p.Z(), p.X(), p.Y(), p.Z()});
+            }
+        }
+    }
     for (const auto& entry : faces) {
         if (entry.second.size() != 2) {
             continue;
