@@ -6,6 +6,7 @@
 #include "ModelProjectorImpl_PolyHiddenLineTest.hxx"
 #include "ModelProjectorImpl_PolyIntersectionLines.hxx"
 #include "ModelProjectorImpl_PolyModelBox.hxx"
+#include "ModelProjectorImpl_PolyStrokeMerger.hxx"
 #include "ModelProjectorImpl_PolyTriangleSets.hxx"
 #include "ModelProjectorImpl_ProjectedModel.hxx"
 
@@ -142,6 +143,9 @@ void ModelProjectorImpl_PolyProjectionGenerator::Perform(const ModelData_Plane& 
         }
     });
 
+    // Faces seen edge-on draw overlapping strokes, many to a line: one stroke per
+    // stretch of the line is cut and tested instead.
+    groups = ModelProjectorImpl_MergeOverlappingStrokes(groups, direction.Reversed(), myModelSize);
     std::vector<ModelProjectorImpl_PolyCurveGroup> split =
         ModelProjectorImpl_SplitCurvesAtCrossings(groups, myModelSize, concurrency);
     // A model without triangles has nothing that could hide a curve.
