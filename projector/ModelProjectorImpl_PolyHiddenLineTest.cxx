@@ -31,18 +31,20 @@ bool MeetsTriangle(const gp_XYZ& origin, const gp_XYZ& eye, const gp_XYZ* corner
     const double w0 = eye.Dot(a1.Crossed(a2));
     const double w1 = eye.Dot(a2.Crossed(a0));
     const double w2 = eye.Dot(a0.Crossed(a1));
-    double area = w0 + w1 + w2;
-    const double bound = (a1 - a0).Modulus() * (a2 - a0).Modulus();
-    // Written so that non-finite corners miss as well.
-    if (!(std::fabs(area) >= THE_EDGE_ON_AREA * bound && bound > 0.0)) {
+    const double area = w0 + w1 + w2;
+    // Compared squared, without square roots; written so that non-finite corners miss
+    // as well, and a triangle of no extent too.
+    const double bound2 = (a1 - a0).SquareModulus() * (a2 - a0).SquareModulus();
+    if (!(area * area >= THE_EDGE_ON_AREA * THE_EDGE_ON_AREA * bound2 && bound2 > 0.0)) {
         return false;
     }
-    const double slack = -THE_BARYCENTRIC_SLACK;
-    const double l0 = w0 / area, l1 = w1 / area, l2 = w2 / area;
-    if (!(l0 >= slack && l1 >= slack && l2 >= slack)) {
+    // Each weight over the area at least minus the slack, without the divisions.
+    const double sign = area > 0.0 ? 1.0 : -1.0;
+    const double slack = -THE_BARYCENTRIC_SLACK * std::fabs(area);
+    if (!(sign * w0 >= slack && sign * w1 >= slack && sign * w2 >= slack)) {
         return false;
     }
-    distance = l0 * eye.Dot(a0) + l1 * eye.Dot(a1) + l2 * eye.Dot(a2);
+    distance = (w0 * eye.Dot(a0) + w1 * eye.Dot(a1) + w2 * eye.Dot(a2)) / area;
     return std::isfinite(distance);
 }
 
