@@ -4,9 +4,14 @@
 // triangle count; the peers are compiled in only when their packages are found.
 //
 // Reported per run: time (the benchmark's own), faces in and out, the peak heap growth
-// during the call next to the input mesh's size, and the sampled symmetric Hausdorff
+// during the call next to the input mesh's size, the sampled symmetric Hausdorff
 // distance of the output to the input (the same measure for every decimator), absolute
-// and relative to the input's box diagonal.
+// and relative to the input's box diagonal, and the pinched vertices (whose faces form
+// more than one fan) of the input and the output. Cases marked "force" let border
+// vertices move (ours with ForceSimplification; meshoptimizer's border vertices move by
+// default). The case with UVs runs ours alone (meshopt_simplify reads positions only)
+// and reports the seam drift: the output vertices whose corners carry different UVs
+// farther than 1e-4 and 1e-2 of the diagonal from every input seam edge and vertex.
 #include "VornaMeshFixtures.hxx"
 
 #include <VornaHelpers_Measures.hxx>
@@ -40,12 +45,15 @@
 #include <CGAL/Surface_mesh_simplification/edge_collapse.h>
 #endif
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <limits>
 #include <malloc.h>
+#include <map>
 #include <memory>
 #include <new>
 #include <string>
@@ -114,7 +122,91 @@ struct MeshCase
     ModelData_IndexedTriangleSet Welded = nullptr;
     double Diagonal = 0.0;
     std::size_t Target = 0; // our output's face count, given to the peers
+    bool Force = false;
+    // The input's UV seam edges (x0, y0, z0, x1, y1, z1 each); empty without UVs.
+    std::vector<std::array<double, 6>> Seams;
 };
+
+// The edges whose two faces carry different UVs at both ends, and the vertices whose
+// corners carry different UVs.
+std::vector<std::array<double, 6>> SeamEdges(const ModelData_IndexedTriangleSet& set)
+{
+    std::map<std::pair<int, int>, std::vector<std::size_t>> faces;
+    for (std::size_t f = 0; f < set.NumberOfFaces(); ++f) {
+        for (int c = 0; c < 3; ++c) {
+            const int a = set.CoordinateIndex(f, c), b = set.CoordinateIndex(f, (c + 1) % 3);
+            faces[{std::min(a, b), std::max(a, b)}].push_back(f);
+        }
+    }
+    const auto uvAt = [&set](std::size_t f, int vertex) {
+        for (int c = 0; c < 3; ++c) {
+            if (set.CoordinateIndex(f, c) == vertex) {
+                return set.UVCoordinate(f, c);
+            }
+        }
+        return ModelData_Point2d();
+    };
+    std::vector<std::array<double, 6>> seams;
+    // The vertices whose corners differ, as points: a pole or an apex whose triangles each
+    // carry their own UV is a seam of no length.
+    std::map<int, ModelData_Point2d> first;
+    for (std::size_t f = 0; f < set.NumberOfFaces(); ++f) {
+        for (int c = 0; c < 3; ++c) {
+            const int v = set.CoordinateIndex(f, c);
+            const auto it = first.emplace(v, set.UVCoordinate(f, c)).first;
+            if (it->second.Distance(set.UVCoordinate(f, c)) > 1e-7) {
+                const ModelData_Point& p = set.Coordinate(static_cast<std::size_t>(v));
+                seams.push_back({p.X(), p.Y(), p.Z(), p.X(), p.Y(), p.Z()});
+            }
+        }
+    }
+    for (const auto& entry : faces) {
+        if (entry.second.size() != 2) {
+            continue;
+        }
+        const int a = entry.first.first, b = entry.first.second;
+        const std::size_t f = entry.second[0], g = entry.second[1];
+        if (uvAt(f, a).Distance(uvAt(g, a)) > 1e-7 && uvAt(f, b).Distance(uvAt(g, b)) > 1e-7) {
+            const ModelData_Point& p = set.Coordinate(static_cast<std::size_t>(a));
+            const ModelData_Point& q = set.Coordinate(static_cast<std::size_t>(b));
+            seams.push_back({p.X(), p.Y(), p.Z(), q.X(), q.Y(), q.Z()});
+        }
+    }
+    return seams;
+}
+
+// The output vertices whose corners carry different UVs and that lie farther than
+// 1e-4 (first) and 1e-2 (second) of the diagonal from every seam edge of the input.
+std::pair<std::size_t, std::size_t> SeamDrift(const MeshCase& mesh, const ModelData_IndexedTriangleSet& output)
+{
+    std::map<int, std::vector<ModelData_Point2d>> uvs;
+    for (std::size_t f = 0; f < output.NumberOfFaces(); ++f) {
+        for (int c = 0; c < 3; ++c) {
+            std::vector<ModelData_Point2d>& at = uvs[output.CoordinateIndex(f, c)];
+            const ModelData_Point2d uv = output.UVCoordinate(f, c);
+            if (std::none_of(at.begin(), at.end(),
+                             [&uv](const ModelData_Point2d& o) { return o.Distance(uv) <= 1e-7; })) {
+                at.push_back(uv);
+            }
+        }
+    }
+    std::pair<std::size_t, std::size_t> drift(0, 0);
+    for (const auto& entry : uvs) {
+        if (entry.second.size() < 2) {
+            continue;
+        }
+        const gp_XYZ p = output.Coordinate(static_cast<std::size_t>(entry.first)).ToOCC().XYZ();
+        double best = std::numeric_limits<double>::infinity();
+        for (const std::array<double, 6>& e : mesh.Seams) {
+            const gp_XYZ a(e[0], e[1], e[2]), d = gp_XYZ(e[3], e[4], e[5]) - a;
+            const double t = std::clamp((p - a).Dot(d) / std::max(d.SquareModulus(), 1e-300), 0.0, 1.0);
+            best = std::min(best, (p - (a + t * d)).Modulus());
+        }
+        drift.first += best > 1e-4 * mesh.Diagonal;
+        drift.second += best > 1e-2 * mesh.Diagonal;
+    }
+    return drift;
+}
 
 // The size of a triangle set as this library holds it: coordinates and corner indices.
 double SetMegabytes(const ModelData_IndexedTriangleSet& set)
@@ -178,11 +270,20 @@ void Measure(benchmark::State& state, const MeshCase& mesh, const std::function<
     state.counters["peak_per_input"] = peak / 1048576.0 / SetMegabytes(mesh.Welded);
     state.counters["hausdorff"] = hausdorff;
     state.counters["hausdorff_rel"] = hausdorff / mesh.Diagonal;
+    state.counters["pinched_in"] = static_cast<double>(test::PinchedVertices(mesh.Welded));
+    state.counters["pinched_out"] = static_cast<double>(test::PinchedVertices(output));
+    if (!mesh.Seams.empty() && output.HasUVCoordinates()) {
+        const std::pair<std::size_t, std::size_t> drift = SeamDrift(mesh, output);
+        state.counters["seam_drift_1e-4"] = static_cast<double>(drift.first);
+        state.counters["seam_drift_1e-2"] = static_cast<double>(drift.second);
+    }
 }
 
 ModelData_IndexedTriangleSet DecimateOurs(const MeshCase& mesh)
 {
-    return test::DecimateSet(mesh.Welded);
+    ModelSimplifier_MeshSimplifierParameters parameters;
+    parameters.SetForceSimplification(mesh.Force);
+    return test::DecimateSet(mesh.Welded, parameters);
 }
 
 void BM_Ours(benchmark::State& state, const MeshCase* mesh)
@@ -320,6 +421,29 @@ std::vector<MeshCase> MakeCases()
     } else {
         std::cerr << "CrankArm.brep not found in " << dir << ": the CAD part case is left out\n";
     }
+    // A CAD model of many open sheets (14 pinched vertices as meshed), with its border
+    // vertices free to move; and an open shell meshed with UVs.
+    if (BRepTools::Read(part, (dir + "/MODERN_Refrigerator_1_opened.brep").c_str(), builder)) {
+        Bnd_Box box;
+        BRepBndLib::Add(part, box);
+        cases.push_back(
+            MakeCase("refrigerator_force", helpers::MeshShape(part, 2e-4 * std::sqrt(box.SquareExtent()), 0.1)));
+        cases.back().Force = true;
+    } else {
+        std::cerr << "MODERN_Refrigerator_1_opened.brep not found in " << dir << ": its case is left out\n";
+    }
+    if (BRepTools::Read(part, (dir + "/shell1.brep").c_str(), builder)) {
+        Bnd_Box box;
+        BRepBndLib::Add(part, box);
+        MeshCase mesh;
+        mesh.Name = "shell1_uv";
+        mesh.Welded = test::MeshShapeWithUVs(part, 2e-4 * std::sqrt(box.SquareExtent()), 0.1);
+        mesh.Diagonal = Diagonal(mesh.Welded);
+        mesh.Seams = SeamEdges(mesh.Welded);
+        cases.push_back(mesh);
+    } else {
+        std::cerr << "shell1.brep not found in " << dir << ": its case is left out\n";
+    }
     try {
         cases.push_back(MakeCase("propeller_stl", helpers::ReadStlFile(dir + "/propeller.stl")));
     } catch (const std::exception& e) {
@@ -341,6 +465,9 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(("ours/" + mesh.Name).c_str(), BM_Ours, &mesh)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(iterations);
+        if (!mesh.Seams.empty()) {
+            continue;
+        }
 #ifdef VORNA_BENCH_WITH_MESHOPT
         benchmark::RegisterBenchmark(("meshoptimizer/" + mesh.Name).c_str(), BM_Meshoptimizer, &mesh)
             ->Unit(benchmark::kMillisecond)

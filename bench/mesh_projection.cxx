@@ -3,7 +3,7 @@
 // outlines) on the same triangulations, seen along an isometric direction: the sample
 // B-rep models meshed in place (OCCT reads the very triangulation we project), a
 // meshed plate with 900 drilled holes, and the STL meshes (given to OCCT as one face
-// carrying the triangulation).
+// carrying the triangulation), these also along +X and +Z ("@+X", "@+Z").
 //
 // Ours is timed whole per drawing (load, projection, result) with concurrency off and
 // on (8 threads); OCCT on one thread (its polygonal algorithm is serial). Reported per
@@ -40,7 +40,7 @@ using namespace vorna;
 
 namespace {
 
-const gp_Dir theDirection(1, 1, 1);
+const gp_Dir theIso(1, 1, 1);
 constexpr int theThreads = 8;
 
 struct Subject
@@ -103,11 +103,11 @@ Subject& SubjectFor(const std::string& name, const std::function<Subject()>& mak
     return it->second;
 }
 
-const Subject& WithOcct(Subject& subject)
+const Subject& WithOcct(Subject& subject, const gp_Dir& direction)
 {
     if (!subject.HasOcct) {
         const auto start = std::chrono::steady_clock::now();
-        const test::PolyAlgoLengths lengths = test::PolyAlgoVisibleLengths(subject.Shape, theDirection);
+        const test::PolyAlgoLengths lengths = test::PolyAlgoVisibleLengths(subject.Shape, direction);
         subject.OcctMilliseconds =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         subject.OcctLength = lengths.Covered;
@@ -116,28 +116,30 @@ const Subject& WithOcct(Subject& subject)
     return subject;
 }
 
-std::shared_ptr<internal::ModelProjectorImpl_ProjectedModel> RunOurs(const ModelData_Model& model, bool concurrency)
+std::shared_ptr<internal::ModelProjectorImpl_ProjectedModel> RunOurs(const ModelData_Model& model, bool concurrency,
+                                                                     const gp_Dir& direction)
 {
     ModelProjector_ProjectorParameters parameters;
     parameters.SetAllowConcurrency(concurrency);
     internal::ModelProjectorImpl_PolyProjectionGenerator generator;
     generator.SetParameters(parameters);
     generator.LoadModel(model);
-    generator.Perform(ModelData_Plane(ModelData_Point(0, 0, 0),
-                                      ModelData_Direction(theDirection.X(), theDirection.Y(), theDirection.Z())));
+    generator.Perform(
+        ModelData_Plane(ModelData_Point(0, 0, 0), ModelData_Direction(direction.X(), direction.Y(), direction.Z())));
     return generator.Result();
 }
 
-void BM_Mesh(benchmark::State& state, const std::string& name, const std::function<Subject()>& make, bool concurrency)
+void BM_Mesh(benchmark::State& state, const std::string& name, const std::function<Subject()>& make, bool concurrency,
+             const gp_Dir& direction)
 {
-    const Subject& subject = WithOcct(SubjectFor(name, make));
+    const Subject& subject = WithOcct(SubjectFor(name, make), direction);
     std::unique_ptr<tbb::global_control> threads;
     if (concurrency) {
         threads = std::make_unique<tbb::global_control>(tbb::global_control::max_allowed_parallelism, theThreads);
     }
     std::shared_ptr<internal::ModelProjectorImpl_ProjectedModel> result;
     for (auto _ : state) {
-        result = RunOurs(subject.Model, concurrency);
+        result = RunOurs(subject.Model, concurrency, direction);
         benchmark::DoNotOptimize(result);
     }
     std::vector<std::array<double, 4>> segments;
@@ -152,28 +154,30 @@ void BM_Mesh(benchmark::State& state, const std::string& name, const std::functi
     state.counters["occt_ms"] = subject.OcctMilliseconds;
 }
 
-void BM_PolyAlgo(benchmark::State& state, const std::string& name, const std::function<Subject()>& make)
+void BM_PolyAlgo(benchmark::State& state, const std::string& name, const std::function<Subject()>& make,
+                 const gp_Dir& direction)
 {
     const Subject& subject = SubjectFor(name, make);
     test::PolyAlgoLengths lengths;
     for (auto _ : state) {
-        lengths = test::PolyAlgoVisibleLengths(subject.Shape, theDirection);
+        lengths = test::PolyAlgoVisibleLengths(subject.Shape, direction);
         benchmark::DoNotOptimize(lengths);
     }
     state.counters["length"] = lengths.Covered;
 }
 
-void Register(const std::string& name, const std::function<Subject()>& make)
+// `name` keys the subject, so a view other than the isometric one names its own.
+void Register(const std::string& name, const std::function<Subject()>& make, const gp_Dir& direction = theIso)
 {
-    benchmark::RegisterBenchmark(("mesh_serial/" + name).c_str(), BM_Mesh, name, make, false)
+    benchmark::RegisterBenchmark(("mesh_serial/" + name).c_str(), BM_Mesh, name, make, false, direction)
         ->Unit(benchmark::kMillisecond)
         ->MeasureProcessCPUTime()
         ->UseRealTime();
-    benchmark::RegisterBenchmark(("mesh_8threads/" + name).c_str(), BM_Mesh, name, make, true)
+    benchmark::RegisterBenchmark(("mesh_8threads/" + name).c_str(), BM_Mesh, name, make, true, direction)
         ->Unit(benchmark::kMillisecond)
         ->MeasureProcessCPUTime()
         ->UseRealTime();
-    benchmark::RegisterBenchmark(("occt_polyalgo/" + name).c_str(), BM_PolyAlgo, name, make)
+    benchmark::RegisterBenchmark(("occt_polyalgo/" + name).c_str(), BM_PolyAlgo, name, make, direction)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
 }
@@ -205,6 +209,11 @@ int main(int argc, char** argv)
         const std::string path = dir + "/" + file;
         if (Exists(path)) {
             Register(file, [path, file] { return FromStl(file, path); });
+            // Along the axes, faces seen edge-on draw many strokes to a line.
+            Register(
+                std::string(file) + "@+X", [path, file] { return FromStl(file, path); }, gp_Dir(1, 0, 0));
+            Register(
+                std::string(file) + "@+Z", [path, file] { return FromStl(file, path); }, gp_Dir(0, 0, 1));
         }
     }
     benchmark::Initialize(&argc, argv);

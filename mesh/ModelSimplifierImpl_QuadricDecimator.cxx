@@ -9,7 +9,9 @@
 // pass to pass (threshold 1e-9 (pass + 3)^a for an aggressiveness a), which keeps every
 // record in a flat array and the whole run cache-friendly. Border vertices are locked
 // unless forced, in which case weighted planes through the border edges, perpendicular
-// to their triangles, hold them on the border. A collapse is refused when it would fold
+// to their triangles, hold them on the border. UV and normal seams are held the same
+// way, without forcing: a seam vertex moves only along its seam, onto a seam neighbour,
+// and one where seams meet or end stays. A collapse is refused when it would fold
 // a surrounding triangle over, break the link condition (a fin or an edge of four
 // faces), or take a connected piece below a tetrahedron; corner normals, UV coordinates
 // and colour indices are carried along, one UV per chart and one normal per smoothing
@@ -397,6 +399,10 @@ void ModelSimplifierImpl_QuadricDecimator::Initialize()
 {
     InitQuadrics();
     RebuildRefs();
+    myVertexFlags.assign(myPositions.size(), 0);
+    if (!myUVIndices.empty() || !myNormalIndices.empty()) {
+        InitSeams();
+    }
     InitBordersAndErrors();
     myLinkMarks.assign(myPositions.size(), 0u);
     myLinkStamp = 0;
@@ -470,7 +476,6 @@ void ModelSimplifierImpl_QuadricDecimator::InitBordersAndErrors()
     // vertices change after their errors are computed (a later border edge flags them
     // and adds its plane), so the errors of their edges are left stale, to be computed
     // when first read.
-    myVertexFlags.assign(myPositions.size(), 0);
     std::vector<std::uint64_t> seen(myPositions.size(), ~std::uint64_t(0));
     std::vector<Neighbour> neighbours;
     std::vector<std::pair<Index, Index>> borderEnds; // (upper end, triangle)
@@ -518,6 +523,93 @@ void ModelSimplifierImpl_QuadricDecimator::InitBordersAndErrors()
     }
 }
 
+bool ModelSimplifierImpl_QuadricDecimator::AttributesDiffer(Index t1, Index t2, Index v) const
+{
+    const std::size_t c1 = 3 * static_cast<std::size_t>(t1) + CornerOf(myTriangles[t1], v);
+    const std::size_t c2 = 3 * static_cast<std::size_t>(t2) + CornerOf(myTriangles[t2], v);
+    if (!myUVIndices.empty() && myUVIndices[c1] != myUVIndices[c2]) {
+        const double* a = &myUVs[2 * static_cast<std::size_t>(myUVIndices[c1])];
+        const double* b = &myUVs[2 * static_cast<std::size_t>(myUVIndices[c2])];
+        if (!(std::abs(a[0] - b[0]) <= THE_UV_TOLERANCE && std::abs(a[1] - b[1]) <= THE_UV_TOLERANCE)) {
+            return true;
+        }
+    }
+    if (!myNormalIndices.empty() && myNormalIndices[c1] != myNormalIndices[c2]) {
+        double a[3], b[3];
+        std::copy_n(&myNormals[3 * static_cast<std::size_t>(myNormalIndices[c1])], 3, a);
+        std::copy_n(&myNormals[3 * static_cast<std::size_t>(myNormalIndices[c2])], 3, b);
+        // Normals of no direction make no seam, as they join no smoothing group.
+        if (Normalize(a) && Normalize(b) && !(Dot(a, b) >= std::cos(THE_NORMAL_MERGE_ANGLE))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ModelSimplifierImpl_QuadricDecimator::IsSeamOrBorderEdge(Index a, Index b) const
+{
+    Index found[2] = {0, 0};
+    std::size_t count = 0;
+    const Run& run = myRuns[a];
+    for (std::size_t k = 0; k < run.size; ++k) {
+        const Index tri = run.start[k];
+        if (!(myTriangles[tri].flags & THE_DELETED) && Holds(myTriangles[tri], b)) {
+            if (count < 2) {
+                found[count] = tri;
+            }
+            ++count;
+        }
+    }
+    return count != 2 || (AttributesDiffer(found[0], found[1], a) && AttributesDiffer(found[0], found[1], b));
+}
+
+void ModelSimplifierImpl_QuadricDecimator::InitSeams()
+{
+    // Each inner edge once, from the lower of its two triangles.
+    std::vector<std::uint8_t> seamEdges(myPositions.size(), 0);
+    for (Index ti = 0; ti < myTriangles.size(); ++ti) {
+        const Triangle& t = myTriangles[ti];
+        for (int j = 0; j < 3; ++j) {
+            const Index a = t.v[j], b = t.v[j == 2 ? 0 : j + 1];
+            Index other = ti;
+            std::size_t count = 0;
+            const Run& run = myRuns[a];
+            for (std::size_t k = 0; k < run.size; ++k) {
+                if (run.start[k] != ti && Holds(myTriangles[run.start[k]], b)) {
+                    other = run.start[k];
+                    ++count;
+                }
+            }
+            if (count != 1 || other < ti) {
+                continue;
+            }
+            // A difference at one end only is a seam point (a pole whose triangles each
+            // carry their own UV); at both ends, the edge lies on a seam.
+            if (!(AttributesDiffer(ti, other, a) && AttributesDiffer(ti, other, b))) {
+                continue;
+            }
+            for (Index v : {a, b}) {
+                seamEdges[v] = static_cast<std::uint8_t>(std::min(seamEdges[v] + 1, 3));
+            }
+            AddBorderPlane(a, b, ti);
+        }
+    }
+    // A seam vertex is any whose corners differ, whatever its edges show (a difference
+    // across an edge of more than two triangles counts too).
+    for (Index v = 0; v < myPositions.size(); ++v) {
+        const Run& run = myRuns[v];
+        for (std::size_t k = 1; k < run.size; ++k) {
+            if (AttributesDiffer(run.start[0], run.start[k], v)) {
+                myVertexFlags[v] |= THE_SEAM;
+                break;
+            }
+        }
+        if ((myVertexFlags[v] & THE_SEAM) && seamEdges[v] != 2) {
+            myVertexFlags[v] |= THE_LONE;
+        }
+    }
+}
+
 void ModelSimplifierImpl_QuadricDecimator::DetectBordersAt(Index i, const std::vector<Neighbour>& neighbours,
                                                            std::vector<std::pair<Index, Index>>& borderEnds)
 {
@@ -546,13 +638,13 @@ void ModelSimplifierImpl_QuadricDecimator::DetectBordersAt(Index i, const std::v
 void ModelSimplifierImpl_QuadricDecimator::InitErrorsAt(Index i, std::vector<Neighbour>& neighbours,
                                                         const std::vector<std::uint64_t>& seen)
 {
-    const bool borderI = (myVertexFlags[i] & THE_BORDER) != 0;
+    const bool borderI = (myVertexFlags[i] & THE_PINNED) != 0;
     for (Neighbour& n : neighbours) {
         if (n.vertex > i) {
             double p[3], backward;
             const double forward =
                 CollapseError(myQuadrics[i].q, myQuadrics[n.vertex].q, myPositions[i].v, myPositions[n.vertex].v,
-                              borderI, (myVertexFlags[n.vertex] & THE_BORDER) != 0, p, &backward);
+                              borderI, (myVertexFlags[n.vertex] & THE_PINNED) != 0, p, &backward);
             n.forward = RoundDown(forward);
             n.backward = RoundDown(backward);
         }
@@ -597,7 +689,7 @@ void ModelSimplifierImpl_QuadricDecimator::AddBorderPlane(Index a, Index b, Inde
 double ModelSimplifierImpl_QuadricDecimator::CalculateError(Index i, Index j, double p[3]) const
 {
     return CollapseError(myQuadrics[i].q, myQuadrics[j].q, myPositions[i].v, myPositions[j].v,
-                         (myVertexFlags[i] & THE_BORDER) != 0, (myVertexFlags[j] & THE_BORDER) != 0, p);
+                         (myVertexFlags[i] & THE_PINNED) != 0, (myVertexFlags[j] & THE_PINNED) != 0, p);
 }
 
 double ModelSimplifierImpl_QuadricDecimator::EdgeError(Index i, Index j) const
@@ -683,9 +775,10 @@ inline bool ModelSimplifierImpl_QuadricDecimator::FoldsOver(const double p[3], I
         const double squared1 = Dot(d1, d1);
         const double squared2 = Dot(d2, d2);
         if (squared1 < myMinSquaredDistance || squared2 < myMinSquaredDistance) {
-            // The moved corner lands on a neighbour: the triangle degenerates and goes away.
-            flag[k] = 1;
-            continue;
+            // The moved corner lands on a neighbour (an unwelded copy of a vertex where
+            // sheets touch): the triangle would degenerate, and taking it away would tear
+            // the fans of its corners apart. The collapse is refused.
+            return true;
         }
         kept[keptCount++] = a;
         kept[keptCount++] = b;
@@ -714,6 +807,21 @@ bool ModelSimplifierImpl_QuadricDecimator::BreaksLink()
     // become a second face on the vertices of a kept triangle (i0, a, b), back to back.
     // Only the kept triangles count, as FoldsOver gathered their corners.
     const std::vector<Index>& ends = myLink0.Ends;
+    // At the border the link condition counts a vertex beyond the border, joined to
+    // every border vertex: the ends of an inner edge (held by two triangles) may not
+    // both lie on the border, or the collapse would join two border stretches at one
+    // vertex whose triangles then form two fans (a pinch). Only forced collapses move
+    // border vertices.
+    if (ends.size() != 1 && (myVertexFlags[myLinkVertex0] & THE_BORDER) &&
+        (myVertexFlags[myLinkVertex1] & THE_BORDER)) {
+        return true;
+    }
+    // Likewise at a seam: two seam vertices collapse only along a seam edge, so that no
+    // seam is dragged across the surface.
+    if ((myVertexFlags[myLinkVertex0] & THE_SEAM) && (myVertexFlags[myLinkVertex1] & THE_SEAM) &&
+        !IsSeamOrBorderEdge(myLinkVertex0, myLinkVertex1)) {
+        return true;
+    }
     const auto isEnd = [&ends](Index v) {
         bool found = false;
         for (Index e : ends) {
@@ -844,8 +952,14 @@ int ModelSimplifierImpl_QuadricDecimator::AppendUV(const double uv[2])
 
 std::size_t ModelSimplifierImpl_QuadricDecimator::ChartSlot(int uvIndex)
 {
+    // Corners of one UV value are of one chart whatever their indices (a mesh made face
+    // by face gives each face its own UV indices, equal along a boundary where the
+    // faces' parametrisations agree), as the seam test takes them.
+    const double* uv = &myUVs[2 * static_cast<std::size_t>(uvIndex)];
     for (std::size_t slot = 0; slot < myUVCharts.size(); ++slot) {
-        if (myUVCharts[slot].Key == uvIndex) {
+        const double* other = &myUVs[2 * static_cast<std::size_t>(myUVCharts[slot].Key)];
+        if (myUVCharts[slot].Key == uvIndex ||
+            (std::abs(other[0] - uv[0]) <= THE_UV_TOLERANCE && std::abs(other[1] - uv[1]) <= THE_UV_TOLERANCE)) {
             return slot;
         }
     }
@@ -1178,6 +1292,7 @@ void ModelSimplifierImpl_QuadricDecimator::Pass(double threshold, double lengthL
                 continue;
             }
             myLinkVertex0 = i0;
+            myLinkVertex1 = i1;
             if (BreaksLink() || EmptiesPiece(i0, i1)) {
                 continue;
             }

@@ -68,8 +68,16 @@ private:
 
     // Vertex flags.
     static constexpr std::uint8_t THE_BORDER = 1;
-    // A border vertex of exactly one triangle: it never moves.
+    // A border vertex of exactly one triangle, or a seam vertex where a seam ends or
+    // seams meet: it never moves.
     static constexpr std::uint8_t THE_LONE = 2;
+    // On a UV or normal seam: the two triangles of an edge at the vertex carry different
+    // UVs (or normals further apart than the merge angle) at it. A seam edge has such a
+    // difference at both ends.
+    static constexpr std::uint8_t THE_SEAM = 4;
+    // The vertex may move only along its line (border or seam): a collapse with a free
+    // vertex keeps it in place, one with another such vertex ends at either end.
+    static constexpr std::uint8_t THE_PINNED = THE_BORDER | THE_SEAM;
 
     // Triangle flags.
     static constexpr std::uint8_t THE_DELETED = 1;
@@ -108,6 +116,13 @@ private:
         Index tri;
         float forward, backward;
     };
+    // Seam flags and the planes through the seam edges, as at the border; before the
+    // initial errors, which read them.
+    void InitSeams();
+    // Whether the edge (a, b) is not a plain inner edge: it has not exactly two live
+    // triangles, or they carry different UVs or normals at both ends.
+    bool IsSeamOrBorderEdge(Index a, Index b) const;
+    bool AttributesDiffer(Index t1, Index t2, Index v) const;
     void InitBordersAndErrors();
     void DetectBordersAt(Index i, const std::vector<Neighbour>& neighbours,
                          std::vector<std::pair<Index, Index>>& borderEnds);
@@ -128,7 +143,8 @@ private:
         std::size_t KeptCount = 0;
     };
     bool FoldsOver(const double p[3], Index other, Index v, std::vector<char>& flags, LinkCorners& link) const;
-    // After both fold tests passed: whether collapsing the edge breaks the link condition.
+    // After both fold tests passed: whether collapsing the edge breaks the link condition
+    // (with the border taken into account).
     bool BreaksLink();
     // Whether the collapse would leave the connected piece of its edge (through live
     // triangles) with fewer than four triangles.
@@ -240,6 +256,7 @@ private:
     // The link corners around i0 and i1, filled by FoldsOver.
     LinkCorners myLink0, myLink1;
     Index myLinkVertex0 = 0;
+    Index myLinkVertex1 = 0;
     // Per vertex, the stamp of the last link test that marked it a neighbour of i0.
     std::vector<std::uint32_t> myLinkMarks;
     std::uint32_t myLinkStamp = 0;

@@ -10,8 +10,10 @@ namespace internal {
 
 namespace {
 
-// A crossing this far (plane units) past a segment's end still cuts it.
-constexpr double THE_SEGMENT_WIDENING = 0.01;
+// A crossing this fraction of the model size past a segment's end still cuts it (a
+// T-junction whose computed crossing falls just short of the end); relative, so that
+// the same drawing comes out in any unit.
+constexpr double THE_RELATIVE_SEGMENT_WIDENING = 1e-6;
 // Cuts closer than this fraction of the model size to an end or to each other are one
 // (0.001 for a model of 1000 units); relative, so that short segments of a fine mesh
 // in large units are still cut.
@@ -30,10 +32,10 @@ void AddSplitPoint(const gp_Pnt2d& p, double proximity, std::vector<gp_Pnt2d>& l
     list.push_back(p);
 }
 
-bool StrictlyInside(double x, double y, const gp_Pnt2d& a, const gp_Pnt2d& b)
+bool StrictlyInside(double x, double y, const gp_Pnt2d& a, const gp_Pnt2d& b, double widening)
 {
-    return std::min(a.X(), b.X()) - THE_SEGMENT_WIDENING < x && x < std::max(a.X(), b.X()) + THE_SEGMENT_WIDENING &&
-           std::min(a.Y(), b.Y()) - THE_SEGMENT_WIDENING < y && y < std::max(a.Y(), b.Y()) + THE_SEGMENT_WIDENING;
+    return std::min(a.X(), b.X()) - widening < x && x < std::max(a.X(), b.X()) + widening &&
+           std::min(a.Y(), b.Y()) - widening < y && y < std::max(a.Y(), b.Y()) + widening;
 }
 
 BVH_Box<double, 2> CurveBox(const ModelProjectorImpl_PolyCurve& c)
@@ -47,7 +49,8 @@ BVH_Box<double, 2> CurveBox(const ModelProjectorImpl_PolyCurve& c)
 } // namespace
 
 bool ModelProjectorImpl_IntersectSegments2d(const ModelProjectorImpl_PolyCurve& c,
-                                            const ModelProjectorImpl_PolyCurve& d, double detTolerance, gp_Pnt2d& point)
+                                            const ModelProjectorImpl_PolyCurve& d, double detTolerance, double widening,
+                                            gp_Pnt2d& point)
 {
     const gp_Pnt2d& p1 = c.Start2d;
     const gp_Pnt2d& p2 = c.End2d;
@@ -64,7 +67,7 @@ bool ModelProjectorImpl_IntersectSegments2d(const ModelProjectorImpl_PolyCurve& 
     const double f = ((q1.Y() - q2.Y()) * w.X() - (q1.X() - q2.X()) * w.Y()) / det;
     const double x = p1.X() + f * r.X();
     const double y = p1.Y() + f * r.Y();
-    if (!StrictlyInside(x, y, p1, p2) || !StrictlyInside(x, y, q1, q2)) {
+    if (!StrictlyInside(x, y, p1, p2, widening) || !StrictlyInside(x, y, q1, q2, widening)) {
         return false;
     }
     point.SetCoord(x, y);
@@ -102,6 +105,7 @@ ModelProjectorImpl_SplitCurvesAtCrossings(const std::vector<ModelProjectorImpl_P
     tree.Build(boxes, allowConcurrency);
     const double detTolerance = THE_RELATIVE_DET_TOLERANCE * modelSize * modelSize;
     const double proximity = THE_RELATIVE_SPLIT_PROXIMITY * modelSize;
+    const double widening = THE_RELATIVE_SEGMENT_WIDENING * modelSize;
 
     // Each curve's own cuts, from its crossings with every other curve in index
     // order; the pair is always intersected in index order, so both curves of a pair
@@ -125,8 +129,9 @@ ModelProjectorImpl_SplitCurvesAtCrossings(const std::vector<ModelProjectorImpl_P
             for (const int j : partners) {
                 const std::size_t k = static_cast<std::size_t>(j);
                 gp_Pnt2d p;
-                const bool found = k < i ? ModelProjectorImpl_IntersectSegments2d(*curves[k], c, detTolerance, p)
-                                         : ModelProjectorImpl_IntersectSegments2d(c, *curves[k], detTolerance, p);
+                const bool found =
+                    k < i ? ModelProjectorImpl_IntersectSegments2d(*curves[k], c, detTolerance, widening, p)
+                          : ModelProjectorImpl_IntersectSegments2d(c, *curves[k], detTolerance, widening, p);
                 if (found) {
                     AddSplitPoint(p, proximity, points);
                 }

@@ -14,9 +14,9 @@ namespace internal {
 
 // The crossing of the 2D segments of c and d: false when |det| (the cross product of
 // the two segment vectors) is below `detTolerance`, or when the crossing of the two
-// lines lies outside the box of either segment widened by 0.01 on every side.
+// lines lies outside the box of either segment widened by `widening` on every side.
 bool ModelProjectorImpl_IntersectSegments2d(const ModelProjectorImpl_PolyCurve& c,
-                                            const ModelProjectorImpl_PolyCurve& d, double detTolerance,
+                                            const ModelProjectorImpl_PolyCurve& d, double detTolerance, double widening,
                                             gp_Pnt2d& point);
 
 // The 3D point of the curve at the fraction |p - 2D start| / |2D end - 2D start|.
@@ -28,7 +28,7 @@ ModelData_Point ModelProjectorImpl_LiftToSegment3d(const gp_Pnt2d& p, const Mode
 // pieces are new curves with the source's kind, hidden flag and body index, in order
 // along the curve. The 2D ends must be filled. Crossings come from the pairs whose 2D
 // boxes overlap (a box tree); `modelSize` (the size of the model in the plane's units)
-// scales the parallel test and the proximity. The result does not depend on
+// scales the parallel test, the widening of the segment boxes and the proximity. The result does not depend on
 // `allowConcurrency`.
 std::vector<ModelProjectorImpl_PolyCurveGroup>
 ModelProjectorImpl_SplitCurvesAtCrossings(const std::vector<ModelProjectorImpl_PolyCurveGroup>& groups,

@@ -1,8 +1,9 @@
 #include "ModelProjectorImpl_PolyHiddenLineTest.hxx"
 #include "AdvancedGeomImpl_ParallelFor.hxx"
-#include "ModelSimplifierImpl_RayTriangleIntersect.hxx"
 
 #include <ElSLib.hxx>
+
+#include <cmath>
 
 namespace vorna {
 namespace internal {
@@ -11,6 +12,41 @@ namespace {
 
 // A triangle met nearer than this (model units) along the ray does not hide.
 constexpr double THE_HIDING_DISTANCE = 1e-9;
+// Below this fraction of |e1| |e2| the triangle's projected area counts as none: the
+// triangle is seen edge-on (or is degenerate) and hides nothing.
+constexpr double THE_EDGE_ON_AREA = 1e-7;
+// A ray this far (a fraction of the triangle's barycentric range) outside a triangle
+// still meets it: a ray along the shared side of two triangles, as the midpoint of a
+// back edge drawn under a face's diagonal gives, meets one of them whatever the
+// rounding at the model's scale.
+constexpr double THE_BARYCENTRIC_SLACK = 1e-9;
+
+// The distance along the ray from `origin` towards `eye` (a unit vector) at which it
+// meets the triangle, when it does. The barycentric coordinates of the ray in the
+// triangle projected along the ray are the triple products e . (a_j x a_k) of the
+// corners seen from the origin, over their sum.
+bool MeetsTriangle(const gp_XYZ& origin, const gp_XYZ& eye, const gp_XYZ* corners, double& distance)
+{
+    const gp_XYZ a0 = corners[0] - origin, a1 = corners[1] - origin, a2 = corners[2] - origin;
+    const double w0 = eye.Dot(a1.Crossed(a2));
+    const double w1 = eye.Dot(a2.Crossed(a0));
+    const double w2 = eye.Dot(a0.Crossed(a1));
+    const double area = w0 + w1 + w2;
+    // Compared squared, without square roots; written so that non-finite corners miss
+    // as well, and a triangle of no extent too.
+    const double bound2 = (a1 - a0).SquareModulus() * (a2 - a0).SquareModulus();
+    if (!(area * area >= THE_EDGE_ON_AREA * THE_EDGE_ON_AREA * bound2 && bound2 > 0.0)) {
+        return false;
+    }
+    // Each weight over the area at least minus the slack, without the divisions.
+    const double sign = area > 0.0 ? 1.0 : -1.0;
+    const double slack = -THE_BARYCENTRIC_SLACK * std::fabs(area);
+    if (!(sign * w0 >= slack && sign * w1 >= slack && sign * w2 >= slack)) {
+        return false;
+    }
+    distance = (w0 * eye.Dot(a0) + w1 * eye.Dot(a1) + w2 * eye.Dot(a2)) / area;
+    return std::isfinite(distance);
+}
 
 } // namespace
 
@@ -60,15 +96,11 @@ bool ModelProjectorImpl_PolyHiddenLineTest::IsHidden(const ModelProjectorImpl_Po
 {
     const gp_XY m = 0.5 * (curve.Start2d.XY() + curve.End2d.XY());
     const gp_XYZ origin = (0.5 * (curve.Start.ToOCC().XYZ() + curve.End.ToOCC().XYZ()) - myCentre) * myScale;
-    const double ray[6] = {origin.X(), origin.Y(), origin.Z(), myEye.X(), myEye.Y(), myEye.Z()};
     BVH_Box<double, 2> point;
     point.Add(BVH_Vec2d(m.X(), m.Y()));
     return myTree.QueryUntil(point, [&](int k) {
-        const gp_XYZ* c = &myCorners[3 * static_cast<std::size_t>(k)];
-        const double triangle[9] = {c[0].X(), c[0].Y(), c[0].Z(), c[1].X(), c[1].Y(),
-                                    c[1].Z(), c[2].X(), c[2].Y(), c[2].Z()};
         double t = 0.0;
-        return RayTriangleIntersect(ray, triangle, t) && t > THE_HIDING_DISTANCE;
+        return MeetsTriangle(origin, myEye, &myCorners[3 * static_cast<std::size_t>(k)], t) && t > THE_HIDING_DISTANCE;
     });
 }
 

@@ -32,10 +32,10 @@ public:
     std::size_t NumberOfTriangles() const { return myCorners.size() / 3; }
 
     // Whether a triangle hides the curve's midpoint: the ray from the midpoint of its
-    // 3D ends towards the viewer meets one (the shared ray-triangle test) farther
-    // than 1e-9 model units away. Triangles met nearer, such as those the curve lies
-    // on, do not hide it; the ray is cast only against triangles whose projected box
-    // holds the curve's 2D midpoint.
+    // 3D ends towards the viewer meets one farther than 1e-9 model units away (a ray
+    // along a side shared by two triangles meets them, whatever the rounding). Triangles met nearer, such as those the
+    // curve lies on, do not hide it; the ray is cast only against triangles whose projected box holds the curve's 2D
+    // midpoint.
     bool IsHidden(const ModelProjectorImpl_PolyCurve& curve) const;
 
     // Sets the hidden flag of every hidden curve of the groups; the result does not

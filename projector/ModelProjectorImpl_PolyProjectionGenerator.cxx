@@ -5,6 +5,8 @@
 #include "ModelProjectorImpl_PolyEdgeClassifier.hxx"
 #include "ModelProjectorImpl_PolyHiddenLineTest.hxx"
 #include "ModelProjectorImpl_PolyIntersectionLines.hxx"
+#include "ModelProjectorImpl_PolyModelBox.hxx"
+#include "ModelProjectorImpl_PolyStrokeMerger.hxx"
 #include "ModelProjectorImpl_PolyTriangleSets.hxx"
 #include "ModelProjectorImpl_ProjectedModel.hxx"
 
@@ -12,6 +14,7 @@
 
 #include <ElSLib.hxx>
 #include <GCE2d_MakeSegment.hxx>
+#include <Precision.hxx>
 #include <Standard_Real.hxx>
 
 #include <algorithm>
@@ -29,6 +32,12 @@ namespace {
 constexpr double THE_MIN_DRAWN_LENGTH = 1e-6;
 constexpr double THE_RELATIVE_MIN_DRAWN_LENGTH = 1e-9;
 
+bool IsFinite(const gp_Pnt2d& p)
+{
+    return std::isfinite(p.X()) && std::isfinite(p.Y()) && !Precision::IsInfinite(p.X()) &&
+           !Precision::IsInfinite(p.Y());
+}
+
 } // namespace
 
 void ModelProjectorImpl_PolyProjectionGenerator::LoadModel(const ModelData_Model& model)
@@ -40,26 +49,11 @@ void ModelProjectorImpl_PolyProjectionGenerator::LoadModel(const ModelData_Model
     std::vector<ModelProjectorImpl_PolyEdgeList> edgeLists =
         ModelProjectorImpl_BuildPolyEdges(record.TriangleSets, concurrency);
 
-    // The model's box, of the vertices that faces use.
-    double lo[3] = {RealLast(), RealLast(), RealLast()};
-    double hi[3] = {RealFirst(), RealFirst(), RealFirst()};
-    for (const ModelData_IndexedTriangleSet& set : record.TriangleSets) {
-        const std::vector<ModelData_Point>& points = set.Coordinates();
-        for (const int index : set.CoordinateIndices()) {
-            const ModelData_Point& p = points[static_cast<std::size_t>(index)];
-            for (int c = 0; c < 3; ++c) {
-                lo[c] = std::min(lo[c], p.Coord(c));
-                hi[c] = std::max(hi[c], p.Coord(c));
-            }
-        }
-    }
-    double size = 0.0;
-    gp_XYZ centre(0.0, 0.0, 0.0);
-    if (lo[0] <= hi[0]) {
-        size = std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
-                         (hi[2] - lo[2]) * (hi[2] - lo[2]));
-        centre.SetCoord(0.5 * (lo[0] + hi[0]), 0.5 * (lo[1] + hi[1]), 0.5 * (lo[2] + hi[2]));
-    }
+    // The model's box, of the vertices that faces use, less stray ones: its size sets
+    // the relative tolerances of every step and its centre the working origin.
+    const ModelProjectorImpl_PolyModelBox box = ModelProjectorImpl_RobustModelBox(record.TriangleSets);
+    const double size = box.Size;
+    const gp_XYZ centre = box.Centre;
 
     std::vector<ModelProjectorImpl_PolyCurveGroup> lines;
     if (myParameters.ProcessImplicitIntersections()) {
@@ -149,6 +143,9 @@ void ModelProjectorImpl_PolyProjectionGenerator::Perform(const ModelData_Plane& 
         }
     });
 
+    // Faces seen edge-on draw overlapping strokes, many to a line: one stroke per
+    // stretch of the line is cut and tested instead.
+    groups = ModelProjectorImpl_MergeOverlappingStrokes(groups, direction.Reversed(), myModelSize);
     std::vector<ModelProjectorImpl_PolyCurveGroup> split =
         ModelProjectorImpl_SplitCurvesAtCrossings(groups, myModelSize, concurrency);
     // A model without triangles has nothing that could hide a curve.
@@ -167,7 +164,14 @@ std::shared_ptr<ModelProjectorImpl_ProjectedModel> ModelProjectorImpl_PolyProjec
     std::vector<ModelData_Curve2d> curves;
     const double minLength = std::min(THE_MIN_DRAWN_LENGTH, THE_RELATIVE_MIN_DRAWN_LENGTH * myModelSize);
     for (const ModelProjectorImpl_PolyCurveHandle& curve : myResultCurves) {
-        if (!curve->IsDrawn() || curve->Hidden || curve->Start2d.Distance(curve->End2d) <= minLength) {
+        if (!curve->IsDrawn() || curve->Hidden) {
+            continue;
+        }
+        // A segment out to a stray vertex may be too long for a bounded curve (or not
+        // finite at all): it is left out, and the rest drawn.
+        const double length = curve->Start2d.Distance(curve->End2d);
+        if (!(length > minLength && length < Precision::Infinite()) || !IsFinite(curve->Start2d) ||
+            !IsFinite(curve->End2d)) {
             continue;
         }
         const GCE2d_MakeSegment segment(curve->Start2d, curve->End2d);

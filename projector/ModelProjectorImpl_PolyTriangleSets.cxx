@@ -1,6 +1,7 @@
 #include "ModelProjectorImpl_PolyTriangleSets.hxx"
 #include "AdvancedGeomImpl_Assert.hxx"
 #include "AdvancedGeomImpl_ParallelFor.hxx"
+#include "ModelProjectorImpl_PolyModelBox.hxx"
 #include "ModelProjectorImpl_RepFinder.hxx"
 
 #include <ModelAlgo/ModelAlgo_MeshSewer.hxx>
@@ -49,8 +50,13 @@ public:
             if (shape.IsNull() || shape.TypeId() != ModelData_IndexedTriangleSet::GetTypeId()) {
                 continue;
             }
-            const ModelData_IndexedTriangleSet sewn =
-                ModelAlgo_MeshSewer().Perform(ModelData_IndexedTriangleSet::Cast(shape));
+            // Welded within a fraction of the set's size, less its stray vertices, so
+            // that one far vertex does not weld the rest into nothing.
+            const ModelData_IndexedTriangleSet set = ModelData_IndexedTriangleSet::Cast(shape);
+            ModelAlgo_MeshSewer sewer;
+            sewer.SetTolerance(ModelAlgo_MeshSewer::THE_RELATIVE_TOLERANCE *
+                               ModelProjectorImpl_RobustModelBox({set}).Size);
+            const ModelData_IndexedTriangleSet sewn = sewer.Perform(set);
             Sets.push_back(Placed(sewn, myStack.back()));
             Names.push_back(myFormer->FormPolyBodyName(part, i));
         }

@@ -206,6 +206,84 @@ TEST(DecimationFaults, UVChartsAndSmoothNormalsDoNotTear)
     }
 }
 
+// A seam vertex moves only along its seam: every vertex whose corners carry different
+// UVs (or normals) after the decimation lies on the sphere's seam meridian (y = 0, x >= 0)
+// or is a pole. The sphere is bent off round so that the optimal points of collapses
+// lie off the surface's vertices.
+TEST(DecimationFaults, SeamVerticesStayOnTheirSeam)
+{
+    ModelData_IndexedTriangleSet sphere = test::LatLongSphere(120, 60, 1.0);
+    std::vector<ModelData_Point> points = sphere.Coordinates();
+    for (ModelData_Point& p : points) {
+        p = ModelData_Point(p.X() * (1.0 + 0.3 * p.Z()), p.Y(), p.Z());
+    }
+    ModelData_IndexedTriangleSet bent = test::MakeTriangleSet(points, sphere.CoordinateIndices());
+    bent.AddUVCoordinates(sphere.UVCoordinates().data(), sphere.NumberOfUVCoordinates(),
+                          sphere.UVCoordinateIndices().data(), sphere.UVCoordinateIndices().size());
+    bent.AddNormals(sphere.Normals().data(), sphere.NumberOfNormals(), sphere.NormalIndices().data(),
+                    sphere.NormalIndices().size());
+    for (const bool force : {false, true}) {
+        for (int degree = 0; degree <= 2; ++degree) {
+            SCOPED_TRACE(std::to_string(degree) + (force ? " forced" : ""));
+            ModelSimplifier_MeshSimplifierParameters parameters = Degree(degree);
+            parameters.SetForceSimplification(force);
+            const ModelData_IndexedTriangleSet result = DecimateSet(bent, parameters);
+            ASSERT_FALSE(result.IsNull());
+            ASSERT_LT(result.NumberOfFaces(), bent.NumberOfFaces() / 2);
+            std::map<int, std::set<std::pair<double, double>>> uvs;
+            for (std::size_t f = 0; f < result.NumberOfFaces(); ++f) {
+                for (int c = 0; c < 3; ++c) {
+                    const ModelData_Point2d& uv = result.UVCoordinate(f, c);
+                    uvs[result.CoordinateIndex(f, c)].insert({uv.X(), uv.Y()});
+                }
+            }
+            std::size_t off = 0, seam = 0;
+            for (const auto& entry : uvs) {
+                if (entry.second.size() < 2) {
+                    continue;
+                }
+                const ModelData_Point& p = result.Coordinate(static_cast<std::size_t>(entry.first));
+                const bool pole = std::fabs(std::fabs(p.Z()) - 1.0) < 1e-12;
+                const bool onSeam = std::fabs(p.Y()) < 1e-12 && p.X() >= -1e-12;
+                off += !pole && !onSeam;
+                seam += onSeam && !pole;
+            }
+            EXPECT_EQ(off, 0u);
+            EXPECT_GT(seam, 3u);
+        }
+    }
+}
+
+// With ForceSimplification, border vertices move; a collapse of an inner edge between two
+// border vertices (a rung of a strip, a neck between two holes) would pinch the sheet at
+// one vertex. None is made, whatever the degree; the border edges stay borders.
+TEST(DecimationFaults, ForcedCollapsesPinchNoVertex)
+{
+    struct Case
+    {
+        const char* Name;
+        ModelData_IndexedTriangleSet Set;
+    };
+    const std::vector<Case> cases = {
+        {"holed sheet", test::HoledSheet(30, 3.0)},
+        {"holed flat sheet", test::HoledSheet(31, 0.0)},
+        {"holed sheet in micrometres", Scaled(test::HoledSheet(30, 3.0), 1e-6)},
+    };
+    for (const Case& c : cases) {
+        for (int degree = 0; degree <= 2; ++degree) {
+            SCOPED_TRACE(std::string(c.Name) + " degree " + std::to_string(degree));
+            ModelSimplifier_MeshSimplifierParameters parameters = Degree(degree);
+            parameters.SetForceSimplification(true);
+            const ModelData_IndexedTriangleSet result = DecimateSet(c.Set, parameters);
+            ASSERT_FALSE(result.IsNull());
+            EXPECT_LT(result.NumberOfFaces(), c.Set.NumberOfFaces());
+            ASSERT_EQ(test::PinchedVertices(c.Set), 0u);
+            EXPECT_EQ(test::PinchedVertices(result), 0u);
+            EXPECT_EQ(test::OverusedEdges(result), 0u);
+        }
+    }
+}
+
 TEST(DecimationFaults, NonFiniteVerticesStayOutOfTheSettings)
 {
     // A NaN or infinite vertex (with a face of its own) counts for nothing in the size of

@@ -131,6 +131,30 @@ std::size_t VerticesWithSeveralValues(const ModelData_IndexedTriangleSet& set, V
     return several;
 }
 
+// An n x n grid of unit cells on the paraboloid z = bend (x^2 + y^2) / n^2 with the
+// cell (i, j) left out wherever i % 3 == 1 and j % 3 == 1: a sheet of small holes with
+// necks of two cells between them, and inner vertices between the necks.
+inline ModelData_IndexedTriangleSet HoledSheet(int n, double bend)
+{
+    std::vector<ModelData_Point> points;
+    for (int j = 0; j <= n; ++j) {
+        for (int i = 0; i <= n; ++i) {
+            points.emplace_back(i, j, bend * (i * i + j * j) / (n * n));
+        }
+    }
+    std::vector<int> indices;
+    for (int j = 0; j < n; ++j) {
+        for (int i = 0; i < n; ++i) {
+            if (i % 3 == 1 && j % 3 == 1) {
+                continue;
+            }
+            const int a = j * (n + 1) + i, b = a + 1, c = a + n + 1, d = c + 1;
+            indices.insert(indices.end(), {a, b, d, a, d, c});
+        }
+    }
+    return MakeTriangleSet(points, indices);
+}
+
 } // namespace test
 } // namespace vorna
 

@@ -154,10 +154,14 @@ TEST(PolyProjection, EdgeKindsOfTheCubeAlongAFaceNormal)
     }
     EXPECT_EQ(sharp, 12);
     EXPECT_EQ(silhouettes, 4); // the side faces' diagonals, seen edge-on
-    // Drawn: 16 edges; hidden: the 4 top edges, the 4 side diagonals and the 4
-    // vertical edges (which project to points).
-    EXPECT_EQ(generator->ResultCurves().size(), 16u);
-    EXPECT_EQ(hidden, 12);
+    // Drawn: 16 edges, of which the top and bottom edges and the side diagonals lie
+    // on the four lines of the outline, three to a line: one stroke per line is tested,
+    // the one nearest to the viewer (the top edge). The vertical edges project to points.
+    EXPECT_EQ(generator->ResultCurves().size(), 8u);
+    EXPECT_EQ(hidden, 4);
+    const auto result = generator->Result();
+    EXPECT_EQ(result->Curves().size(), 4u);
+    EXPECT_NEAR(SegmentsLength(*result), 4.0, 1e-12);
 }
 
 TEST(PolyProjection, FlatSquareGivesOneClosedPolylineAndItsDiagonalEdgeOn)
@@ -170,19 +174,44 @@ TEST(PolyProjection, FlatSquareGivesOneClosedPolylineAndItsDiagonalEdgeOn)
     EXPECT_EQ(groups[0].front()->Start.Distance(groups[0].front()->End) > 0, true);
     EXPECT_EQ(generator->Result()->Curves().size(), 4u);
 
-    // Edge-on, the diagonal is a silhouette and is drawn (nothing hides it).
+    // Edge-on, the diagonal is a silhouette; it and the four sides lie on one line,
+    // which is drawn once, whole (nothing hides it).
     generator->Perform(MeshViewPlane(gp_Dir(1, -1, 0)));
     int silhouettes = 0;
     for (const auto& edge : generator->EdgeLists()[0]) {
         silhouettes += edge->Kind == ModelProjectorImpl_PolyCurveKind::Silhouette;
     }
     EXPECT_EQ(silhouettes, 1);
-    bool diagonalDrawn = false;
-    for (const auto& curve : generator->ResultCurves()) {
-        diagonalDrawn =
-            diagonalDrawn || (curve->Kind == ModelProjectorImpl_PolyCurveKind::Silhouette && !curve->Hidden);
+    const auto edgeOn = generator->Result();
+    EXPECT_NEAR(SegmentsLength(*edgeOn), std::sqrt(2.0), 1e-12);
+    EXPECT_NEAR(CoveredLength(Segments(*edgeOn), 1e-9), std::sqrt(2.0), 1e-12);
+}
+
+// Along an axis, the side faces of a box whose faces are grids are seen edge-on: their
+// grid lines project onto the outline, many strokes to a line. The drawing has each
+// line once (no stroke overlaps another), whatever the grid, and the outline whole.
+TEST(PolyProjection, AxisViewsDrawEachLineOnce)
+{
+    struct Case
+    {
+        gp_Dir Direction;
+        double Outline;
+    };
+    const std::vector<Case> cases = {{gp_Dir(0, 0, 1), 2.0 * (4.0 + 2.0)},
+                                     {gp_Dir(1, 0, 0), 2.0 * (2.0 + 1.0)},
+                                     {gp_Dir(0, -1, 0), 2.0 * (4.0 + 1.0)}};
+    for (const int n : {1, 8}) {
+        const ModelData_Model model = MakeMeshModel({MakeGriddedBoxMesh(gp_Pnt(0, 0, 0), gp_Pnt(4, 2, 1), n)});
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message()
+                         << n << " cells, " << c.Direction.X() << " " << c.Direction.Y() << " " << c.Direction.Z());
+            const auto result = ProjectMesh(model, c.Direction);
+            const double drawn = SegmentsLength(*result);
+            EXPECT_NEAR(CoveredLength(Segments(*result), 1e-9), drawn, 1e-9);
+            // The outline alone: the grid lines of the face towards the viewer are smooth.
+            EXPECT_NEAR(drawn, c.Outline, 1e-9);
+        }
     }
-    EXPECT_TRUE(diagonalDrawn);
 }
 
 // The side view of a meshed cylinder (R 20, H 50): two outlines and the two end

@@ -156,6 +156,96 @@ inline bool AllFinite(const ModelData_IndexedTriangleSet& set)
 using helpers::OneSidedDistance;
 using helpers::SampledHausdorff;
 
+// The number of vertices whose faces form more than one fan: joined through the edges
+// at the vertex that two of them share, they fall apart into several pieces (the
+// vertex pinches sheets or cones together).
+inline std::size_t PinchedVertices(const ModelData_IndexedTriangleSet& set)
+{
+    const std::vector<int>& v = set.CoordinateIndices();
+    std::map<int, std::vector<std::size_t>> faces;
+    for (std::size_t f = 0; 3 * f < v.size(); ++f) {
+        for (int c = 0; c < 3; ++c) {
+            faces[v[3 * f + c]].push_back(f);
+        }
+    }
+    std::size_t pinched = 0;
+    for (const auto& entry : faces) {
+        const std::vector<std::size_t>& fan = entry.second;
+        // Union-find over the fan; two faces join when they share a second vertex.
+        std::vector<std::size_t> parent(fan.size());
+        for (std::size_t k = 0; k < fan.size(); ++k) {
+            parent[k] = k;
+        }
+        const auto root = [&parent](std::size_t k) {
+            while (parent[k] != k) {
+                k = parent[k] = parent[parent[k]];
+            }
+            return k;
+        };
+        for (std::size_t a = 0; a < fan.size(); ++a) {
+            for (std::size_t b = a + 1; b < fan.size(); ++b) {
+                bool shared = false;
+                for (int c = 0; c < 3; ++c) {
+                    const int x = v[3 * fan[a] + c];
+                    for (int d = 0; d < 3; ++d) {
+                        shared |= x != entry.first && x == v[3 * fan[b] + d];
+                    }
+                }
+                if (shared) {
+                    parent[root(a)] = root(b);
+                }
+            }
+        }
+        std::size_t pieces = 0;
+        for (std::size_t k = 0; k < fan.size(); ++k) {
+            pieces += root(k) == k;
+        }
+        pinched += pieces > 1;
+    }
+    return pinched;
+}
+
+// The shape meshed by BRepMesh with the UV coordinates of each face's nodes at its
+// corners: positions welded where faces meet, so that the boundaries between faces (and
+// a periodic face's seam) are UV seams.
+inline ModelData_IndexedTriangleSet MeshShapeWithUVs(const TopoDS_Shape& shape, double linearDeflection,
+                                                     double angularDeflection)
+{
+    const BRepMesh_IncrementalMesh mesher(shape, linearDeflection, Standard_False, angularDeflection, Standard_True);
+    std::vector<ModelData_Point> points;
+    std::vector<ModelData_Point2d> uvs;
+    std::vector<int> indices;
+    for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
+        const TopoDS_Face& face = TopoDS::Face(it.Current());
+        TopLoc_Location location;
+        const Handle(Poly_Triangulation) mesh = BRep_Tool::Triangulation(face, location);
+        if (mesh.IsNull() || !mesh->HasUVNodes()) {
+            continue;
+        }
+        const int base = static_cast<int>(points.size());
+        for (int n = 1; n <= mesh->NbNodes(); ++n) {
+            const gp_Pnt p = mesh->Node(n).Transformed(location.Transformation());
+            points.emplace_back(p.X(), p.Y(), p.Z());
+            const gp_Pnt2d uv = mesh->UVNode(n);
+            uvs.emplace_back(uv.X(), uv.Y());
+        }
+        const bool reversed = face.Orientation() == TopAbs_REVERSED;
+        for (int t = 1; t <= mesh->NbTriangles(); ++t) {
+            int a = 0, b = 0, c = 0;
+            mesh->Triangle(t).Get(a, b, c);
+            if (reversed) {
+                std::swap(b, c);
+            }
+            indices.insert(indices.end(), {base + a - 1, base + b - 1, base + c - 1});
+        }
+    }
+    // The UVs keep the unwelded corner indices; the positions are welded.
+    ModelData_IndexedTriangleSet set = MakeTriangleSet(points, indices);
+    set.AddUVCoordinates(uvs.data(), uvs.size(), indices.data(), indices.size());
+    set.Merge();
+    return set;
+}
+
 } // namespace test
 } // namespace vorna
 
