@@ -1,6 +1,7 @@
 // The splitter's entry point: the gates, then the split of the solid.
 #include <AdvancedGeom/AdvancedGeom_SolidSplitter.hxx>
 
+#include "AdvancedGeomImpl_FiniteGeometry.hxx"
 #include "AlgoSplitter_SplitDriver.hxx"
 #include "AlgoSplitter_SplitGates.hxx"
 
@@ -41,7 +42,9 @@ ModelData_BodyList AdvancedGeom_SolidSplitter::Split(const ModelData_Solid& soli
         throw std::invalid_argument("AdvancedGeom_SolidSplitter::Split: null solid");
     }
     const TopoDS_Shape& shape = solid.ToOCC();
-    if (internal::SplittableOuterShell(shape).IsNull()) {
+    // A solid with non-finite geometry is refused as the gates refuse other solids they
+    // cannot split: it comes back whole.
+    if (!internal::AdvancedGeomImpl_HasFiniteGeometry(shape) || internal::SplittableOuterShell(shape).IsNull()) {
         return ShapesToBodyList({shape});
     }
     // The split works on a copy of the geometry, so the input is never changed. A

@@ -19,8 +19,9 @@ class AdvancedGeomImpl_SolidSplitter;
 // A solid is not split, and comes back as the only body of the list (holding the input
 // shape itself), when it is box-like (only planar faces of at most four straight
 // edges), when its outer shell is open, when its outer shell fails OCCT's geometric
-// validity check, or when it has a vertex at a non-finite position. The split of the
-// other solids into pieces is not complete yet: they come back unchanged as well.
+// validity check, or when a location, vertex, curve or surface of it holds a NaN or
+// infinite value. The split of the other solids into pieces is not complete yet: they
+// come back unchanged as well.
 class AdvancedGeom_SolidSplitter
 {
 public:
