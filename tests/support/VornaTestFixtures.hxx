@@ -10,10 +10,12 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRep_Builder.hxx>
+#include <GeomConvert.hxx>
+#include <Geom_BSplineSurface.hxx>
 #include <Geom_BezierCurve.hxx>
-#include <Geom_BezierSurface.hxx>
+#include <Geom_Plane.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
 #include <TColgp_Array1OfPnt.hxx>
-#include <TColgp_Array2OfPnt.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
@@ -88,8 +90,8 @@ constexpr const char* THE_BROKEN_GEOMETRY[] = {"vertex at +inf", "vertex not a n
 
 // A copy of a cube of edge 1 with its minimum corner at (x, y, z), broken in one of the
 // ways of THE_BROKEN_GEOMETRY: its first vertex moved to a non-finite point, its first
-// edge given a Bezier curve with a pole at +inf, or its first face a Bezier surface with
-// a NaN pole.
+// edge given a Bezier curve with a pole at +inf, or its first face a B-spline surface
+// with a NaN pole.
 inline TopoDS_Shape BrokenCube(const std::string& how, double x = 2, double y = 2, double z = 2)
 {
     const double inf = std::numeric_limits<double>::infinity();
@@ -106,12 +108,10 @@ inline TopoDS_Shape BrokenCube(const std::string& how, double x = 2, double y = 
         const Handle(Geom_BezierCurve) curve = new Geom_BezierCurve(poles);
         builder.UpdateEdge(TopoDS::Edge(TopExp_Explorer(cube, TopAbs_EDGE).Current()), curve, 1e-7);
     } else if (how == "surface pole not a number") {
-        TColgp_Array2OfPnt poles(1, 2, 1, 2);
-        poles(1, 1) = gp_Pnt(x, y, z);
-        poles(1, 2) = gp_Pnt(x, y + 1, z);
-        poles(2, 1) = gp_Pnt(std::nan(""), y, z + 1);
-        poles(2, 2) = gp_Pnt(x, y + 1, z + 1);
-        const Handle(Geom_BezierSurface) surface = new Geom_BezierSurface(poles);
+        // The unit square of the face's plane as a B-spline, one pole moved to NaN.
+        const Handle(Geom_BSplineSurface) surface = GeomConvert::SurfaceToBSplineSurface(
+            new Geom_RectangularTrimmedSurface(new Geom_Plane(gp_Pnt(x, y, z), gp_Dir(1, 0, 0)), 0.0, 1.0, 0.0, 1.0));
+        surface->SetPole(1, 1, gp_Pnt(std::nan(""), y, z));
         builder.UpdateFace(TopoDS::Face(TopExp_Explorer(cube, TopAbs_FACE).Current()), surface, TopLoc_Location(),
                            1e-7);
     }
