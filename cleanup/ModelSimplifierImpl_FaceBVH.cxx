@@ -1,6 +1,7 @@
 // Face records of every face occurrence and the one triangle hierarchy over them.
 #include "ModelSimplifierImpl_FaceBVH.hxx"
 
+#include "AdvancedGeomImpl_FiniteGeometry.hxx"
 #include "ModelSimplifierImpl_CollectingVisitor.hxx"
 #include "ModelSimplifierImpl_ReadingMesh.hxx"
 
@@ -63,7 +64,9 @@ protected:
         // Faces met in shells, exactly as the body gives them.
         TopTools_MapOfOrientedShape inShells;
         for (const ModelData_Body& body : brep.Get()) {
-            if (!myTool.CanSimplifyShape(body)) {
+            // A body with non-finite geometry cannot be meshed: it is neither tested nor an
+            // obstacle, and passes through.
+            if (!myTool.CanSimplifyShape(body) || !HasFiniteGeometry(body.ToOCC())) {
                 myTool.RefusedBodies.Add(body.ToOCC());
                 continue;
             }
@@ -95,6 +98,17 @@ protected:
     }
 
 private:
+    // The finite-geometry check, once per body shape.
+    bool HasFiniteGeometry(const TopoDS_Shape& body)
+    {
+        if (const bool* known = myFinite.Seek(body)) {
+            return *known;
+        }
+        const bool finite = AdvancedGeomImpl_HasFiniteGeometry(body);
+        myFinite.Bind(body, finite);
+        return finite;
+    }
+
     void Append(const TopoDS_Face& face, const ModelData_Transformation& trsf, const TopLoc_Location& placement,
                 bool closed, const TopoDS_Shell& shell)
     {
@@ -119,6 +133,7 @@ private:
     ModelSimplifierImpl_InternalFacesRemoverTool& myTool;
     TopTools_MapOfShape myBodies;
     NCollection_DataMap<TopoDS_Shape, int, TopTools_ShapeMapHasher> myOccurrences;
+    NCollection_DataMap<TopoDS_Shape, bool, TopTools_ShapeMapHasher> myFinite;
 };
 
 // Gives every recorded face a triangulation to read (the bodies are meshed on copies, in

@@ -2,6 +2,7 @@
 // hole remover on every shell of every B-rep body and carries the attributes over.
 #include <ModelSimplifier/ModelSimplifier_HoleRemoverTool.hxx>
 
+#include "AdvancedGeomImpl_FiniteGeometry.hxx"
 #include "AdvancedGeomImpl_ParameterChecks.hxx"
 #include "AdvancedGeomImpl_PartProcessor.hxx"
 #include "ModelSimplifierImpl_HoleRemoverTool.hxx"
@@ -44,16 +45,13 @@ struct ProcessedShell
     std::vector<std::pair<TopoDS_Face, TopoDS_Face>> EditedFaces;
 };
 
-// Whether the body has a finite box below OCCT's infinite size: half-spaces, infinite
-// planes and shapes placed by non-finite locations or with non-finite vertices are not
-// processed (their sizes cannot be compared).
+// Whether the body has finite geometry and a finite box below OCCT's infinite size:
+// half-spaces, infinite planes and shapes with a non-finite location, vertex, curve or
+// surface are not processed (their sizes cannot be compared).
 bool IsMeasurable(const TopoDS_Shape& shape)
 {
-    for (TopExp_Explorer vertices(shape, TopAbs_VERTEX); vertices.More(); vertices.Next()) {
-        const gp_XYZ p = BRep_Tool::Pnt(TopoDS::Vertex(vertices.Current())).XYZ();
-        if (!std::isfinite(p.X()) || !std::isfinite(p.Y()) || !std::isfinite(p.Z())) {
-            return false;
-        }
+    if (!internal::AdvancedGeomImpl_HasFiniteGeometry(shape)) {
+        return false;
     }
     Bnd_Box box;
     try {

@@ -3,13 +3,13 @@
 // model is rebuilt with a part processor that keeps exactly those occurrences.
 #include <ModelSimplifier/ModelSimplifier_SmallBodiesRemoverTool.hxx>
 
+#include "AdvancedGeomImpl_FiniteGeometry.hxx"
 #include "AdvancedGeomImpl_ParameterChecks.hxx"
 #include "AdvancedGeomImpl_PartProcessor.hxx"
 #include "ModelSimplifierImpl_CollectingVisitor.hxx"
 #include "ModelSimplifierImpl_ExactBoxScope.hxx"
 #include "ModelSimplifierImpl_PassMeshesThrough.hxx"
 #include "ModelSimplifierImpl_RebuildModel.hxx"
-#include "ModelSimplifierImpl_SmallBodiesFiniteGeometry.hxx"
 #include "ModelSimplifierImpl_SmallBodiesOccupancy.hxx"
 #include "ModelSimplifierImpl_SmallBodiesRemoverTool.hxx"
 #include "ModelSimplifierImpl_SubshapeAttributes.hxx"
@@ -119,7 +119,7 @@ private:
         if (found != myMeasurable.end()) {
             return found->second;
         }
-        const bool measurable = internal::HasFiniteGeometry(body.ToOCC());
+        const bool measurable = internal::AdvancedGeomImpl_HasFiniteGeometry(body.ToOCC());
         myMeasurable.emplace(body.ToOCC().TShape().get(), measurable);
         return measurable;
     }

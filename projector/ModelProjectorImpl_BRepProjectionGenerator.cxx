@@ -1,5 +1,6 @@
 #include "ModelProjectorImpl_BRepProjectionGenerator.hxx"
 #include "AdvancedGeomImpl_Assert.hxx"
+#include "AdvancedGeomImpl_FiniteGeometry.hxx"
 #include "AdvancedGeomImpl_ParallelFor.hxx"
 #include "ModelProjectorImpl_BRepHiddenLineTest.hxx"
 #include "ModelProjectorImpl_BRepPrecisionScale.hxx"
@@ -124,6 +125,12 @@ void ModelProjectorImpl_BRepProjectionGenerator::LoadModel(const ModelData_Model
     try {
         NCollection_Map<Standard_Address> seen;
         CheckLocations(shape, seen);
+        // Projecting, splitting and meshing do not end on a vertex, curve or surface at
+        // infinity either.
+        if (!AdvancedGeomImpl_HasFiniteGeometry(shape)) {
+            throw std::invalid_argument("ModelProjectorImpl_BRepProjectionGenerator::LoadModel: a vertex, curve or "
+                                        "surface holds a NaN or infinite value");
+        }
     } catch (const std::invalid_argument&) {
         myIsLoaded = false;
         myShape.Nullify();

@@ -2,8 +2,10 @@
 // replaced by its fitted solids and the compound of its remaining faces.
 #include <ModelSimplifier/ModelSimplifier_ApproximateParametricRecognizerTool.hxx>
 
+#include "AdvancedGeomImpl_FiniteGeometry.hxx"
 #include "AdvancedGeomImpl_PartProcessor.hxx"
 #include "ModelSimplifierImpl_ClosedShellReplacement.hxx"
+#include "ModelSimplifierImpl_PassMeshesThrough.hxx"
 #include "ModelSimplifierImpl_RebuildModel.hxx"
 
 #include <ModelData/ModelData_BRepRepresentation.hxx>
@@ -48,7 +50,8 @@ enum class ShellExtent
 };
 
 // A shell reaching OCCT's infinite size (a half-space, a face on an unbounded plane) has
-// nothing to fit and passes through; a non-finite coordinate or placement throws.
+// nothing to fit and passes through; a non-finite coordinate or placement throws (the
+// body's finite-geometry check lets none reach here).
 ShellExtent MeasureShell(const TopoDS_Shape& shell)
 {
     for (TopLoc_Location location = shell.Location(); !location.IsIdentity(); location = location.NextLocation()) {
@@ -89,6 +92,8 @@ public:
         ModelData_Part result;
         const ModelData_BRepRepresentation brep = source.BRepRepresentation();
         if (brep.IsNull()) {
+            // A mesh-only part has nothing to fit: its meshes pass through.
+            internal::PassMeshesThrough(source, result);
             return result;
         }
         ModelData_BRepRepresentation rebuilt;
@@ -103,16 +108,19 @@ public:
 
 private:
     // A body with no closed, bounded shell has nothing to fit (loose faces, open shells,
-    // half-spaces, edges and vertices): it comes back as it is, one body. Otherwise each
-    // such shell gives the compound of its remaining faces (when it has any) and its
-    // solids, and whatever the body holds besides comes back together as one more body.
+    // half-spaces, edges and vertices), nor has a body with non-finite geometry (a vertex,
+    // curve, surface or location with a NaN or infinite value): it comes back as it is,
+    // one body. Otherwise each such shell gives the compound of its remaining faces (when
+    // it has any) and its solids, and whatever the body holds besides comes back together
+    // as one more body.
     static void AddBody(const ModelData_Body& body, ModelData_BRepRepresentation& rebuilt)
     {
         const ModelData_BodyType type = body.BodyType();
         const TopoDS_Shape& shape = body.ToOCC();
         std::vector<TopoDS_Shape> fitted;
         std::vector<TopoDS_Shape> passed;
-        if (type != ModelData_BT_Wireframe && type != ModelData_BT_Acorn) {
+        if (type != ModelData_BT_Wireframe && type != ModelData_BT_Acorn &&
+            internal::AdvancedGeomImpl_HasFiniteGeometry(shape)) {
             for (TopExp_Explorer shells(shape, TopAbs_SHELL); shells.More(); shells.Next()) {
                 const TopoDS_Shape& shell = shells.Current();
                 const bool isFitted = BRep_Tool::IsClosed(shell) && MeasureShell(shell) == ShellExtent::Finite;

@@ -1,6 +1,7 @@
 // The splitter's entry point: the gates, then the split of the solid.
 #include <AdvancedGeom/AdvancedGeom_SolidSplitter.hxx>
 
+#include "AdvancedGeomImpl_FiniteGeometry.hxx"
 #include "AlgoSplitter_PieceCheck.hxx"
 #include "AlgoSplitter_SplitDriver.hxx"
 #include "AlgoSplitter_SplitGates.hxx"
@@ -59,6 +60,11 @@ ModelData_BodyList AdvancedGeom_SolidSplitter::Split(const ModelData_Solid& soli
         throw std::invalid_argument("AdvancedGeom_SolidSplitter::Split: null solid");
     }
     const TopoDS_Shape& shape = solid.ToOCC();
+    // A solid with non-finite geometry is refused as the gates refuse other solids they
+    // cannot split: it comes back whole.
+    if (!internal::AdvancedGeomImpl_HasFiniteGeometry(shape)) {
+        return ShapesToBodyList({shape});
+    }
     // A mirrored or scaled own location is split as the solid it places: the same
     // pieces as for that solid built in place.
     TopoDS_Shape placed;

@@ -3,8 +3,10 @@
 #include <AdvancedGeom/AdvancedGeom_SolidSplitter.hxx>
 #include <AdvancedGeom/AdvancedGeom_SolidSplitterTool.hxx>
 
+#include "AdvancedGeomImpl_FiniteGeometry.hxx"
 #include "AdvancedGeomImpl_PartProcessor.hxx"
 #include "AdvancedGeomImpl_SolidSplitterTool.hxx"
+#include "ModelSimplifierImpl_PassMeshesThrough.hxx"
 #include "ModelSimplifierImpl_RebuildModel.hxx"
 #include "ModelSimplifierImpl_SubshapeAttributes.hxx"
 
@@ -36,6 +38,8 @@ public:
         ModelData_Part result;
         const ModelData_BRepRepresentation brep = source.BRepRepresentation();
         if (brep.IsNull()) {
+            // A mesh-only part has no solid to split: its meshes pass through.
+            internal::PassMeshesThrough(source, result);
             return result;
         }
         const bool hasAttributes = brep.HasSubshapes();
@@ -43,7 +47,8 @@ public:
         AdvancedGeom_SolidSplitter splitter;
         for (const ModelData_Body& body : brep.Get()) {
             const ModelData_ShapeType firstKind = ModelData_NextShapeType(body.Type());
-            if (body.BodyType() != ModelData_BT_Solid) {
+            // Only solids are split; a body with non-finite geometry stays as it is.
+            if (body.BodyType() != ModelData_BT_Solid || !internal::AdvancedGeomImpl_HasFiniteGeometry(body.ToOCC())) {
                 const ModelData_Body added = split.Add(body);
                 if (hasAttributes) {
                     internal::CopySubshapeAttributes(brep, body, split, added, firstKind);

@@ -19,11 +19,11 @@ class AdvancedGeomImpl_SolidSplitter;
 // A solid is not split, and comes back as the only body of the list (holding the input
 // shape itself), when it is box-like (only planar faces of at most four straight
 // edges), when its outer shell is open, when its outer shell fails OCCT's geometric
-// validity check, or when it has a vertex at a non-finite position. It comes back the
-// same way when a kernel failure stops its split, or when the pieces (with every
-// opening sewn) are not all valid closed solids whose volumes add up to the outer
-// shell's, within the widening of rebuilt primitives: the result is then less split,
-// never wrong. Internal voids are not kept: the pieces fill them.
+// validity check, or when a location, vertex, curve or surface of it holds a NaN or
+// infinite value. It comes back the same way when a kernel failure stops its split, or
+// when the pieces (with every opening sewn) are not all valid closed solids whose volumes
+// add up to the outer shell's, within the widening of rebuilt primitives: the result is
+// then less split, never wrong. Internal voids are not kept: the pieces fill them.
 class AdvancedGeom_SolidSplitter
 {
 public:

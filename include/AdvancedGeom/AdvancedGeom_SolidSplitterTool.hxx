@@ -14,12 +14,13 @@ class AdvancedGeomImpl_SolidSplitterTool;
 
 // Runs AdvancedGeom_SolidSplitter::Split on every solid of every B-rep part of a model,
 // with the tool's three switches (all on by default). Shared parts stay shared. Each
-// solid body is replaced by the bodies its solids split into, in order; other bodies are
-// copied as they are. Attributes of unchanged bodies and of their subshapes survive; a
-// split piece keeps only the attributes of the body it came from. A part without a
-// B-rep representation comes back as a part without representations. The tool consults
-// no shape predicate (SetShapePredicate has no effect). The input model is never
-// changed. Copies of the tool share their switches.
+// solid body is replaced by the bodies its solids split into, in order; other bodies,
+// and bodies with non-finite geometry (a location, vertex, curve or surface holding a
+// NaN or infinite value), are copied as they are. Attributes of unchanged bodies and of
+// their subshapes survive; a split piece keeps only the attributes of the body it came
+// from. A part without a B-rep representation (a mesh-only part) comes back with its
+// meshes. The tool consults no shape predicate (SetShapePredicate has no effect). The
+// input model is never changed. Copies of the tool share their switches.
 class AdvancedGeom_SolidSplitterTool : public ModelSimplifier_SimplifierTool
 {
 public:

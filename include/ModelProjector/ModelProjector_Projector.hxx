@@ -34,7 +34,8 @@ public:
     // with no B-rep and no triangle mesh in any part changes nothing: the previously
     // loaded model stays loaded. Exceptions of the preparation pass to the caller and
     // leave nothing loaded. Throws std::invalid_argument on a null model (what was
-    // loaded stays loaded).
+    // loaded stays loaded), and, when the B-rep is projected, on a shape whose location,
+    // vertex, curve or surface holds a NaN or infinite value (nothing is loaded then).
     void LoadModel(const ModelData_Model& model);
 
     // The projection of the loaded model onto the plane; the empty result (no curves, a

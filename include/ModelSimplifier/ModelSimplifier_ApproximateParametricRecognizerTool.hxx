@@ -20,8 +20,10 @@ class ModelSimplifierImpl_ApproximateParametricRecognizerTool;
 // replaces stay together in one compound of faces, added before the solids (none when
 // every face was replaced); blend faces (fillets and the like) are dropped. A body with
 // no bounded closed shell (open shells, free faces, half-spaces, loose edges and
-// vertices, wireframe and acorn bodies) passes through unchanged as one body; what a
-// body holds besides its fitted shells comes back together as one more body.
+// vertices, wireframe and acorn bodies) passes through unchanged as one body, and so
+// does a body with non-finite geometry (a location, vertex, curve or surface holding a
+// NaN or infinite value); what a body holds besides its fitted shells comes back
+// together as one more body. Mesh-only parts come back with their meshes.
 //
 // The result is an approximation for visualisation and coarse analysis, not a valid
 // solid model of the input: fitted solids may overlap, and the compound of remaining

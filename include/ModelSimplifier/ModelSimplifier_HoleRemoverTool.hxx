@@ -25,13 +25,13 @@ class ModelSimplifierImpl_HoleRemoverTool;
 //   turn it off only for bodies known to have nothing crossing their holes.
 // A closed shell that would come back open or invalid, or with a passage sealed into a
 // void (the small ends of a through bore closed, its large middle kept), is returned
-// unchanged. Solids
-// come back as one solid with their void shells. Bodies that the predicate refuses,
-// bodies without a finite box (half-spaces, non-finite placements or vertices), and
+// unchanged. Solids come back as one solid with their void shells. Bodies that the
+// predicate refuses, bodies without a finite box (half-spaces), bodies with non-finite
+// geometry (a location, vertex, curve or surface holding a NaN or infinite value), and
 // wireframe and acorn bodies come back as they are; so does, as one body, a body in
-// which no closed shell changes (open shells, unsewn faces, loose edges). Parts keep
-// their rebuilt B-rep only (poly representations are dropped). The input model is never
-// changed.
+// which no closed shell changes (open shells, unsewn faces, loose edges). Parts with a
+// B-rep keep their rebuilt B-rep only (their poly representations are dropped);
+// mesh-only parts come back with their meshes. The input model is never changed.
 class ModelSimplifier_HoleRemoverTool : public ModelSimplifier_SimplifierTool
 {
 public:

@@ -21,7 +21,9 @@ class ModelSimplifierImpl_InternalFacesRemoverTool;
 // face as soon as one occurrence sees it; without it every occurrence is rebuilt on its
 // own. Bodies that the predicate refuses (CanSimplifyShape) pass through unchanged and
 // block no ray; a closed shell with a visible face that the predicate forbids to split
-// (CanSplitShape) keeps all of its faces. The rebuilt parts carry only their B-rep;
+// (CanSplitShape) keeps all of its faces. So do bodies with non-finite geometry (a
+// location, vertex, curve or surface holding a NaN or infinite value): they pass
+// through unchanged and block no ray. The rebuilt parts carry only their B-rep;
 // mesh-only parts keep their meshes. The input model is not changed: triangulations the
 // tool needs are removed again from the faces that had none.
 //

@@ -37,7 +37,9 @@ class ModelSimplifierImpl_SimplifierBuilder;
 //   0, other     every tool at its defaults
 // Mesh-only parts pass the B-rep tools unchanged and are decimated by the mesh tool;
 // parts with a B-rep come out with their rebuilt B-rep only (the first B-rep tool drops
-// their poly representations). The recognizer is not part of the preset pipeline.
+// their poly representations). Bodies with non-finite geometry (a location, vertex,
+// curve or surface holding a NaN or infinite value) pass every tool unchanged. The
+// recognizer is not part of the preset pipeline.
 class ModelSimplifier_SimplifierBuilder
 {
 public:

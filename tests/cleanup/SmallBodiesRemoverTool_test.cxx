@@ -688,44 +688,14 @@ TEST(SmallBodiesRemover, ThresholdsThatMeanNothingAreRefusedAtPerform)
     EXPECT_EQ(BodyCount(OnlyPart(tool.Perform(f.Model))), 4u);
 }
 
-// A copy of a 1 cube at (2, 2, 2), broken in one way.
-TopoDS_Shape BrokenCube(const std::string& how)
-{
-    const double inf = std::numeric_limits<double>::infinity();
-    const TopoDS_Shape cube = BRepBuilderAPI_Copy(test::MakeCube(2, 2, 2, 1)).Shape();
-    BRep_Builder builder;
-    if (how == "vertex at +inf" || how == "vertex not a number") {
-        const TopoDS_Vertex v = TopoDS::Vertex(TopExp_Explorer(cube, TopAbs_VERTEX).Current());
-        builder.UpdateVertex(v, gp_Pnt(how == "vertex at +inf" ? inf : std::nan(""), 2, 2), 1e-7);
-    } else if (how == "edge pole at +inf") {
-        TColgp_Array1OfPnt poles(1, 3);
-        poles(1) = gp_Pnt(2, 2, 2);
-        poles(2) = gp_Pnt(inf, 2, 2);
-        poles(3) = gp_Pnt(3, 2, 2);
-        const Handle(Geom_BezierCurve) curve = new Geom_BezierCurve(poles);
-        builder.UpdateEdge(TopoDS::Edge(TopExp_Explorer(cube, TopAbs_EDGE).Current()), curve, 1e-7);
-    } else if (how == "surface pole not a number") {
-        TColgp_Array2OfPnt poles(1, 2, 1, 2);
-        poles(1, 1) = gp_Pnt(2, 2, 2);
-        poles(1, 2) = gp_Pnt(2, 3, 2);
-        poles(2, 1) = gp_Pnt(std::nan(""), 2, 3);
-        poles(2, 2) = gp_Pnt(2, 3, 3);
-        const Handle(Geom_BezierSurface) surface = new Geom_BezierSurface(poles);
-        builder.UpdateFace(TopoDS::Face(TopExp_Explorer(cube, TopAbs_FACE).Current()), surface, TopLoc_Location(),
-                           1e-7);
-    }
-    return cube;
-}
-
 TEST(SmallBodiesRemover, BodiesWithNonFiniteGeometryAreKeptAndCountForNothing)
 {
     // The broken cube lies inside the 10 box, beside a hidden 0.5 cube; a 0.5 cube in the
     // open at x = 20. Measured, the broken cube would be hidden; its point at infinity
     // would make every other body small and the sampling endless.
-    for (const char* how :
-         {"vertex at +inf", "vertex not a number", "edge pole at +inf", "surface pole not a number"}) {
+    for (const char* how : test::THE_BROKEN_GEOMETRY) {
         FourBodies f;
-        const TopoDS_Shape broken = BrokenCube(how);
+        const TopoDS_Shape broken = test::BrokenCube(how);
         const ModelData_Model model = ModelOf(test::MakePart("p", f.B1, f.B2, f.B4, broken));
         for (bool aware : {false, true}) {
             SCOPED_TRACE(std::string(how) + (aware ? ", aware" : ", size only"));

@@ -435,18 +435,16 @@ TEST(SimplifierBuilder, MeshOnlyModelComesOutDecimated)
     const ModelData_Model model = ModelOf(part);
     const std::size_t before = sphere.NumberOfFaces();
     ASSERT_GT(before, 1000u);
-    // Every B-rep tool must hand a mesh-only part on with its meshes; where one does not
-    // yet, say which instead of failing on the pipeline's result.
+    // Every B-rep tool must hand a mesh-only part on with its meshes; where one does not,
+    // say which instead of failing on the pipeline's result.
     const std::shared_ptr<ModelSimplifier_SimplifierTool> brepTools[] = {
         std::make_shared<ModelSimplifier_SmallBodiesRemoverTool>(), std::make_shared<ModelSimplifier_HoleRemoverTool>(),
         std::make_shared<ModelSimplifier_InternalFacesRemoverTool>()};
     const char* names[] = {"small-bodies removal", "hole removal", "internal-faces removal"};
     for (std::size_t i = 0; i < 3; ++i) {
         const std::vector<test::PartOccurrence> passed = test::PartOccurrences(brepTools[i]->Perform(model));
-        if (passed.size() != 1 || test::TriangleCount(passed.front().Part) != before) {
-            GTEST_SKIP() << names[i]
-                         << " does not pass mesh-only parts through yet: the preset pipeline cannot keep them";
-        }
+        ASSERT_TRUE(passed.size() == 1 && test::TriangleCount(passed.front().Part) == before)
+            << names[i] << " does not pass mesh-only parts through: the preset pipeline cannot keep them";
     }
 
     for (int size : {1, 2}) {

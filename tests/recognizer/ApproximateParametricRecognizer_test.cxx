@@ -268,12 +268,15 @@ TEST(ApproximateParametricRecognizer, UnboundedAndNonFiniteShapes)
     ASSERT_EQ(bodies.size(), 1u);
     EXPECT_TRUE(bodies[0].IsEqual(halfSpace));
 
-    // A box placed by a non-finite location: a clear exception, no hang.
+    // A box placed by a non-finite location has nothing to fit: no hang, and it comes
+    // back as it is, as in the other tools.
     gp_Trsf shift;
     shift.SetTranslation(gp_Vec(std::nan(""), 0, 0));
     const TopoDS_Shape moved = BRepPrimAPI_MakeBox(10, 10, 10).Shape().Moved(TopLoc_Location(shift));
-    EXPECT_THROW(ModelSimplifier_ApproximateParametricRecognizerTool().Perform(SinglePartModel({moved})),
-                 std::invalid_argument);
+    const std::vector<TopoDS_Shape> kept =
+        ResultBodies(ModelSimplifier_ApproximateParametricRecognizerTool().Perform(SinglePartModel({moved})));
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(kept[0].IsEqual(moved));
 }
 
 // A block with a boss on top, as built, mirrored and scaled: no fitted solid reaches

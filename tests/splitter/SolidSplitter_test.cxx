@@ -292,7 +292,8 @@ TEST(SolidSplitterTool, PartsWithoutBRepAndSwitches)
     const std::vector<Occurrence> found = Occurrences(tool.Perform(model));
     ASSERT_EQ(found.size(), 1u);
     EXPECT_TRUE(found[0].Part.BRepRepresentation().IsNull());
-    EXPECT_TRUE(found[0].Part.PolyRepresentation(ModelData_RM_Poly).IsNull());
+    // A mesh-only part has nothing to split: it keeps the very same meshes.
+    EXPECT_TRUE(found[0].Part.PolyRepresentation(ModelData_RM_Poly) == poly);
 
     EXPECT_TRUE(tool.PerformInterferenceCheck());
     EXPECT_TRUE(tool.SewComplexHoles());

@@ -6,16 +6,27 @@
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRep_Builder.hxx>
+#include <GeomConvert.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <Geom_BezierCurve.hxx>
+#include <Geom_Plane.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shape.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Pnt.hxx>
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -86,6 +97,41 @@ inline TopoDS_Shape MakeDrilledPlate(int side)
         }
     }
     return BRepAlgoAPI_Cut(MakeBox(0, 0, 0, 10.0 * side, 10.0 * side, 5.0), drills).Shape();
+}
+
+// The ways BrokenCube breaks a cube: the geometry that users' data brings with NaN or
+// infinite values inside the shape.
+constexpr const char* THE_BROKEN_GEOMETRY[] = {"vertex at +inf", "vertex not a number", "edge pole at +inf",
+                                               "surface pole not a number"};
+
+// A copy of a cube of edge 1 with its minimum corner at (x, y, z), broken in one of the
+// ways of THE_BROKEN_GEOMETRY: its first vertex moved to a non-finite point, its first
+// edge given a Bezier curve with a pole at +inf, or its first face a B-spline surface
+// with a NaN pole.
+inline TopoDS_Shape BrokenCube(const std::string& how, double x = 2, double y = 2, double z = 2)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const TopoDS_Shape cube = BRepBuilderAPI_Copy(MakeCube(x, y, z, 1)).Shape();
+    BRep_Builder builder;
+    if (how == "vertex at +inf" || how == "vertex not a number") {
+        const TopoDS_Vertex v = TopoDS::Vertex(TopExp_Explorer(cube, TopAbs_VERTEX).Current());
+        builder.UpdateVertex(v, gp_Pnt(how == "vertex at +inf" ? inf : std::nan(""), y, z), 1e-7);
+    } else if (how == "edge pole at +inf") {
+        TColgp_Array1OfPnt poles(1, 3);
+        poles(1) = gp_Pnt(x, y, z);
+        poles(2) = gp_Pnt(inf, y, z);
+        poles(3) = gp_Pnt(x + 1, y, z);
+        const Handle(Geom_BezierCurve) curve = new Geom_BezierCurve(poles);
+        builder.UpdateEdge(TopoDS::Edge(TopExp_Explorer(cube, TopAbs_EDGE).Current()), curve, 1e-7);
+    } else if (how == "surface pole not a number") {
+        // The unit square of the face's plane as a B-spline, one pole moved to NaN.
+        const Handle(Geom_BSplineSurface) surface = GeomConvert::SurfaceToBSplineSurface(
+            new Geom_RectangularTrimmedSurface(new Geom_Plane(gp_Pnt(x, y, z), gp_Dir(1, 0, 0)), 0.0, 1.0, 0.0, 1.0));
+        surface->SetPole(1, 1, gp_Pnt(std::nan(""), y, z));
+        builder.UpdateFace(TopoDS::Face(TopExp_Explorer(cube, TopAbs_FACE).Current()), surface, TopLoc_Location(),
+                           1e-7);
+    }
+    return cube;
 }
 
 // The folder of shared sample models (VORNA_MODELS_DIR), or empty when it is absent.

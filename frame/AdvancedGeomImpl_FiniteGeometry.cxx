@@ -1,5 +1,5 @@
-// Finite-geometry check of a body before small-bodies removal measures and samples it.
-#include "ModelSimplifierImpl_SmallBodiesFiniteGeometry.hxx"
+// Finite-geometry check of a shape before a tool measures, meshes or rebuilds it.
+#include "AdvancedGeomImpl_FiniteGeometry.hxx"
 
 #include <BRep_Tool.hxx>
 #include <Geom_BSplineCurve.hxx>
@@ -7,9 +7,14 @@
 #include <Geom_BezierCurve.hxx>
 #include <Geom_BezierSurface.hxx>
 #include <Geom_Curve.hxx>
+#include <Geom_ElementarySurface.hxx>
+#include <Geom_OffsetCurve.hxx>
+#include <Geom_OffsetSurface.hxx>
 #include <Geom_RectangularTrimmedSurface.hxx>
 #include <Geom_Surface.hxx>
+#include <Geom_SweptSurface.hxx>
 #include <Geom_TrimmedCurve.hxx>
+#include <Standard_Failure.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColStd_Array2OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
@@ -21,6 +26,7 @@
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Vertex.hxx>
+#include <gp_Ax3.hxx>
 
 #include <cmath>
 
@@ -98,21 +104,52 @@ bool HasFinitePoles(const Handle(Geometry)& geometry)
     return true;
 }
 
-bool HasFiniteDefinition(Handle(Geom_Curve) curve)
+bool IsFinite(const gp_Ax3& position)
 {
-    while (const Handle(Geom_TrimmedCurve) trimmed = Handle(Geom_TrimmedCurve)::DownCast(curve)) {
-        curve = trimmed->BasisCurve();
-    }
-    return HasFinitePoles<Geom_BSplineCurve, Geom_BezierCurve>(curve);
+    return IsFinite(position.Location().XYZ()) && IsFinite(position.Direction().XYZ()) &&
+           IsFinite(position.XDirection().XYZ());
 }
 
+// Trims and offsets are looked through to the curve they are built on.
+bool HasFiniteDefinition(Handle(Geom_Curve) curve)
+{
+    for (;;) {
+        if (const Handle(Geom_TrimmedCurve) trimmed = Handle(Geom_TrimmedCurve)::DownCast(curve)) {
+            curve = trimmed->BasisCurve();
+        } else if (const Handle(Geom_OffsetCurve) offset = Handle(Geom_OffsetCurve)::DownCast(curve)) {
+            if (!std::isfinite(offset->Offset()) || !IsFinite(offset->Direction().XYZ())) {
+                return false;
+            }
+            curve = offset->BasisCurve();
+        } else {
+            return HasFinitePoles<Geom_BSplineCurve, Geom_BezierCurve>(curve);
+        }
+    }
+}
+
+// Trims and offsets are looked through to the surface they are built on; a plane,
+// cylinder, cone, sphere or torus by its placement, a swept surface by its curve and
+// direction.
 bool HasFiniteDefinition(Handle(Geom_Surface) surface)
 {
-    while (const Handle(Geom_RectangularTrimmedSurface) trimmed =
-               Handle(Geom_RectangularTrimmedSurface)::DownCast(surface)) {
-        surface = trimmed->BasisSurface();
+    for (;;) {
+        if (const Handle(Geom_RectangularTrimmedSurface) trimmed =
+                Handle(Geom_RectangularTrimmedSurface)::DownCast(surface)) {
+            surface = trimmed->BasisSurface();
+        } else if (const Handle(Geom_OffsetSurface) offset = Handle(Geom_OffsetSurface)::DownCast(surface)) {
+            if (!std::isfinite(offset->Offset())) {
+                return false;
+            }
+            surface = offset->BasisSurface();
+        } else if (const Handle(Geom_ElementarySurface) elementary =
+                       Handle(Geom_ElementarySurface)::DownCast(surface)) {
+            return IsFinite(elementary->Position());
+        } else if (const Handle(Geom_SweptSurface) swept = Handle(Geom_SweptSurface)::DownCast(surface)) {
+            return IsFinite(swept->Direction().XYZ()) && HasFiniteDefinition(swept->BasisCurve());
+        } else {
+            return HasFinitePoles<Geom_BSplineSurface, Geom_BezierSurface>(surface);
+        }
     }
-    return HasFinitePoles<Geom_BSplineSurface, Geom_BezierSurface>(surface);
 }
 
 bool HasFiniteCurve(const TopoDS_Edge& edge)
@@ -134,13 +171,8 @@ bool HasFiniteCurve(const TopoDS_Edge& edge)
     return true;
 }
 
-} // namespace
-
-bool HasFiniteGeometry(const TopoDS_Shape& shape)
+bool HasFiniteSubshapes(const TopoDS_Shape& shape)
 {
-    if (shape.IsNull()) {
-        return true;
-    }
     TopTools_IndexedMapOfShape vertices;
     TopExp::MapShapes(shape, TopAbs_VERTEX, vertices);
     for (int i = 1; i <= vertices.Extent(); ++i) {
@@ -164,6 +196,22 @@ bool HasFiniteGeometry(const TopoDS_Shape& shape)
         }
     }
     return true;
+}
+
+} // namespace
+
+bool AdvancedGeomImpl_HasFiniteGeometry(const TopoDS_Shape& shape)
+{
+    if (shape.IsNull()) {
+        return true;
+    }
+    try {
+        return HasFiniteSubshapes(shape);
+    } catch (const Standard_Failure&) {
+        // Geometry the kernel cannot even place or evaluate (a surface moved by a
+        // non-finite location) is not finite either.
+        return false;
+    }
 }
 
 } // namespace internal
