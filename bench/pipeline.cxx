@@ -1,5 +1,5 @@
 // The preset simplification pipeline at each level (feature size 1) on the sample models
-// and on a generated assembly of 10^3 parts. Each run times the pipeline's tools one by
+// and on generated assemblies of 10^3 and 10^4 parts. Each run times the pipeline's tools one by
 // one, as Perform runs them, and reports as counters the milliseconds of each tool
 // (t1_SmallBodies ... t6_SmallBodies, or t7 with the splitter switched on by
 // VORNA_BENCH_SPLITTER=1) and the bodies, B-rep faces and triangles before and after,
@@ -8,6 +8,7 @@
 #include <ModelAlgo/ModelAlgo_BoundingBoxCache.hxx>
 #include <ModelSimplifier/ModelSimplifier_SimplifierBuilder.hxx>
 
+#include "ModelSimplifierImpl_ReadingMeshStore.hxx"
 #include "ModelSimplifierImpl_Simplifier.hxx"
 #include "VornaMeshFixtures.hxx"
 #include "VornaTestFixtures.hxx"
@@ -114,9 +115,10 @@ ModelData_Model ReadModel(const std::string& path)
     return model;
 }
 
-// 10 x 10 x 10 distinct parts (copies of one plate with a small through hole, every tenth
-// with a small cube hidden inside), each instanced once on a grid of pitch 15.
-ModelData_Model MakeAssembly()
+// `count` distinct parts (copies of one plate with a small through hole, every tenth with a
+// small cube hidden inside), each instanced once on a grid of pitch 15, ten to a row and
+// a hundred to a layer.
+ModelData_Model MakeAssembly(int count)
 {
     const TopoDS_Shape plate =
         BRepAlgoAPI_Cut(test::MakeBox(0, 0, 0, 10, 10, 4),
@@ -124,7 +126,7 @@ ModelData_Model MakeAssembly()
             .Shape();
     const TopoDS_Shape pin = test::MakeCube(1, 1, 1, 0.5);
     ModelData_Assembly root(Base_UTF16String("grid"));
-    for (int k = 0; k < 1000; ++k) {
+    for (int k = 0; k < count; ++k) {
         const TopoDS_Shape body = BRepBuilderAPI_Copy(plate).Shape();
         const ModelData_Part part = (k % 10 == 0) ? test::MakePart("plate+pin", body, BRepBuilderAPI_Copy(pin).Shape())
                                                   : test::MakePart("plate", body);
@@ -157,13 +159,17 @@ void RunPipeline(benchmark::State& state, const ModelData_Model& model, int leve
     ModelData_Model result = model;
     for (auto _ : state) {
         result = model;
-        // As the pipeline's Perform runs them: one box cache for the run, pruned after each tool.
+        // As the pipeline's Perform runs them: one box cache and one store of reading
+        // triangulations for the run, pruned after each tool.
         ModelAlgo_BoundingBoxCache boxes;
         const ModelAlgo_BoundingBoxCache::Scope scope(boxes);
+        internal::ModelSimplifierImpl_ReadingMeshStore meshes;
+        const internal::ModelSimplifierImpl_ReadingMeshStore::Scope meshScope(meshes);
         for (std::size_t i = 0; i < tools.size(); ++i) {
             const auto start = std::chrono::steady_clock::now();
             result = tools[i]->Perform(result);
             boxes.Retain(result);
+            meshes.Retain(result);
             ms[i] += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         }
     }
@@ -208,9 +214,14 @@ int main(int argc, char** argv)
             models.emplace_back(name, ReadModel(dir + "/" + name));
         }
     }
-    models.emplace_back("assembly1000", MakeAssembly());
+    models.emplace_back("assembly1000", MakeAssembly(1000));
+    models.emplace_back("assembly10000", MakeAssembly(10000));
     for (const auto& entry : models) {
         for (int level : {0, 1, 2}) {
+            // The 10^4-part assembly at the preset level only: each run takes tens of seconds.
+            if (entry.first == "assembly10000" && level != 1) {
+                continue;
+            }
             const ModelData_Model model = entry.second;
             benchmark::RegisterBenchmark(("BM_Pipeline/" + entry.first + "/level" + std::to_string(level)).c_str(),
                                          [model, level](benchmark::State& state) { RunPipeline(state, model, level); })
