@@ -3,7 +3,8 @@
 // one, as Perform runs them, and reports as counters the milliseconds of each tool
 // (t1_SmallBodies ... t6_SmallBodies, or t7 with the splitter switched on by
 // VORNA_BENCH_SPLITTER=1) and the bodies, B-rep faces and triangles before and after,
-// summed over the part occurrences.
+// summed over the part occurrences. VORNA_BENCH_MESH_STORE=0 leaves out the run's store of
+// reading triangulations.
 #include <ModelAlgo/ModelAlgo_BoundingBox.hxx>
 #include <ModelAlgo/ModelAlgo_BoundingBoxCache.hxx>
 #include <ModelSimplifier/ModelSimplifier_SimplifierBuilder.hxx>
@@ -32,6 +33,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -151,6 +153,9 @@ std::string ToolName(const ModelSimplifier_SimplifierTool& tool)
 
 void RunPipeline(benchmark::State& state, const ModelData_Model& model, int level)
 {
+    // VORNA_BENCH_MESH_STORE=0 runs every tool on meshes of its own, for comparison.
+    const char* store = std::getenv("VORNA_BENCH_MESH_STORE");
+    const bool useMeshStore = !(store && std::string(store) == "0");
     ModelSimplifier_SimplifierBuilder builder;
     builder.SetLevel(static_cast<ModelSimplifier_SimplifierBuilder::SimplificationLevel>(level));
     const ModelSimplifier_Simplifier pipeline = builder.CreatePipeline();
@@ -164,7 +169,10 @@ void RunPipeline(benchmark::State& state, const ModelData_Model& model, int leve
         ModelAlgo_BoundingBoxCache boxes;
         const ModelAlgo_BoundingBoxCache::Scope scope(boxes);
         internal::ModelSimplifierImpl_ReadingMeshStore meshes;
-        const internal::ModelSimplifierImpl_ReadingMeshStore::Scope meshScope(meshes);
+        std::unique_ptr<internal::ModelSimplifierImpl_ReadingMeshStore::Scope> meshScope;
+        if (useMeshStore) {
+            meshScope = std::make_unique<internal::ModelSimplifierImpl_ReadingMeshStore::Scope>(meshes);
+        }
         for (std::size_t i = 0; i < tools.size(); ++i) {
             const auto start = std::chrono::steady_clock::now();
             result = tools[i]->Perform(result);
