@@ -29,11 +29,12 @@ ModelSimplifierImpl_ReadingMeshStore::Find(const TopoDS_Shape& shape) const
     return found != nullptr ? *found : std::shared_ptr<const Entries>();
 }
 
-void ModelSimplifierImpl_ReadingMeshStore::Bind(const TopoDS_Shape& shape, std::shared_ptr<const Entries> entries)
+void ModelSimplifierImpl_ReadingMeshStore::Bind(const TopoDS_Shape& shape,
+                                                const std::shared_ptr<const Entries>& entries)
 {
     const TopoDS_Shape key = KeyOf(shape);
     if (!shape.IsNull() && entries && !myEntries.IsBound(key)) {
-        myEntries.Bind(key, std::move(entries));
+        myEntries.Bind(key, entries);
     }
 }
 

@@ -37,7 +37,7 @@ public:
     std::shared_ptr<const Entries> Find(const TopoDS_Shape& shape) const;
 
     // Stores the triangulations of `shape`; a shape stored already keeps what it has.
-    void Bind(const TopoDS_Shape& shape, std::shared_ptr<const Entries> entries);
+    void Bind(const TopoDS_Shape& shape, const std::shared_ptr<const Entries>& entries);
 
     // Drops the triangulations of shapes that are neither a body of `model` nor a face of
     // one, so that the models a run has left behind are not kept alive.

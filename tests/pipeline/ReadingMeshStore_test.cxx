@@ -168,6 +168,7 @@ TEST(ReadingMeshStore, OnlyTheThreadThatOpenedItReachesIt)
     // Readers in a parallel loop: those that run on this thread share the store, the others
     // mesh for themselves, and every one reads the same triangulations.
     std::vector<TopoDS_Shape> copies;
+    copies.reserve(16);
     for (int i = 0; i < 16; ++i) {
         copies.push_back(drilled.Moved(TopLoc_Location(gp_Trsf())));
     }
