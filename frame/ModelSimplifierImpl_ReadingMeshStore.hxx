@@ -5,21 +5,23 @@
 
 #include <ModelData/ModelData_Model.hxx>
 
-#include <NCollection_DataMap.hxx>
 #include <Poly_Triangulation.hxx>
-#include <TopTools_OrientedShapeMapHasher.hxx>
 #include <TopoDS_Shape.hxx>
 
+#include <cstddef>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace vorna {
 namespace internal {
 
-// Maps a shape (a body, or a lone face), without its location, to the triangulations of
-// its faces, keyed by the faces without location and orientation. What is stored for a
-// shape depends on that shape alone (see ModelSimplifierImpl_ReadingMesh), so a tool that
+// Maps a shape (a body, or a lone face) to the triangulations of its faces, keyed by the
+// faces without location and orientation. What is made for a shape depends only on its
+// faces as they lie in its own frame (see ModelSimplifierImpl_ReadingMesh), so the store
+// knows a shape by that list of faces: a body rebuilt around the same faces (a new shell
+// or solid, another placement) finds what was made for the first one, and a tool that
 // takes a shape's triangulations from here reads exactly what it would have made itself.
 //
 // While a `Scope` lives, every ModelSimplifierImpl_ReadingMesh that adds shapes on the
@@ -39,12 +41,12 @@ public:
     // Stores the triangulations of `shape`; a shape stored already keeps what it has.
     void Bind(const TopoDS_Shape& shape, const std::shared_ptr<const Entries>& entries);
 
-    // Drops the triangulations of shapes that are neither a body of `model` nor a face of
-    // one, so that the models a run has left behind are not kept alive.
+    // Drops the triangulations of shapes with a face that is in no body of `model`, so
+    // that the models a run has left behind are not kept alive.
     void Retain(const ModelData_Model& model);
 
     // The number of shapes stored.
-    int Extent() const { return myEntries.Extent(); }
+    std::size_t Extent() const { return myEntries.size(); }
 
     // The store in scope on the calling thread, or null.
     static ModelSimplifierImpl_ReadingMeshStore* Current();
@@ -64,7 +66,20 @@ public:
     };
 
 private:
-    NCollection_DataMap<TopoDS_Shape, std::shared_ptr<const Entries>, TopTools_OrientedShapeMapHasher> myEntries;
+    // The faces of a shape without its location, in the order the shape gives them, each
+    // with its location and orientation in the shape.
+    using FaceList = std::vector<TopoDS_Shape>;
+    struct FaceListHash
+    {
+        std::size_t operator()(const FaceList& faces) const;
+    };
+    struct FaceListEqual
+    {
+        bool operator()(const FaceList& a, const FaceList& b) const;
+    };
+    static FaceList FacesOf(const TopoDS_Shape& shape);
+
+    std::unordered_map<FaceList, std::shared_ptr<const Entries>, FaceListHash, FaceListEqual> myEntries;
 };
 
 } // namespace internal

@@ -64,6 +64,18 @@ TopoDS_Shape WithoutFirstFace(const TopoDS_Shape& solid)
     return shell;
 }
 
+// A new shell around the faces of `shape`, as a tool rebuilding a body makes.
+TopoDS_Shape Rebuilt(const TopoDS_Shape& shape)
+{
+    BRep_Builder builder;
+    TopoDS_Shell shell;
+    builder.MakeShell(shell);
+    for (const TopoDS_Face& face : FacesOf(shape)) {
+        builder.Add(shell, face);
+    }
+    return shell;
+}
+
 TopoDS_Shape DrilledCylinder()
 {
     return BRepAlgoAPI_Cut(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 5, 3).Shape(),
@@ -102,7 +114,8 @@ double Volume(const TopoDS_Shape& shape)
 } // namespace
 
 // Whatever was met before in the run, a shape read through the store gets the
-// triangulations a reader without the store makes for it, and gets them made once.
+// triangulations a reader without the store makes for it, and gets them made once: for
+// the first shape met with the same faces.
 TEST(ReadingMeshStore, LendsEachShapeTheTriangulationsItWouldHaveMade)
 {
     const TopoDS_Shape sphere = BRepPrimAPI_MakeSphere(gp_Pnt(1, 2, 3), 4).Shape();
@@ -116,16 +129,19 @@ TEST(ReadingMeshStore, LendsEachShapeTheTriangulationsItWouldHaveMade)
         const char* Name;
         TopoDS_Shape Earlier; // met by an earlier reader of the run (may be null)
         TopoDS_Shape Read;
+        bool Meshed; // whether reading it meshes anything
     };
     const Case cases[] = {
-        {"nothing met before", TopoDS_Shape(), drilled},
-        {"the same body met before", drilled, drilled},
-        {"the body met under another placement", drilled.Moved(TopLoc_Location(turned)), drilled},
-        {"the body met mirrored", drilled.Moved(TopLoc_Location(mirrored), Standard_False), drilled},
-        {"a body sharing faces met before", drilled, WithoutFirstFace(drilled)},
-        {"a body met before shares faces with it", WithoutFirstFace(drilled), drilled},
-        {"a lone face of a body met before", sphere, FacesOf(sphere).front()},
-        {"the reversed body met before", drilled.Reversed(), drilled},
+        {"nothing met before", TopoDS_Shape(), drilled, true},
+        {"the same body met before", drilled, drilled, false},
+        {"the body met under another placement", drilled.Moved(TopLoc_Location(turned)), drilled, false},
+        {"the body met mirrored", drilled.Moved(TopLoc_Location(mirrored), Standard_False), drilled, false},
+        {"its faces met in another shell", drilled, Rebuilt(drilled), false},
+        {"a body sharing faces met before", drilled, WithoutFirstFace(drilled), true},
+        {"a body met before shares faces with it", WithoutFirstFace(drilled), drilled, true},
+        {"a lone face of a body met before", drilled, FacesOf(drilled).front(), true},
+        {"the face of a one-face body met before", sphere, FacesOf(sphere).front(), false},
+        {"the reversed body met before", drilled.Reversed(), drilled, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -137,8 +153,10 @@ TEST(ReadingMeshStore, LendsEachShapeTheTriangulationsItWouldHaveMade)
             ModelSimplifierImpl_ReadingMesh earlier;
             earlier.Add({c.Earlier}, /*allowConcurrency*/ true);
         }
+        const std::size_t before = store.Extent();
         const ModelSimplifierImpl_ReadingMesh first(c.Read);
-        const int stored = store.Extent();
+        const std::size_t stored = store.Extent();
+        EXPECT_EQ(stored, c.Meshed ? before + 1 : before);
         const ModelSimplifierImpl_ReadingMesh second(c.Read.Moved(TopLoc_Location(turned)));
         EXPECT_EQ(store.Extent(), stored) << "a shape stored is not meshed again";
         for (const TopoDS_Face& face : FacesOf(c.Read)) {
@@ -163,7 +181,7 @@ TEST(ReadingMeshStore, OnlyTheThreadThatOpenedItReachesIt)
     });
     other.join();
     EXPECT_EQ(seen, nullptr);
-    EXPECT_EQ(store.Extent(), 0) << "a reader on another thread meshes for itself";
+    EXPECT_EQ(store.Extent(), 0U) << "a reader on another thread meshes for itself";
 
     // Readers in a parallel loop: those that run on this thread share the store, the others
     // mesh for themselves, and every one reads the same triangulations.
@@ -175,7 +193,7 @@ TEST(ReadingMeshStore, OnlyTheThreadThatOpenedItReachesIt)
     std::vector<ModelSimplifierImpl_ReadingMesh> readers(copies.size());
     internal::AdvancedGeomImpl_ParallelFor(
         true, copies.size(), [&](std::size_t i) { readers[i].Add({copies[i]}, /*allowConcurrency*/ true); });
-    EXPECT_LE(store.Extent(), 1);
+    EXPECT_LE(store.Extent(), 1U);
     for (const ModelSimplifierImpl_ReadingMesh& reader : readers) {
         for (const TopoDS_Face& face : FacesOf(drilled)) {
             ExpectSameMesh(reader.Triangulation(face), alone.Triangulation(face));
@@ -194,7 +212,7 @@ TEST(ReadingMeshStore, RetainKeepsTheModelsBodiesAndTheirFacesOnly)
         ModelSimplifierImpl_ReadingMesh meshes;
         meshes.Add({kept, left, keptFace}, /*allowConcurrency*/ false);
     }
-    ASSERT_EQ(store.Extent(), 3);
+    ASSERT_EQ(store.Extent(), 3U);
     ModelData_Model model;
     model.AddRoot(test::MakePart("kept", kept));
     store.Retain(model);
@@ -202,7 +220,7 @@ TEST(ReadingMeshStore, RetainKeepsTheModelsBodiesAndTheirFacesOnly)
     EXPECT_TRUE(store.Find(keptFace));
     EXPECT_FALSE(store.Find(left));
     store.Retain(ModelData_Model());
-    EXPECT_EQ(store.Extent(), 0);
+    EXPECT_EQ(store.Extent(), 0U);
 }
 
 // Tools reading the same bodies in one run mesh them once: what internal-faces removal
@@ -224,8 +242,8 @@ TEST(ReadingMeshStore, ToolsOfARunMeshTheSameBodiesOnce)
     ModelSimplifierImpl_ReadingMeshStore store;
     const ModelSimplifierImpl_ReadingMeshStore::Scope scope(store);
     internalFaces.Perform(model);
-    const int stored = store.Extent();
-    EXPECT_EQ(stored, 3) << "each body the tool read is stored";
+    const std::size_t stored = store.Extent();
+    EXPECT_EQ(stored, 3U) << "each body the tool read is stored";
     small.Perform(model);
     EXPECT_EQ(store.Extent(), stored) << "the bodies read again are not meshed again";
 }
