@@ -161,6 +161,7 @@ void RunPipeline(benchmark::State& state, const ModelData_Model& model, int leve
     const ModelSimplifier_Simplifier pipeline = builder.CreatePipeline();
     const auto& tools = internal::ModelSimplifierImpl_Simplifier::ToolsOf(pipeline);
     std::vector<double> ms(tools.size(), 0.0);
+    double retainMs = 0.0; // of it, pruning the store of reading triangulations
     ModelData_Model result = model;
     for (auto _ : state) {
         result = model;
@@ -177,8 +178,11 @@ void RunPipeline(benchmark::State& state, const ModelData_Model& model, int leve
             const auto start = std::chrono::steady_clock::now();
             result = tools[i]->Perform(result);
             boxes.Retain(result);
+            const auto pruning = std::chrono::steady_clock::now();
             meshes.Retain(result);
-            ms[i] += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            const auto end = std::chrono::steady_clock::now();
+            ms[i] += std::chrono::duration<double, std::milli>(end - start).count();
+            retainMs += std::chrono::duration<double, std::milli>(end - pruning).count();
         }
     }
     const double runs = static_cast<double>(state.iterations());
@@ -193,6 +197,7 @@ void RunPipeline(benchmark::State& state, const ModelData_Model& model, int leve
     ModelAlgo_BoundingBox::Compute(model, modelBox);
     const double boxMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - boxStart).count();
     state.counters["box_ms"] = boxMs;
+    state.counters["mesh_retain_ms"] = retainMs / runs;
     state.counters["total_per_box"] = boxMs > 0.0 ? total / boxMs : 0.0;
     const Counts before = CountModel(model);
     const Counts after = CountModel(result);
