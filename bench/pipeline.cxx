@@ -1,13 +1,15 @@
 // The preset simplification pipeline at each level (feature size 1) on the sample models
-// and on a generated assembly of 10^3 parts. Each run times the pipeline's tools one by
+// and on generated assemblies of 10^3 and 10^4 parts. Each run times the pipeline's tools one by
 // one, as Perform runs them, and reports as counters the milliseconds of each tool
 // (t1_SmallBodies ... t6_SmallBodies, or t7 with the splitter switched on by
 // VORNA_BENCH_SPLITTER=1) and the bodies, B-rep faces and triangles before and after,
-// summed over the part occurrences.
+// summed over the part occurrences. VORNA_BENCH_MESH_STORE=0 leaves out the run's store of
+// reading triangulations.
 #include <ModelAlgo/ModelAlgo_BoundingBox.hxx>
 #include <ModelAlgo/ModelAlgo_BoundingBoxCache.hxx>
 #include <ModelSimplifier/ModelSimplifier_SimplifierBuilder.hxx>
 
+#include "ModelSimplifierImpl_ReadingMeshStore.hxx"
 #include "ModelSimplifierImpl_Simplifier.hxx"
 #include "VornaMeshFixtures.hxx"
 #include "VornaTestFixtures.hxx"
@@ -31,6 +33,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -114,9 +117,10 @@ ModelData_Model ReadModel(const std::string& path)
     return model;
 }
 
-// 10 x 10 x 10 distinct parts (copies of one plate with a small through hole, every tenth
-// with a small cube hidden inside), each instanced once on a grid of pitch 15.
-ModelData_Model MakeAssembly()
+// `count` distinct parts (copies of one plate with a small through hole, every tenth with a
+// small cube hidden inside), each instanced once on a grid of pitch 15, ten to a row and
+// a hundred to a layer.
+ModelData_Model MakeAssembly(int count)
 {
     const TopoDS_Shape plate =
         BRepAlgoAPI_Cut(test::MakeBox(0, 0, 0, 10, 10, 4),
@@ -124,7 +128,7 @@ ModelData_Model MakeAssembly()
             .Shape();
     const TopoDS_Shape pin = test::MakeCube(1, 1, 1, 0.5);
     ModelData_Assembly root(Base_UTF16String("grid"));
-    for (int k = 0; k < 1000; ++k) {
+    for (int k = 0; k < count; ++k) {
         const TopoDS_Shape body = BRepBuilderAPI_Copy(plate).Shape();
         const ModelData_Part part = (k % 10 == 0) ? test::MakePart("plate+pin", body, BRepBuilderAPI_Copy(pin).Shape())
                                                   : test::MakePart("plate", body);
@@ -149,22 +153,36 @@ std::string ToolName(const ModelSimplifier_SimplifierTool& tool)
 
 void RunPipeline(benchmark::State& state, const ModelData_Model& model, int level)
 {
+    // VORNA_BENCH_MESH_STORE=0 runs every tool on meshes of its own, for comparison.
+    const char* store = std::getenv("VORNA_BENCH_MESH_STORE");
+    const bool useMeshStore = !(store && std::string(store) == "0");
     ModelSimplifier_SimplifierBuilder builder;
     builder.SetLevel(static_cast<ModelSimplifier_SimplifierBuilder::SimplificationLevel>(level));
     const ModelSimplifier_Simplifier pipeline = builder.CreatePipeline();
     const auto& tools = internal::ModelSimplifierImpl_Simplifier::ToolsOf(pipeline);
     std::vector<double> ms(tools.size(), 0.0);
+    double retainMs = 0.0; // of it, pruning the store of reading triangulations
     ModelData_Model result = model;
     for (auto _ : state) {
         result = model;
-        // As the pipeline's Perform runs them: one box cache for the run, pruned after each tool.
+        // As the pipeline's Perform runs them: one box cache and one store of reading
+        // triangulations for the run, pruned after each tool.
         ModelAlgo_BoundingBoxCache boxes;
         const ModelAlgo_BoundingBoxCache::Scope scope(boxes);
+        internal::ModelSimplifierImpl_ReadingMeshStore meshes;
+        std::unique_ptr<internal::ModelSimplifierImpl_ReadingMeshStore::Scope> meshScope;
+        if (useMeshStore) {
+            meshScope = std::make_unique<internal::ModelSimplifierImpl_ReadingMeshStore::Scope>(meshes);
+        }
         for (std::size_t i = 0; i < tools.size(); ++i) {
             const auto start = std::chrono::steady_clock::now();
             result = tools[i]->Perform(result);
             boxes.Retain(result);
-            ms[i] += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            const auto pruning = std::chrono::steady_clock::now();
+            meshes.Retain(result);
+            const auto end = std::chrono::steady_clock::now();
+            ms[i] += std::chrono::duration<double, std::milli>(end - start).count();
+            retainMs += std::chrono::duration<double, std::milli>(end - pruning).count();
         }
     }
     const double runs = static_cast<double>(state.iterations());
@@ -179,6 +197,7 @@ void RunPipeline(benchmark::State& state, const ModelData_Model& model, int leve
     ModelAlgo_BoundingBox::Compute(model, modelBox);
     const double boxMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - boxStart).count();
     state.counters["box_ms"] = boxMs;
+    state.counters["mesh_retain_ms"] = retainMs / runs;
     state.counters["total_per_box"] = boxMs > 0.0 ? total / boxMs : 0.0;
     const Counts before = CountModel(model);
     const Counts after = CountModel(result);
@@ -208,9 +227,14 @@ int main(int argc, char** argv)
             models.emplace_back(name, ReadModel(dir + "/" + name));
         }
     }
-    models.emplace_back("assembly1000", MakeAssembly());
+    models.emplace_back("assembly1000", MakeAssembly(1000));
+    models.emplace_back("assembly10000", MakeAssembly(10000));
     for (const auto& entry : models) {
         for (int level : {0, 1, 2}) {
+            // The 10^4-part assembly at the preset level only: each run takes tens of seconds.
+            if (entry.first == "assembly10000" && level != 1) {
+                continue;
+            }
             const ModelData_Model model = entry.second;
             benchmark::RegisterBenchmark(("BM_Pipeline/" + entry.first + "/level" + std::to_string(level)).c_str(),
                                          [model, level](benchmark::State& state) { RunPipeline(state, model, level); })

@@ -1,9 +1,11 @@
 // Triangulations for reading: faces without one are meshed on a copy of their shape with
 // the core's incremental mesh triangulator, and the copy's triangulations are kept in a
-// map keyed by the faces read.
+// map keyed by the faces read. A pipeline run's store in scope lends the triangulations of
+// shapes met before and keeps those made here.
 #include "ModelSimplifierImpl_ReadingMesh.hxx"
 
 #include "AdvancedGeomImpl_ParallelFor.hxx"
+#include "ModelSimplifierImpl_ReadingMeshStore.hxx"
 
 #include <Base/Base_IncrementalMeshTriangulator.hxx>
 
@@ -18,6 +20,7 @@
 #include <TopoDS_Compound.hxx>
 
 #include <limits>
+#include <memory>
 #include <utility>
 
 namespace vorna {
@@ -33,7 +36,7 @@ constexpr double THE_ANGULAR_DEFLECTION = 1.5707963267948966;
 constexpr double THE_MIN_SIZE = 1e-7;
 
 using TriangulationMap = NCollection_DataMap<TopoDS_Shape, Handle(Poly_Triangulation), TopTools_ShapeMapHasher>;
-using Entries = std::vector<std::pair<TopoDS_Shape, Handle(Poly_Triangulation)>>;
+using Entries = ModelSimplifierImpl_ReadingMeshStore::Entries;
 
 // The key of every occurrence of a face: its topology, without location or orientation.
 TopoDS_Shape KeyOf(const TopoDS_Shape& face)
@@ -41,10 +44,12 @@ TopoDS_Shape KeyOf(const TopoDS_Shape& face)
     return face.Located(TopLoc_Location()).Oriented(TopAbs_FORWARD);
 }
 
-// The triangulations of the faces of `shape` that `known` has not: the faces' own, or
-// ones made on a copy of the shape, its faces meshed in parallel when `inParallel` (the
-// mesher's result does not depend on it). Only reads `shape` and `known`.
-Entries MeshForReading(const TopoDS_Shape& shape, const TriangulationMap& known, bool inParallel)
+// The triangulations of every face of `shape`: the faces' own, or ones made on a copy of
+// the shape, its faces meshed in parallel when `inParallel` (the mesher's result does not
+// depend on it). What it gives depends on the shape alone, never on what was meshed
+// before, so that triangulations kept from one reader serve another exactly as it would
+// have made them. Only reads `shape`.
+Entries MeshForReading(const TopoDS_Shape& shape, bool inParallel)
 {
     Entries entries;
     if (shape.IsNull()) {
@@ -59,7 +64,7 @@ Entries MeshForReading(const TopoDS_Shape& shape, const TriangulationMap& known,
     for (int i = 1; i <= faces.Extent(); ++i) {
         const TopoDS_Face& face = TopoDS::Face(faces(i));
         const TopoDS_Shape key = KeyOf(face);
-        if (known.IsBound(key) || !seen.Add(key)) {
+        if (!seen.Add(key)) {
             continue;
         }
         TopLoc_Location location;
@@ -103,6 +108,7 @@ Entries MeshForReading(const TopoDS_Shape& shape, const TriangulationMap& known,
     return entries;
 }
 
+// The first shape added that has a face gives that face's triangulation.
 void Merge(TriangulationMap& map, const Entries& entries)
 {
     for (const auto& entry : entries) {
@@ -116,25 +122,39 @@ void Merge(TriangulationMap& map, const Entries& entries)
 
 void ModelSimplifierImpl_ReadingMesh::Add(const TopoDS_Shape& shape)
 {
-    if (!shape.IsNull() && myShapes.Add(shape.Located(TopLoc_Location()))) {
-        Merge(myTriangulations, MeshForReading(shape, myTriangulations, /*inParallel*/ false));
-    }
+    Add(std::vector<TopoDS_Shape>{shape}, /*allowConcurrency*/ false);
 }
 
 void ModelSimplifierImpl_ReadingMesh::Add(const std::vector<TopoDS_Shape>& shapes, bool allowConcurrency)
 {
+    // The run's store, when this thread has one: looked up at each call, so that only the
+    // thread that opened its scope ever reaches it, and only outside the parallel loop.
+    ModelSimplifierImpl_ReadingMeshStore* store = ModelSimplifierImpl_ReadingMeshStore::Current();
+    std::vector<std::shared_ptr<const Entries>> slots;
     std::vector<TopoDS_Shape> added;
+    std::vector<std::size_t> missing;
     for (const TopoDS_Shape& shape : shapes) {
         if (!shape.IsNull() && myShapes.Add(shape.Located(TopLoc_Location()))) {
             added.push_back(shape);
+            slots.push_back(store != nullptr ? store->Find(shape) : nullptr);
+            if (!slots.back()) {
+                missing.push_back(added.size() - 1);
+            }
         }
     }
-    std::vector<Entries> slots(added.size());
-    AdvancedGeomImpl_ParallelFor(allowConcurrency, added.size(), [&](std::size_t i) {
-        slots[i] = MeshForReading(added[i], myTriangulations, allowConcurrency);
+    // Each missing shape is meshed into its own slot; the maps are filled after the loop,
+    // on this thread.
+    AdvancedGeomImpl_ParallelFor(allowConcurrency, missing.size(), [&](std::size_t i) {
+        const std::size_t slot = missing[i];
+        slots[slot] = std::make_shared<const Entries>(MeshForReading(added[slot], allowConcurrency));
     });
-    for (const Entries& entries : slots) {
-        Merge(myTriangulations, entries);
+    for (std::size_t i = 0; i < added.size(); ++i) {
+        Merge(myTriangulations, *slots[i]);
+    }
+    if (store != nullptr) {
+        for (const std::size_t slot : missing) {
+            store->Bind(added[slot], slots[slot]);
+        }
     }
 }
 

@@ -22,15 +22,19 @@ namespace internal {
 //
 // A shape is meshed in its own frame, without its location: a placement given to it
 // later (an instance scale of 1e12, a mirror) changes neither the mesh nor its cost,
-// and the deflection stays relative to the size of the shape's own edges.
+// and the deflection stays relative to the size of the shape's own edges. Each shape is
+// meshed whole, whatever was added before, so its triangulations depend on it alone: while
+// a pipeline run's ModelSimplifierImpl_ReadingMeshStore is in scope on the calling thread,
+// shapes it holds are not meshed again, and the ones meshed here are left in it.
 class ModelSimplifierImpl_ReadingMesh
 {
 public:
     ModelSimplifierImpl_ReadingMesh() = default;
     explicit ModelSimplifierImpl_ReadingMesh(const TopoDS_Shape& shape) { Add(shape); }
 
-    // Gives every face of `shape` a triangulation to read. Faces known already are
-    // not meshed again.
+    // Gives every face of `shape` a triangulation to read. A shape added already (under
+    // any location) is not meshed again. Where two shapes added share a face, the first
+    // one's triangulation of it is read.
     void Add(const TopoDS_Shape& shape);
 
     // As Add for each shape; when concurrency is allowed, several shapes and the faces

@@ -1,5 +1,6 @@
 #include <ModelSimplifier/ModelSimplifier_Simplifier.hxx>
 
+#include "ModelSimplifierImpl_ReadingMeshStore.hxx"
 #include "ModelSimplifierImpl_Simplifier.hxx"
 
 #include <ModelAlgo/ModelAlgo_BoundingBoxCache.hxx>
@@ -35,9 +36,14 @@ ModelData_Model ModelSimplifier_Simplifier::Perform(const ModelData_Model& model
     // are dropped, so the cache holds no earlier model alive.
     ModelAlgo_BoundingBoxCache boxes;
     const ModelAlgo_BoundingBoxCache::Scope scope(boxes);
+    // Likewise the tools read the faces of the same bodies: one store of reading
+    // triangulations meshes each body once for the run, pruned as the boxes are.
+    internal::ModelSimplifierImpl_ReadingMeshStore meshes;
+    const internal::ModelSimplifierImpl_ReadingMeshStore::Scope meshScope(meshes);
     for (const std::shared_ptr<ModelSimplifier_SimplifierTool>& tool : myImpl->Tools) {
         result = tool->Perform(result);
         boxes.Retain(result);
+        meshes.Retain(result);
     }
     return result;
 }
