@@ -1,6 +1,7 @@
 // Face records of every face occurrence and the one triangle hierarchy over them.
 #include "ModelSimplifierImpl_FaceBVH.hxx"
 
+#include "AdvancedGeomImpl_ParallelFor.hxx"
 #include "ModelSimplifierImpl_CollectingVisitor.hxx"
 #include "ModelSimplifierImpl_ReadingMesh.hxx"
 
@@ -17,6 +18,9 @@
 #include <TopTools_MapOfShape.hxx>
 #include <TopTools_ShapeMapHasher.hxx>
 #include <TopoDS.hxx>
+
+#include <tbb/global_control.h>
+#include <tbb/task_arena.h>
 
 #include <algorithm>
 #include <cmath>
@@ -145,13 +149,23 @@ double TriangulateRecords(ModelSimplifierImpl_InternalFacesRemoverTool& tool, co
     return box.IsVoid() ? 0.0 : std::sqrt(box.SquareExtent());
 }
 
-// One wrapper per triangle of every recorded face.
-void AddTriangleObjects(ModelSimplifierImpl_InternalFacesRemoverTool& tool, ModelSimplifierImpl_TriangleBVH& bvh)
+// The triangles of every recorded face, in record order; each record fills its own
+// slots, several records at once when the tool allows it.
+std::vector<ModelSimplifierImpl_TriangleBVH::Triangle>
+GatherTriangles(const ModelSimplifierImpl_InternalFacesRemoverTool& tool)
 {
-    const double gap = THE_RELATIVE_BOX_GAP * tool.ModelScale;
-    for (ModelSimplifierImpl_FaceRecord& record : tool.Records) {
+    const std::size_t n = tool.Records.size();
+    std::vector<std::size_t> offsets(n + 1, 0);
+    for (std::size_t r = 0; r < n; ++r) {
+        const Handle(Poly_Triangulation)& mesh = tool.Records[r].Triangulation;
+        offsets[r + 1] = offsets[r] + (mesh.IsNull() ? 0 : static_cast<std::size_t>(mesh->NbTriangles()));
+    }
+    std::vector<ModelSimplifierImpl_TriangleBVH::Triangle> triangles(offsets[n]);
+    std::vector<char> kept(offsets[n], 0);
+    AdvancedGeomImpl_ParallelFor(tool.AllowConcurrency, n, [&](std::size_t r) {
+        const ModelSimplifierImpl_FaceRecord& record = tool.Records[r];
         if (record.Triangulation.IsNull()) {
-            continue;
+            return;
         }
         const gp_Trsf placement = record.LocatedFace.Location().Transformation();
         for (int i = 1; i <= record.Triangulation->NbTriangles(); ++i) {
@@ -164,10 +178,33 @@ void AddTriangleObjects(ModelSimplifierImpl_InternalFacesRemoverTool& tool, Mode
             if (!finite) {
                 continue; // a corrupt node blocks nothing
             }
-            bvh.Add(new ModelSimplifierImpl_TriangleBVHWrapper(record.LocatedFace, record.Triangulation, placement, i,
-                                                               gap, record.FaceOccurrence));
+            const std::size_t slot = offsets[r] + static_cast<std::size_t>(i - 1);
+            triangles[slot] = ModelSimplifierImpl_TriangleBVH::MakeTriangle(record.LocatedFace, record.Triangulation,
+                                                                            placement, i, record.FaceOccurrence);
+            kept[slot] = 1;
+        }
+    });
+    // Corrupt triangles leave gaps: close them, keeping the order.
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < triangles.size(); ++i) {
+        if (kept[i] != 0) {
+            triangles[out++] = triangles[i];
         }
     }
+    triangles.resize(out);
+    return triangles;
+}
+
+// Threads for the hierarchy's build: those the caller's task arena allows.
+int BuildThreads(const ModelSimplifierImpl_InternalFacesRemoverTool& tool)
+{
+    if (!tool.AllowConcurrency) {
+        return 1;
+    }
+    const int arena = tbb::this_task_arena::max_concurrency();
+    const int allowed =
+        static_cast<int>(tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism));
+    return std::max(1, std::min(arena, allowed));
 }
 
 } // namespace
@@ -194,9 +231,9 @@ void PrepareFaceBVH(ModelSimplifierImpl_InternalFacesRemoverTool& tool, const Mo
     }
     tool.ModelScale = (diagonal > 0.0 && std::isfinite(diagonal)) ? diagonal : 1.0;
 
-    tool.BVH = std::make_unique<ModelSimplifierImpl_TriangleBVH>();
-    AddTriangleObjects(tool, *tool.BVH);
-    tool.BVH->Build();
+    tool.BVH = std::make_unique<ModelSimplifierImpl_TriangleBVH>(THE_RELATIVE_BOX_GAP * tool.ModelScale);
+    tool.BVH->Add(GatherTriangles(tool));
+    tool.BVH->Build(BuildThreads(tool));
 }
 
 } // namespace internal
