@@ -19,12 +19,10 @@
 #include <TopTools_ShapeMapHasher.hxx>
 #include <TopoDS.hxx>
 
-#include <tbb/global_control.h>
-#include <tbb/task_arena.h>
-
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 namespace vorna {
@@ -117,7 +115,7 @@ private:
             myOccurrences.Bind(record.LocatedFace, next);
         }
         record.FaceOccurrence = myOccurrences.Find(record.LocatedFace);
-        myTool.Records.push_back(record);
+        myTool.Records.push_back(std::move(record));
     }
 
     ModelSimplifierImpl_InternalFacesRemoverTool& myTool;
@@ -195,18 +193,6 @@ GatherTriangles(const ModelSimplifierImpl_InternalFacesRemoverTool& tool)
     return triangles;
 }
 
-// Threads for the hierarchy's build: those the caller's task arena allows.
-int BuildThreads(const ModelSimplifierImpl_InternalFacesRemoverTool& tool)
-{
-    if (!tool.AllowConcurrency) {
-        return 1;
-    }
-    const int arena = tbb::this_task_arena::max_concurrency();
-    const int allowed =
-        static_cast<int>(tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism));
-    return std::max(1, std::min(arena, allowed));
-}
-
 } // namespace
 
 void PrepareFaceBVH(ModelSimplifierImpl_InternalFacesRemoverTool& tool, const ModelData_Model& model)
@@ -233,7 +219,7 @@ void PrepareFaceBVH(ModelSimplifierImpl_InternalFacesRemoverTool& tool, const Mo
 
     tool.BVH = std::make_unique<ModelSimplifierImpl_TriangleBVH>(THE_RELATIVE_BOX_GAP * tool.ModelScale);
     tool.BVH->Add(GatherTriangles(tool));
-    tool.BVH->Build(BuildThreads(tool));
+    tool.BVH->Build(tool.AllowConcurrency);
 }
 
 } // namespace internal

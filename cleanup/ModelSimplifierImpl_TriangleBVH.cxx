@@ -1,13 +1,17 @@
 // Triangles of located faces, the hierarchy build and its ray walk.
+//
+// The build bins the triangles' box centres along each axis and splits where the
+// surface area heuristic is least, after I. Wald, "On fast Construction of SAH-based
+// Bounding Volume Hierarchies", IEEE Symposium on Interactive Ray Tracing, 2007; the
+// two halves of a large node are built as two tasks.
 #include "ModelSimplifierImpl_TriangleBVH.hxx"
 
 #include "AdvancedGeomImpl_Assert.hxx"
 #include "AdvancedGeomImpl_ParallelFor.hxx"
 
-#include <BVH_BinnedBuilder.hxx>
-#include <BVH_Set.hxx>
-#include <BVH_Tree.hxx>
+#include <tbb/parallel_invoke.h>
 
+#include <array>
 #include <cmath>
 #include <iterator>
 #include <utility>
@@ -19,8 +23,6 @@ namespace {
 
 constexpr int THE_LEAF_SIZE = 5;
 constexpr int THE_MAX_DEPTH = 32;
-// Below this many triangles the build stays on one thread: starting threads costs more.
-constexpr std::size_t THE_PARALLEL_BUILD_SIZE = 1 << 14;
 
 // The nearest float at or below (above) a double: boxes only grow, so no ray misses one.
 float RoundedDown(double x)
@@ -35,56 +37,192 @@ float RoundedUp(double x)
     return static_cast<double>(f) < x ? std::nextafter(f, std::numeric_limits<float>::infinity()) : f;
 }
 
-// The triangles' boxes as the builder sees them; swapping reorders the boxes and a
-// permutation of the input, which the tree's primitive ranges then index.
-class TriangleBoxSet : public BVH_Set<double, 3>
+constexpr int THE_BINS = 32;
+// Nodes with at least this many triangles build their two halves as two tasks.
+constexpr std::size_t THE_TASK_SIZE = 4096;
+
+struct Bounds
+{
+    double Min[3] = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+                     std::numeric_limits<double>::infinity()};
+    double Max[3] = {-std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                     -std::numeric_limits<double>::infinity()};
+
+    void Add(const Bounds& other)
+    {
+        for (int k = 0; k < 3; ++k) {
+            Min[k] = std::min(Min[k], other.Min[k]);
+            Max[k] = std::max(Max[k], other.Max[k]);
+        }
+    }
+    void Add(const double p[3])
+    {
+        for (int k = 0; k < 3; ++k) {
+            Min[k] = std::min(Min[k], p[k]);
+            Max[k] = std::max(Max[k], p[k]);
+        }
+    }
+    // Half the surface area; zero for an empty box.
+    double HalfArea() const
+    {
+        const double dx = Max[0] - Min[0];
+        const double dy = Max[1] - Min[1];
+        const double dz = Max[2] - Min[2];
+        return dx >= 0.0 ? dx * dy + dy * dz + dz * dx : 0.0;
+    }
+};
+
+// The build over the triangles' boxes (widened by the gap) and their centres; it
+// reorders `Order`, whose ranges the leaves then name.
+class Builder
 {
 public:
-    TriangleBoxSet(const std::vector<ModelSimplifierImpl_TriangleBVH::Triangle>& triangles, double gap,
-                   bool allowConcurrency)
-        : myBoxes(triangles.size()), myOrder(triangles.size())
+    Builder(const std::vector<ModelSimplifierImpl_TriangleBVH::Triangle>& triangles, double gap, bool allowConcurrency)
+        : Order(triangles.size()), myBoxes(triangles.size()), myCenters(triangles.size()),
+          myAllowConcurrency(allowConcurrency)
     {
         AdvancedGeomImpl_ParallelForChunks(allowConcurrency, triangles.size(), 4096,
                                            [&](std::size_t begin, std::size_t end) {
                                                for (std::size_t i = begin; i < end; ++i) {
-                                                   const double* c = triangles[i].Corners;
-                                                   BVH_Vec3d lo(c[0], c[1], c[2]);
-                                                   BVH_Vec3d hi = lo;
-                                                   for (int k = 1; k < 3; ++k) {
-                                                       for (int a = 0; a < 3; ++a) {
-                                                           lo[a] = std::min(lo[a], c[3 * k + a]);
-                                                           hi[a] = std::max(hi[a], c[3 * k + a]);
-                                                       }
+                                                   Bounds box;
+                                                   for (int k = 0; k < 3; ++k) {
+                                                       box.Add(triangles[i].Corners + 3 * k);
                                                    }
-                                                   for (int a = 0; a < 3; ++a) {
-                                                       lo[a] -= gap;
-                                                       hi[a] += gap;
+                                                   for (int k = 0; k < 3; ++k) {
+                                                       box.Min[k] -= gap;
+                                                       box.Max[k] += gap;
+                                                       myCenters[i][k] = 0.5 * (box.Min[k] + box.Max[k]);
                                                    }
-                                                   myBoxes[i] = BVH_Box<double, 3>(lo, hi);
-                                                   myOrder[i] = static_cast<int>(i);
+                                                   myBoxes[i] = box;
+                                                   Order[i] = static_cast<int>(i);
                                                }
                                            });
     }
 
-    Standard_Integer Size() const override { return static_cast<Standard_Integer>(myBoxes.size()); }
-    BVH_Box<double, 3> Box(const Standard_Integer index) const override { return myBoxes[index]; }
-    using BVH_Set<double, 3>::Box;
-    Standard_Real Center(const Standard_Integer index, const Standard_Integer axis) const override
+    // Appends the nodes of [begin, end) depth first to `out`.
+    void Build(int begin, int end, int depth, std::vector<ModelSimplifierImpl_TriangleBVH::Node>& out)
     {
-        return myBoxes[index].Center(axis);
-    }
-    void Swap(const Standard_Integer i, const Standard_Integer j) override
-    {
-        std::swap(myBoxes[i], myBoxes[j]);
-        std::swap(myOrder[i], myOrder[j]);
+        Bounds box;
+        Bounds centers;
+        for (int i = begin; i < end; ++i) {
+            box.Add(myBoxes[Order[i]]);
+            centers.Add(myCenters[Order[i]].data());
+        }
+        ModelSimplifierImpl_TriangleBVH::Node node{};
+        for (int k = 0; k < 3; ++k) {
+            node.Min[k] = RoundedDown(box.Min[k]);
+            node.Max[k] = RoundedUp(box.Max[k]);
+        }
+        const int count = end - begin;
+        const std::size_t self = out.size();
+        if (count <= THE_LEAF_SIZE || depth >= THE_MAX_DEPTH) {
+            node.Index = begin;
+            node.Count = count;
+            out.push_back(node);
+            return;
+        }
+        node.Index = -1;
+        node.Count = 0;
+        out.push_back(node);
+        const int middle = Split(begin, end, centers);
+        if (myAllowConcurrency && static_cast<std::size_t>(count) >= THE_TASK_SIZE) {
+            std::vector<ModelSimplifierImpl_TriangleBVH::Node> first;
+            std::vector<ModelSimplifierImpl_TriangleBVH::Node> second;
+            tbb::parallel_invoke([&] { Build(begin, middle, depth + 1, first); },
+                                 [&] { Build(middle, end, depth + 1, second); });
+            Append(first, out);
+            out[self].Index = static_cast<int>(out.size());
+            Append(second, out);
+            return;
+        }
+        Build(begin, middle, depth + 1, out);
+        out[self].Index = static_cast<int>(out.size());
+        Build(middle, end, depth + 1, out);
     }
 
-    // The input index of a built primitive.
-    int Input(int primitive) const { return myOrder[primitive]; }
+    std::vector<int> Order;
 
 private:
-    std::vector<BVH_Box<double, 3>> myBoxes;
-    std::vector<int> myOrder;
+    // Reorders [begin, end) into two non-empty halves and returns where the second
+    // starts: at the cheapest binned split over the three axes, or at the middle when
+    // the centres do not spread.
+    int Split(int begin, int end, const Bounds& centers)
+    {
+        double bestCost = std::numeric_limits<double>::infinity();
+        int bestAxis = -1;
+        int bestBin = 0;
+        for (int axis = 0; axis < 3; ++axis) {
+            const double extent = centers.Max[axis] - centers.Min[axis];
+            if (!(extent > 0.0)) {
+                continue;
+            }
+            const double scale = THE_BINS / extent;
+            std::array<Bounds, THE_BINS> bins;
+            std::array<int, THE_BINS> counts{};
+            for (int i = begin; i < end; ++i) {
+                const int bin = BinOf(myCenters[Order[i]][axis], centers.Min[axis], scale);
+                bins[bin].Add(myBoxes[Order[i]]);
+                ++counts[bin];
+            }
+            // Areas and counts left of each split, then the sweep from the right.
+            std::array<double, THE_BINS> leftArea{};
+            std::array<int, THE_BINS> leftCount{};
+            Bounds left;
+            int inLeft = 0;
+            for (int b = 0; b + 1 < THE_BINS; ++b) {
+                left.Add(bins[b]);
+                inLeft += counts[b];
+                leftArea[b] = left.HalfArea();
+                leftCount[b] = inLeft;
+            }
+            Bounds right;
+            int inRight = 0;
+            for (int b = THE_BINS - 1; b > 0; --b) {
+                right.Add(bins[b]);
+                inRight += counts[b];
+                if (leftCount[b - 1] == 0 || inRight == 0) {
+                    continue;
+                }
+                const double cost = leftArea[b - 1] * leftCount[b - 1] + right.HalfArea() * inRight;
+                if (cost < bestCost) {
+                    bestCost = cost;
+                    bestAxis = axis;
+                    bestBin = b - 1;
+                }
+            }
+        }
+        if (bestAxis < 0) {
+            return begin + (end - begin) / 2;
+        }
+        const double scale = THE_BINS / (centers.Max[bestAxis] - centers.Min[bestAxis]);
+        const auto middle = std::stable_partition(Order.begin() + begin, Order.begin() + end, [&](int i) {
+            return BinOf(myCenters[i][bestAxis], centers.Min[bestAxis], scale) <= bestBin;
+        });
+        const int split = static_cast<int>(middle - Order.begin());
+        return (split == begin || split == end) ? begin + (end - begin) / 2 : split;
+    }
+
+    static int BinOf(double center, double min, double scale)
+    {
+        return std::min(THE_BINS - 1, std::max(0, static_cast<int>((center - min) * scale)));
+    }
+
+    // Appends a subtree built on its own, moving its second-child indices along.
+    static void Append(const std::vector<ModelSimplifierImpl_TriangleBVH::Node>& subtree,
+                       std::vector<ModelSimplifierImpl_TriangleBVH::Node>& out)
+    {
+        const int offset = static_cast<int>(out.size());
+        for (ModelSimplifierImpl_TriangleBVH::Node node : subtree) {
+            if (!node.IsLeaf()) {
+                node.Index += offset;
+            }
+            out.push_back(node);
+        }
+    }
+
+    std::vector<Bounds> myBoxes;
+    std::vector<std::array<double, 3>> myCenters;
+    bool myAllowConcurrency;
 };
 
 } // namespace
@@ -129,30 +267,26 @@ void ModelSimplifierImpl_TriangleBVH::Add(std::vector<Triangle>&& triangles)
     }
 }
 
-void ModelSimplifierImpl_TriangleBVH::Build(int threads)
+void ModelSimplifierImpl_TriangleBVH::Build(bool allowConcurrency)
 {
     VORNA_ASSERT(!myIsBuilt);
     myIsBuilt = true;
     const std::size_t size = myInput.size();
-    const bool parallel = threads > 1 && size >= THE_PARALLEL_BUILD_SIZE;
     myNodes.clear();
     if (size == 0) {
         myInput = std::vector<Triangle>();
         return;
     }
-    TriangleBoxSet set(myInput, myGap, parallel);
-    BVH_Tree<double, 3> tree;
-    const BVH_BinnedBuilder<double, 3, 32> builder(THE_LEAF_SIZE, THE_MAX_DEPTH, Standard_False,
-                                                   parallel ? threads : 1);
-    builder.Build(&set, &tree, set.Box());
+    Builder builder(myInput, myGap, allowConcurrency);
+    builder.Build(0, static_cast<int>(size), 0, myNodes);
 
     // The triangles in the built order, in flat arrays.
     myCorners.resize(9 * size);
     myNormals.resize(size);
     myFaceOccurrences.resize(size);
-    AdvancedGeomImpl_ParallelForChunks(parallel, size, 4096, [&](std::size_t begin, std::size_t end) {
+    AdvancedGeomImpl_ParallelForChunks(allowConcurrency, size, 4096, [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
-            const Triangle& triangle = myInput[static_cast<std::size_t>(set.Input(static_cast<int>(i)))];
+            const Triangle& triangle = myInput[static_cast<std::size_t>(builder.Order[i])];
             std::copy(std::begin(triangle.Corners), std::end(triangle.Corners),
                       myCorners.begin() + 9 * static_cast<std::ptrdiff_t>(i));
             myNormals[i] = triangle.Normal;
@@ -160,43 +294,6 @@ void ModelSimplifierImpl_TriangleBVH::Build(int threads)
         }
     });
     myInput = std::vector<Triangle>();
-
-    // The nodes depth first, the first child right after its parent: the order is the
-    // tree's own, whichever thread built which node.
-    myNodes.reserve(static_cast<std::size_t>(tree.Length()));
-    struct Pending
-    {
-        int TreeNode;
-        int Parent; // the flat parent whose second child this is, or -1
-    };
-    std::vector<Pending> pending{{0, -1}};
-    while (!pending.empty()) {
-        const Pending item = pending.back();
-        pending.pop_back();
-        const int flat = static_cast<int>(myNodes.size());
-        if (item.Parent >= 0) {
-            myNodes[static_cast<std::size_t>(item.Parent)].Index = flat;
-        }
-        Node node{};
-        const BVH_Vec3d& lo = tree.MinPoint(item.TreeNode);
-        const BVH_Vec3d& hi = tree.MaxPoint(item.TreeNode);
-        for (int k = 0; k < 3; ++k) {
-            node.Min[k] = RoundedDown(lo[k]);
-            node.Max[k] = RoundedUp(hi[k]);
-        }
-        if (tree.IsOuter(item.TreeNode)) {
-            node.Index = tree.BegPrimitive(item.TreeNode);
-            node.Count = tree.EndPrimitive(item.TreeNode) - node.Index + 1;
-            myNodes.push_back(node);
-            continue;
-        }
-        node.Index = -1;
-        node.Count = 0;
-        myNodes.push_back(node);
-        // Popped first: the first child follows its parent at once.
-        pending.push_back({tree.Child<1>(item.TreeNode), flat});
-        pending.push_back({tree.Child<0>(item.TreeNode), -1});
-    }
 }
 
 ModelSimplifierImpl_BVHRayIterator::ModelSimplifierImpl_BVHRayIterator(const ModelSimplifierImpl_TriangleBVH& bvh,

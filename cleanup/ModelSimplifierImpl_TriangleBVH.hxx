@@ -18,11 +18,10 @@
 namespace vorna {
 namespace internal {
 
-// The hierarchy: a binned surface-area build (OCCT's BVH_BinnedBuilder: 32 bins, leaves
-// of up to 5 triangles, depth up to 32, no main-axis splits) over the triangles' boxes,
-// widened by a gap. The build may run on several threads; the tree is then laid out
-// depth first in flat arrays (the first child right after its parent), so its layout
-// does not depend on the threads and the ray walks read it with little memory traffic.
+// The hierarchy: a binned surface-area build (32 bins on each axis, leaves of up to 5
+// triangles, depth up to 32) over the triangles' boxes, widened by a gap, laid out depth
+// first in flat arrays (the first child right after its parent). The build may run on
+// several threads and gives the same tree on any number of them.
 class ModelSimplifierImpl_TriangleBVH
 {
 public:
@@ -59,9 +58,9 @@ public:
     void Add(const Triangle& triangle);
     // Appends many triangles at once, in their order.
     void Add(std::vector<Triangle>&& triangles);
-    // Builds the tree on up to `threads` threads (the tree is the same for any count);
-    // afterwards the object is only read (safe from several threads).
-    void Build(int threads = 1);
+    // Builds the tree, on several threads when allowed (the tree is the same either
+    // way); afterwards the object is only read (safe from several threads).
+    void Build(bool allowConcurrency = false);
     bool IsBuilt() const { return myIsBuilt; }
 
     // The nodes, the root first; none when there is no triangle.

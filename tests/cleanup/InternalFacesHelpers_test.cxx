@@ -18,6 +18,7 @@
 #include <gp.hxx>
 
 #include <gtest/gtest.h>
+#include <tbb/global_control.h>
 
 #include <algorithm>
 #include <array>
@@ -377,11 +378,12 @@ TEST(InternalFacesBVH, BuildOnSeveralThreadsGivesTheSameTree)
     }
     ModelSimplifierImpl_TriangleBVH serial(1e-5);
     serial.Add(std::vector<ModelSimplifierImpl_TriangleBVH::Triangle>(triangles));
-    serial.Build(1);
+    serial.Build(false);
     for (const int threads : {2, 4, 8}) {
+        const tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
         ModelSimplifierImpl_TriangleBVH parallel(1e-5);
         parallel.Add(std::vector<ModelSimplifierImpl_TriangleBVH::Triangle>(triangles));
-        parallel.Build(threads);
+        parallel.Build(true);
         ASSERT_EQ(parallel.Nodes().size(), serial.Nodes().size()) << threads << " threads";
         ASSERT_EQ(parallel.Size(), serial.Size());
         for (std::size_t i = 0; i < serial.Nodes().size(); ++i) {
