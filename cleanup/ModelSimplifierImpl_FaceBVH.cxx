@@ -74,7 +74,7 @@ protected:
             }
             for (TopExp_Explorer shells(body.ToOCC(), TopAbs_SHELL); shells.More(); shells.Next()) {
                 const TopoDS_Shell& shell = TopoDS::Shell(shells.Current());
-                const bool closed = BRep_Tool::IsClosed(shell);
+                const bool closed = IsClosed(shell);
                 // Mirrored and scaled placements are valid here: OCCT refuses them in a
                 // location only by default.
                 const TopoDS_Shell located = TopoDS::Shell(shell.Located(placement * shell.Location(), Standard_False));
@@ -97,6 +97,19 @@ protected:
     }
 
 private:
+    // Whether a shell is closed, asked once per shell of a part placed many times: a
+    // placement moves every edge alike and leaves the answer as it is.
+    bool IsClosed(const TopoDS_Shell& shell)
+    {
+        const TopoDS_Shape unplaced = shell.Located(TopLoc_Location());
+        if (const bool* known = myClosedShells.Seek(unplaced)) {
+            return *known;
+        }
+        const bool closed = BRep_Tool::IsClosed(shell);
+        myClosedShells.Bind(unplaced, closed);
+        return closed;
+    }
+
     void Append(const TopoDS_Face& face, const ModelData_Transformation& trsf, const TopLoc_Location& placement,
                 bool closed, const TopoDS_Shell& shell)
     {
@@ -121,6 +134,7 @@ private:
     ModelSimplifierImpl_InternalFacesRemoverTool& myTool;
     TopTools_MapOfShape myBodies;
     NCollection_DataMap<TopoDS_Shape, int, TopTools_ShapeMapHasher> myOccurrences;
+    NCollection_DataMap<TopoDS_Shape, bool, TopTools_ShapeMapHasher> myClosedShells;
 };
 
 // Gives every recorded face a triangulation to read (the bodies are meshed on copies, in

@@ -72,29 +72,36 @@ struct Bounds
     }
 };
 
-// The build over the triangles' boxes (widened by the gap) and their centres; it
-// reorders `Order`, whose ranges the leaves then name.
+// A triangle as the build sees it: its box (widened by the gap), the box's centre and
+// the triangle's input index. The build reorders these, kept side by side so that its
+// passes over a node read memory in order.
+struct Item
+{
+    Bounds Box;
+    double Center[3];
+    int Input;
+};
+
+// The build over the items; the leaves name ranges of the reordered items.
 class Builder
 {
 public:
     Builder(const std::vector<ModelSimplifierImpl_TriangleBVH::Triangle>& triangles, double gap, bool allowConcurrency)
-        : Order(triangles.size()), myBoxes(triangles.size()), myCenters(triangles.size()),
-          myAllowConcurrency(allowConcurrency)
+        : myItems(triangles.size()), myAllowConcurrency(allowConcurrency)
     {
         AdvancedGeomImpl_ParallelForChunks(allowConcurrency, triangles.size(), 4096,
                                            [&](std::size_t begin, std::size_t end) {
                                                for (std::size_t i = begin; i < end; ++i) {
-                                                   Bounds box;
+                                                   Item& item = myItems[i];
                                                    for (int k = 0; k < 3; ++k) {
-                                                       box.Add(triangles[i].Corners + 3 * k);
+                                                       item.Box.Add(triangles[i].Corners + 3 * k);
                                                    }
                                                    for (int k = 0; k < 3; ++k) {
-                                                       box.Min[k] -= gap;
-                                                       box.Max[k] += gap;
-                                                       myCenters[i][k] = 0.5 * (box.Min[k] + box.Max[k]);
+                                                       item.Box.Min[k] -= gap;
+                                                       item.Box.Max[k] += gap;
+                                                       item.Center[k] = 0.5 * (item.Box.Min[k] + item.Box.Max[k]);
                                                    }
-                                                   myBoxes[i] = box;
-                                                   Order[i] = static_cast<int>(i);
+                                                   item.Input = static_cast<int>(i);
                                                }
                                            });
     }
@@ -105,8 +112,8 @@ public:
         Bounds box;
         Bounds centers;
         for (int i = begin; i < end; ++i) {
-            box.Add(myBoxes[Order[i]]);
-            centers.Add(myCenters[Order[i]].data());
+            box.Add(myItems[i].Box);
+            centers.Add(myItems[i].Center);
         }
         ModelSimplifierImpl_TriangleBVH::Node node{};
         for (int k = 0; k < 3; ++k) {
@@ -140,7 +147,8 @@ public:
         Build(middle, end, depth + 1, out);
     }
 
-    std::vector<int> Order;
+    // The input index of a built primitive.
+    int Input(int primitive) const { return myItems[primitive].Input; }
 
 private:
     // Reorders [begin, end) into two non-empty halves and returns where the second
@@ -148,58 +156,83 @@ private:
     // the centres do not spread.
     int Split(int begin, int end, const Bounds& centers)
     {
-        double bestCost = std::numeric_limits<double>::infinity();
+        std::array<Candidate, 3> candidates;
+        const auto onAxis = [&](int axis) { candidates[axis] = BestOnAxis(axis, begin, end, centers); };
+        if (myAllowConcurrency && static_cast<std::size_t>(end - begin) >= THE_TASK_SIZE) {
+            tbb::parallel_invoke([&] { onAxis(0); }, [&] { onAxis(1); }, [&] { onAxis(2); });
+        } else {
+            for (int axis = 0; axis < 3; ++axis) {
+                onAxis(axis);
+            }
+        }
         int bestAxis = -1;
-        int bestBin = 0;
         for (int axis = 0; axis < 3; ++axis) {
-            const double extent = centers.Max[axis] - centers.Min[axis];
-            if (!(extent > 0.0)) {
-                continue;
-            }
-            const double scale = THE_BINS / extent;
-            std::array<Bounds, THE_BINS> bins;
-            std::array<int, THE_BINS> counts{};
-            for (int i = begin; i < end; ++i) {
-                const int bin = BinOf(myCenters[Order[i]][axis], centers.Min[axis], scale);
-                bins[bin].Add(myBoxes[Order[i]]);
-                ++counts[bin];
-            }
-            // Areas and counts left of each split, then the sweep from the right.
-            std::array<double, THE_BINS> leftArea{};
-            std::array<int, THE_BINS> leftCount{};
-            Bounds left;
-            int inLeft = 0;
-            for (int b = 0; b + 1 < THE_BINS; ++b) {
-                left.Add(bins[b]);
-                inLeft += counts[b];
-                leftArea[b] = left.HalfArea();
-                leftCount[b] = inLeft;
-            }
-            Bounds right;
-            int inRight = 0;
-            for (int b = THE_BINS - 1; b > 0; --b) {
-                right.Add(bins[b]);
-                inRight += counts[b];
-                if (leftCount[b - 1] == 0 || inRight == 0) {
-                    continue;
-                }
-                const double cost = leftArea[b - 1] * leftCount[b - 1] + right.HalfArea() * inRight;
-                if (cost < bestCost) {
-                    bestCost = cost;
-                    bestAxis = axis;
-                    bestBin = b - 1;
-                }
+            if (candidates[axis].Cost <
+                (bestAxis < 0 ? std::numeric_limits<double>::infinity() : candidates[bestAxis].Cost)) {
+                bestAxis = axis;
             }
         }
         if (bestAxis < 0) {
             return begin + (end - begin) / 2;
         }
+        const int bestBin = candidates[bestAxis].Bin;
         const double scale = THE_BINS / (centers.Max[bestAxis] - centers.Min[bestAxis]);
-        const auto middle = std::stable_partition(Order.begin() + begin, Order.begin() + end, [&](int i) {
-            return BinOf(myCenters[i][bestAxis], centers.Min[bestAxis], scale) <= bestBin;
+        const auto middle = std::partition(myItems.begin() + begin, myItems.begin() + end, [&](const Item& item) {
+            return BinOf(item.Center[bestAxis], centers.Min[bestAxis], scale) <= bestBin;
         });
-        const int split = static_cast<int>(middle - Order.begin());
+        const int split = static_cast<int>(middle - myItems.begin());
         return (split == begin || split == end) ? begin + (end - begin) / 2 : split;
+    }
+
+    // The cheapest split of [begin, end) along one axis: the last bin of the first half
+    // and the cost; an infinite cost when the centres do not spread along it.
+    struct Candidate
+    {
+        double Cost = std::numeric_limits<double>::infinity();
+        int Bin = 0;
+    };
+
+    Candidate BestOnAxis(int axis, int begin, int end, const Bounds& centers) const
+    {
+        Candidate best;
+        const double extent = centers.Max[axis] - centers.Min[axis];
+        if (!(extent > 0.0)) {
+            return best;
+        }
+        const double scale = THE_BINS / extent;
+        std::array<Bounds, THE_BINS> bins;
+        std::array<int, THE_BINS> counts{};
+        for (int i = begin; i < end; ++i) {
+            const int bin = BinOf(myItems[i].Center[axis], centers.Min[axis], scale);
+            bins[bin].Add(myItems[i].Box);
+            ++counts[bin];
+        }
+        // Areas and counts left of each split, then the sweep from the right.
+        std::array<double, THE_BINS> leftArea{};
+        std::array<int, THE_BINS> leftCount{};
+        Bounds left;
+        int inLeft = 0;
+        for (int b = 0; b + 1 < THE_BINS; ++b) {
+            left.Add(bins[b]);
+            inLeft += counts[b];
+            leftArea[b] = left.HalfArea();
+            leftCount[b] = inLeft;
+        }
+        Bounds right;
+        int inRight = 0;
+        for (int b = THE_BINS - 1; b > 0; --b) {
+            right.Add(bins[b]);
+            inRight += counts[b];
+            if (leftCount[b - 1] == 0 || inRight == 0) {
+                continue;
+            }
+            const double cost = leftArea[b - 1] * leftCount[b - 1] + right.HalfArea() * inRight;
+            if (cost < best.Cost) {
+                best.Cost = cost;
+                best.Bin = b - 1;
+            }
+        }
+        return best;
     }
 
     static int BinOf(double center, double min, double scale)
@@ -220,8 +253,7 @@ private:
         }
     }
 
-    std::vector<Bounds> myBoxes;
-    std::vector<std::array<double, 3>> myCenters;
+    std::vector<Item> myItems;
     bool myAllowConcurrency;
 };
 
@@ -286,7 +318,7 @@ void ModelSimplifierImpl_TriangleBVH::Build(bool allowConcurrency)
     myFaceOccurrences.resize(size);
     AdvancedGeomImpl_ParallelForChunks(allowConcurrency, size, 4096, [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
-            const Triangle& triangle = myInput[static_cast<std::size_t>(builder.Order[i])];
+            const Triangle& triangle = myInput[static_cast<std::size_t>(builder.Input(static_cast<int>(i)))];
             std::copy(std::begin(triangle.Corners), std::end(triangle.Corners),
                       myCorners.begin() + 9 * static_cast<std::ptrdiff_t>(i));
             myNormals[i] = triangle.Normal;
