@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <iterator>
 #include <utility>
 
@@ -93,8 +94,9 @@ public:
                                            [&](std::size_t begin, std::size_t end) {
                                                for (std::size_t i = begin; i < end; ++i) {
                                                    Item& item = myItems[i];
-                                                   for (int k = 0; k < 3; ++k) {
-                                                       item.Box.Add(triangles[i].Corners + 3 * k);
+                                                   const double* corners = triangles[i].Corners;
+                                                   for (const double* corner : {corners, corners + 3, corners + 6}) {
+                                                       item.Box.Add(corner);
                                                    }
                                                    for (int k = 0; k < 3; ++k) {
                                                        item.Box.Min[k] -= gap;

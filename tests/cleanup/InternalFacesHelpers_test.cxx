@@ -203,8 +203,9 @@ TEST(InternalFacesSampling, RayBatchesMakeUpTheFaceRays)
     const TopoDS_Shape box = MakeCube(0, 0, 0, 1);
     const BRepMesh_IncrementalMesh mesher(box, 0.1);
     const ModelSimplifierImpl_SpiralDirections directions(0.28);
-    const auto sorted = [](std::vector<ModelSimplifierImpl_Ray> rays) {
+    const auto sorted = [](const std::vector<ModelSimplifierImpl_Ray>& rays) {
         std::vector<std::array<double, 6>> data;
+        data.reserve(rays.size());
         for (const ModelSimplifierImpl_Ray& ray : rays) {
             data.push_back({ray.Data[0], ray.Data[1], ray.Data[2], ray.Data[3], ray.Data[4], ray.Data[5]});
         }
