@@ -237,9 +237,15 @@ private:
         return best;
     }
 
+    // The bin of a centre; clamped before the conversion, so that a centre out of range
+    // or not a number (a triangle placed beyond double range) still falls in a bin.
     static int BinOf(double center, double min, double scale)
     {
-        return std::min(THE_BINS - 1, std::max(0, static_cast<int>((center - min) * scale)));
+        const double x = (center - min) * scale;
+        if (!(x > 0.0)) {
+            return 0;
+        }
+        return x < THE_BINS ? static_cast<int>(x) : THE_BINS - 1;
     }
 
     // Appends a subtree built on its own, moving its second-child indices along.

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <set>
 #include <string>
@@ -397,6 +398,49 @@ TEST(InternalFacesBVH, BuildOnSeveralThreadsGivesTheSameTree)
         for (int i = 0; i < serial.Size(); ++i) {
             ASSERT_TRUE(std::equal(serial.Corners(i), serial.Corners(i) + 9, parallel.Corners(i)));
             ASSERT_EQ(serial.FaceOccurrence(i), parallel.FaceOccurrence(i));
+        }
+    }
+}
+
+TEST(InternalFacesBVH, TrianglesBeyondDoubleRangeNeitherBreakTheBuildNorHideOthers)
+{
+    // A row of unit triangles in the plane z = 0, with triangles placed out of range
+    // (infinite and not-a-number corners) among them.
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::vector<ModelSimplifierImpl_TriangleBVH::Triangle> triangles;
+    for (int i = 0; i < 40; ++i) {
+        ModelSimplifierImpl_TriangleBVH::Triangle triangle{
+            {2.0 * i, 0, 0, 2.0 * i + 1, 0, 0, 2.0 * i, 1, 0}, gp_XYZ(0, 0, 1), i};
+        if (i % 10 == 3) {
+            triangle.Corners[0] = inf;
+        } else if (i % 10 == 7) {
+            std::fill(std::begin(triangle.Corners), std::end(triangle.Corners), nan);
+        }
+        triangles.push_back(triangle);
+    }
+    for (const bool concurrency : {false, true}) {
+        ModelSimplifierImpl_TriangleBVH bvh(1e-9);
+        bvh.Add(std::vector<ModelSimplifierImpl_TriangleBVH::Triangle>(triangles));
+        bvh.Build(concurrency);
+        ASSERT_EQ(bvh.Size(), 40);
+        for (int i = 0; i < 40; ++i) {
+            if (i % 10 == 3 || i % 10 == 7) {
+                continue;
+            }
+            // Straight down onto the triangle's inner point: it is met.
+            const double ray[6] = {2.0 * i + 0.25, 0.25, 1.0, 0, 0, -1};
+            int met = -1;
+            EXPECT_TRUE(bvh.AnyHit(ray,
+                                   [&](int primitive) {
+                                       double t = 0.0;
+                                       const bool hit =
+                                           RayTriangleIntersect(ray, bvh.Corners(primitive), t) && t >= 0.0;
+                                       met = hit ? bvh.FaceOccurrence(primitive) : met;
+                                       return hit;
+                                   }))
+                << "triangle " << i;
+            EXPECT_EQ(met, i);
         }
     }
 }
