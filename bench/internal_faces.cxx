@@ -216,13 +216,10 @@ struct RayBatch
 
 bool Occluded(const internal::ModelSimplifierImpl_TriangleBVH& bvh, const double ray[6])
 {
-    for (internal::ModelSimplifierImpl_BVHRayIterator it(bvh, ray); it.More(); it.Next()) {
+    return bvh.AnyHit(ray, [&](int primitive) {
         double t = 0.0;
-        if (internal::RayTriangleIntersect(ray, bvh.Corners(it.Current()), t) && t >= 0.0) {
-            return true;
-        }
-    }
-    return false;
+        return internal::RayTriangleIntersect(ray, bvh.Corners(primitive), t) && t >= 0.0;
+    });
 }
 
 #ifdef VORNA_BENCH_WITH_EMBREE
@@ -312,7 +309,7 @@ void RunRayBatch(benchmark::State& state, const ModelData_Model& model, bool emb
     }
     batch.Triangles = static_cast<std::size_t>(tool.BVH->Size());
     for (int i = 0; i < tool.BVH->Size(); ++i) {
-        const double* corners = tool.BVH->Primitive(i).Corners();
+        const double* corners = tool.BVH->Corners(i);
         for (int k = 0; k < 9; ++k) {
             batch.Vertices.push_back(static_cast<float>(corners[k]));
         }

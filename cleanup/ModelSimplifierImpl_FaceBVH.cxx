@@ -2,6 +2,7 @@
 #include "ModelSimplifierImpl_FaceBVH.hxx"
 
 #include "AdvancedGeomImpl_FiniteGeometry.hxx"
+#include "AdvancedGeomImpl_ParallelFor.hxx"
 #include "ModelSimplifierImpl_CollectingVisitor.hxx"
 #include "ModelSimplifierImpl_ReadingMesh.hxx"
 
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 namespace vorna {
@@ -75,7 +77,7 @@ protected:
             }
             for (TopExp_Explorer shells(body.ToOCC(), TopAbs_SHELL); shells.More(); shells.Next()) {
                 const TopoDS_Shell& shell = TopoDS::Shell(shells.Current());
-                const bool closed = BRep_Tool::IsClosed(shell);
+                const bool closed = IsClosed(shell);
                 // Mirrored and scaled placements are valid here: OCCT refuses them in a
                 // location only by default.
                 const TopoDS_Shell located = TopoDS::Shell(shell.Located(placement * shell.Location(), Standard_False));
@@ -109,6 +111,19 @@ private:
         return finite;
     }
 
+    // Whether a shell is closed, asked once per shell of a part placed many times: a
+    // placement moves every edge alike and leaves the answer as it is.
+    bool IsClosed(const TopoDS_Shell& shell)
+    {
+        const TopoDS_Shape unplaced = shell.Located(TopLoc_Location());
+        if (const bool* known = myClosedShells.Seek(unplaced)) {
+            return *known;
+        }
+        const bool closed = BRep_Tool::IsClosed(shell);
+        myClosedShells.Bind(unplaced, closed);
+        return closed;
+    }
+
     void Append(const TopoDS_Face& face, const ModelData_Transformation& trsf, const TopLoc_Location& placement,
                 bool closed, const TopoDS_Shell& shell)
     {
@@ -127,13 +142,14 @@ private:
             myOccurrences.Bind(record.LocatedFace, next);
         }
         record.FaceOccurrence = myOccurrences.Find(record.LocatedFace);
-        myTool.Records.push_back(record);
+        myTool.Records.push_back(std::move(record));
     }
 
     ModelSimplifierImpl_InternalFacesRemoverTool& myTool;
     TopTools_MapOfShape myBodies;
     NCollection_DataMap<TopoDS_Shape, int, TopTools_ShapeMapHasher> myOccurrences;
     NCollection_DataMap<TopoDS_Shape, bool, TopTools_ShapeMapHasher> myFinite;
+    NCollection_DataMap<TopoDS_Shape, bool, TopTools_ShapeMapHasher> myClosedShells;
 };
 
 // Gives every recorded face a triangulation to read (the bodies are meshed on copies, in
@@ -160,13 +176,23 @@ double TriangulateRecords(ModelSimplifierImpl_InternalFacesRemoverTool& tool, co
     return box.IsVoid() ? 0.0 : std::sqrt(box.SquareExtent());
 }
 
-// One wrapper per triangle of every recorded face.
-void AddTriangleObjects(ModelSimplifierImpl_InternalFacesRemoverTool& tool, ModelSimplifierImpl_TriangleBVH& bvh)
+// The triangles of every recorded face, in record order; each record fills its own
+// slots, several records at once when the tool allows it.
+std::vector<ModelSimplifierImpl_TriangleBVH::Triangle>
+GatherTriangles(const ModelSimplifierImpl_InternalFacesRemoverTool& tool)
 {
-    const double gap = THE_RELATIVE_BOX_GAP * tool.ModelScale;
-    for (ModelSimplifierImpl_FaceRecord& record : tool.Records) {
+    const std::size_t n = tool.Records.size();
+    std::vector<std::size_t> offsets(n + 1, 0);
+    for (std::size_t r = 0; r < n; ++r) {
+        const Handle(Poly_Triangulation)& mesh = tool.Records[r].Triangulation;
+        offsets[r + 1] = offsets[r] + (mesh.IsNull() ? 0 : static_cast<std::size_t>(mesh->NbTriangles()));
+    }
+    std::vector<ModelSimplifierImpl_TriangleBVH::Triangle> triangles(offsets[n]);
+    std::vector<char> kept(offsets[n], 0);
+    AdvancedGeomImpl_ParallelFor(tool.AllowConcurrency, n, [&](std::size_t r) {
+        const ModelSimplifierImpl_FaceRecord& record = tool.Records[r];
         if (record.Triangulation.IsNull()) {
-            continue;
+            return;
         }
         const gp_Trsf placement = record.LocatedFace.Location().Transformation();
         for (int i = 1; i <= record.Triangulation->NbTriangles(); ++i) {
@@ -179,10 +205,21 @@ void AddTriangleObjects(ModelSimplifierImpl_InternalFacesRemoverTool& tool, Mode
             if (!finite) {
                 continue; // a corrupt node blocks nothing
             }
-            bvh.Add(new ModelSimplifierImpl_TriangleBVHWrapper(record.LocatedFace, record.Triangulation, placement, i,
-                                                               gap, record.FaceOccurrence));
+            const std::size_t slot = offsets[r] + static_cast<std::size_t>(i - 1);
+            triangles[slot] = ModelSimplifierImpl_TriangleBVH::MakeTriangle(record.LocatedFace, record.Triangulation,
+                                                                            placement, i, record.FaceOccurrence);
+            kept[slot] = 1;
+        }
+    });
+    // Corrupt triangles leave gaps: close them, keeping the order.
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < triangles.size(); ++i) {
+        if (kept[i] != 0) {
+            triangles[out++] = triangles[i];
         }
     }
+    triangles.resize(out);
+    return triangles;
 }
 
 } // namespace
@@ -209,9 +246,9 @@ void PrepareFaceBVH(ModelSimplifierImpl_InternalFacesRemoverTool& tool, const Mo
     }
     tool.ModelScale = (diagonal > 0.0 && std::isfinite(diagonal)) ? diagonal : 1.0;
 
-    tool.BVH = std::make_unique<ModelSimplifierImpl_TriangleBVH>();
-    AddTriangleObjects(tool, *tool.BVH);
-    tool.BVH->Build();
+    tool.BVH = std::make_unique<ModelSimplifierImpl_TriangleBVH>(THE_RELATIVE_BOX_GAP * tool.ModelScale);
+    tool.BVH->Add(GatherTriangles(tool));
+    tool.BVH->Build(tool.AllowConcurrency);
 }
 
 } // namespace internal

@@ -133,22 +133,19 @@ bool IsAnyRayEscaping(const ModelSimplifierImpl_TriangleBVH& bvh, const std::vec
     bool escaped = false;
     for (const ModelSimplifierImpl_Ray& ray : rays) {
         ++cast;
-        bool blocked = false;
-        for (ModelSimplifierImpl_BVHRayIterator it(bvh, ray.Data); it.More() && !blocked; it.Next()) {
-            const int primitive = it.Current();
+        // Any hit hides: the walk stops at the first triangle that blocks the ray.
+        const bool blocked = bvh.AnyHit(ray.Data, [&](int primitive) {
             if (bvh.FaceOccurrence(primitive) == faceOccurrence) {
-                continue;
+                return false;
             }
             ++tests;
             double t = 0.0;
             if (!RayTriangleIntersect(ray.Data, bvh.Corners(primitive), t) || !(t > behind)) {
-                continue;
+                return false;
             }
-            if (std::abs(t) <= near && bvh.Primitive(primitive).Normal().Dot(ray.Normal) > 0.0) {
-                continue;
-            }
-            blocked = true;
-        }
+            // A coincident copy of the face, facing the same way, does not block.
+            return !(std::abs(t) <= near && bvh.Normal(primitive).Dot(ray.Normal) > 0.0);
+        });
         if (!blocked) {
             escaped = true;
             break;

@@ -1,14 +1,21 @@
-// Triangle wrappers, the hierarchy build and its ray walk.
+// Triangles of located faces, the hierarchy build and its ray walk.
+//
+// The build bins the triangles' box centres along each axis and splits where the
+// surface area heuristic is least, after I. Wald, "On fast Construction of SAH-based
+// Bounding Volume Hierarchies", IEEE Symposium on Interactive Ray Tracing, 2007; the
+// two halves of a large node are built as two tasks.
 #include "ModelSimplifierImpl_TriangleBVH.hxx"
 
 #include "AdvancedGeomImpl_Assert.hxx"
+#include "AdvancedGeomImpl_ParallelFor.hxx"
 
-#include <BVH_BinnedBuilder.hxx>
-#include <Bnd_Box.hxx>
+#include <tbb/parallel_invoke.h>
 
-#include <algorithm>
+#include <array>
 #include <cmath>
-#include <limits>
+#include <initializer_list>
+#include <iterator>
+#include <utility>
 
 namespace vorna {
 namespace internal {
@@ -31,126 +38,314 @@ float RoundedUp(double x)
     return static_cast<double>(f) < x ? std::nextafter(f, std::numeric_limits<float>::infinity()) : f;
 }
 
+constexpr int THE_BINS = 32;
+// Nodes with at least this many triangles build their two halves as two tasks.
+constexpr std::size_t THE_TASK_SIZE = 4096;
+
+struct Bounds
+{
+    double Min[3] = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+                     std::numeric_limits<double>::infinity()};
+    double Max[3] = {-std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                     -std::numeric_limits<double>::infinity()};
+
+    void Add(const Bounds& other)
+    {
+        for (int k = 0; k < 3; ++k) {
+            Min[k] = std::min(Min[k], other.Min[k]);
+            Max[k] = std::max(Max[k], other.Max[k]);
+        }
+    }
+    void Add(const double p[3])
+    {
+        for (int k = 0; k < 3; ++k) {
+            Min[k] = std::min(Min[k], p[k]);
+            Max[k] = std::max(Max[k], p[k]);
+        }
+    }
+    // Half the surface area; zero for an empty box.
+    double HalfArea() const
+    {
+        const double dx = Max[0] - Min[0];
+        const double dy = Max[1] - Min[1];
+        const double dz = Max[2] - Min[2];
+        return dx >= 0.0 ? dx * dy + dy * dz + dz * dx : 0.0;
+    }
+};
+
+// A triangle as the build sees it: its box (widened by the gap), the box's centre and
+// the triangle's input index. The build reorders these, kept side by side so that its
+// passes over a node read memory in order.
+struct Item
+{
+    Bounds Box;
+    double Center[3];
+    int Input;
+};
+
+// The build over the items; the leaves name ranges of the reordered items.
+class Builder
+{
+public:
+    Builder(const std::vector<ModelSimplifierImpl_TriangleBVH::Triangle>& triangles, double gap, bool allowConcurrency)
+        : myItems(triangles.size()), myAllowConcurrency(allowConcurrency)
+    {
+        AdvancedGeomImpl_ParallelForChunks(allowConcurrency, triangles.size(), 4096,
+                                           [&](std::size_t begin, std::size_t end) {
+                                               for (std::size_t i = begin; i < end; ++i) {
+                                                   Item& item = myItems[i];
+                                                   const double* corners = triangles[i].Corners;
+                                                   for (const double* corner : {corners, corners + 3, corners + 6}) {
+                                                       item.Box.Add(corner);
+                                                   }
+                                                   for (int k = 0; k < 3; ++k) {
+                                                       item.Box.Min[k] -= gap;
+                                                       item.Box.Max[k] += gap;
+                                                       item.Center[k] = 0.5 * (item.Box.Min[k] + item.Box.Max[k]);
+                                                   }
+                                                   item.Input = static_cast<int>(i);
+                                               }
+                                           });
+    }
+
+    // Appends the nodes of [begin, end) depth first to `out`.
+    void Build(int begin, int end, int depth, std::vector<ModelSimplifierImpl_TriangleBVH::Node>& out)
+    {
+        Bounds box;
+        Bounds centers;
+        for (int i = begin; i < end; ++i) {
+            box.Add(myItems[i].Box);
+            centers.Add(myItems[i].Center);
+        }
+        ModelSimplifierImpl_TriangleBVH::Node node{};
+        for (int k = 0; k < 3; ++k) {
+            node.Min[k] = RoundedDown(box.Min[k]);
+            node.Max[k] = RoundedUp(box.Max[k]);
+        }
+        const int count = end - begin;
+        const std::size_t self = out.size();
+        if (count <= THE_LEAF_SIZE || depth >= THE_MAX_DEPTH) {
+            node.Index = begin;
+            node.Count = count;
+            out.push_back(node);
+            return;
+        }
+        node.Index = -1;
+        node.Count = 0;
+        out.push_back(node);
+        const int middle = Split(begin, end, centers);
+        if (myAllowConcurrency && static_cast<std::size_t>(count) >= THE_TASK_SIZE) {
+            std::vector<ModelSimplifierImpl_TriangleBVH::Node> first;
+            std::vector<ModelSimplifierImpl_TriangleBVH::Node> second;
+            tbb::parallel_invoke([&] { Build(begin, middle, depth + 1, first); },
+                                 [&] { Build(middle, end, depth + 1, second); });
+            Append(first, out);
+            out[self].Index = static_cast<int>(out.size());
+            Append(second, out);
+            return;
+        }
+        Build(begin, middle, depth + 1, out);
+        out[self].Index = static_cast<int>(out.size());
+        Build(middle, end, depth + 1, out);
+    }
+
+    // The input index of a built primitive.
+    int Input(int primitive) const { return myItems[primitive].Input; }
+
+private:
+    // Reorders [begin, end) into two non-empty halves and returns where the second
+    // starts: at the cheapest binned split over the three axes, or at the middle when
+    // the centres do not spread.
+    int Split(int begin, int end, const Bounds& centers)
+    {
+        std::array<Candidate, 3> candidates;
+        const auto onAxis = [&](int axis) { candidates[axis] = BestOnAxis(axis, begin, end, centers); };
+        if (myAllowConcurrency && static_cast<std::size_t>(end - begin) >= THE_TASK_SIZE) {
+            tbb::parallel_invoke([&] { onAxis(0); }, [&] { onAxis(1); }, [&] { onAxis(2); });
+        } else {
+            for (int axis = 0; axis < 3; ++axis) {
+                onAxis(axis);
+            }
+        }
+        int bestAxis = -1;
+        for (int axis = 0; axis < 3; ++axis) {
+            if (candidates[axis].Cost <
+                (bestAxis < 0 ? std::numeric_limits<double>::infinity() : candidates[bestAxis].Cost)) {
+                bestAxis = axis;
+            }
+        }
+        if (bestAxis < 0) {
+            return begin + (end - begin) / 2;
+        }
+        const int bestBin = candidates[bestAxis].Bin;
+        const double scale = THE_BINS / (centers.Max[bestAxis] - centers.Min[bestAxis]);
+        const auto middle = std::partition(myItems.begin() + begin, myItems.begin() + end, [&](const Item& item) {
+            return BinOf(item.Center[bestAxis], centers.Min[bestAxis], scale) <= bestBin;
+        });
+        const int split = static_cast<int>(middle - myItems.begin());
+        return (split == begin || split == end) ? begin + (end - begin) / 2 : split;
+    }
+
+    // The cheapest split of [begin, end) along one axis: the last bin of the first half
+    // and the cost; an infinite cost when the centres do not spread along it.
+    struct Candidate
+    {
+        double Cost = std::numeric_limits<double>::infinity();
+        int Bin = 0;
+    };
+
+    Candidate BestOnAxis(int axis, int begin, int end, const Bounds& centers) const
+    {
+        Candidate best;
+        const double extent = centers.Max[axis] - centers.Min[axis];
+        if (!(extent > 0.0)) {
+            return best;
+        }
+        const double scale = THE_BINS / extent;
+        std::array<Bounds, THE_BINS> bins;
+        std::array<int, THE_BINS> counts{};
+        for (int i = begin; i < end; ++i) {
+            const int bin = BinOf(myItems[i].Center[axis], centers.Min[axis], scale);
+            bins[bin].Add(myItems[i].Box);
+            ++counts[bin];
+        }
+        // Areas and counts left of each split, then the sweep from the right.
+        std::array<double, THE_BINS> leftArea{};
+        std::array<int, THE_BINS> leftCount{};
+        Bounds left;
+        int inLeft = 0;
+        for (int b = 0; b + 1 < THE_BINS; ++b) {
+            left.Add(bins[b]);
+            inLeft += counts[b];
+            leftArea[b] = left.HalfArea();
+            leftCount[b] = inLeft;
+        }
+        Bounds right;
+        int inRight = 0;
+        for (int b = THE_BINS - 1; b > 0; --b) {
+            right.Add(bins[b]);
+            inRight += counts[b];
+            if (leftCount[b - 1] == 0 || inRight == 0) {
+                continue;
+            }
+            const double cost = leftArea[b - 1] * leftCount[b - 1] + right.HalfArea() * inRight;
+            if (cost < best.Cost) {
+                best.Cost = cost;
+                best.Bin = b - 1;
+            }
+        }
+        return best;
+    }
+
+    // The bin of a centre; clamped before the conversion, so that a centre out of range
+    // or not a number (a triangle placed beyond double range) still falls in a bin.
+    static int BinOf(double center, double min, double scale)
+    {
+        const double x = (center - min) * scale;
+        if (!(x > 0.0)) {
+            return 0;
+        }
+        return x < THE_BINS ? static_cast<int>(x) : THE_BINS - 1;
+    }
+
+    // Appends a subtree built on its own, moving its second-child indices along.
+    static void Append(const std::vector<ModelSimplifierImpl_TriangleBVH::Node>& subtree,
+                       std::vector<ModelSimplifierImpl_TriangleBVH::Node>& out)
+    {
+        const int offset = static_cast<int>(out.size());
+        for (ModelSimplifierImpl_TriangleBVH::Node node : subtree) {
+            if (!node.IsLeaf()) {
+                node.Index += offset;
+            }
+            out.push_back(node);
+        }
+    }
+
+    std::vector<Item> myItems;
+    bool myAllowConcurrency;
+};
+
 } // namespace
 
-ModelSimplifierImpl_TriangleBVHWrapper::ModelSimplifierImpl_TriangleBVHWrapper(
-    const TopoDS_Face& face, const Handle(Poly_Triangulation)& triangulation, const gp_Trsf& placement, int index,
-    double gap, int faceOccurrence)
-    : myFace(face), myFaceOccurrence(faceOccurrence)
+ModelSimplifierImpl_TriangleBVH::Triangle
+ModelSimplifierImpl_TriangleBVH::MakeTriangle(const TopoDS_Face& face, const Handle(Poly_Triangulation)& triangulation,
+                                              const gp_Trsf& placement, int index, int faceOccurrence)
 {
     VORNA_ASSERT(!triangulation.IsNull() && index >= 1 && index <= triangulation->NbTriangles());
+    Triangle triangle;
+    triangle.FaceOccurrence = faceOccurrence;
     int nodes[3];
     triangulation->Triangle(index).Get(nodes[0], nodes[1], nodes[2]);
-    Bnd_Box box;
     gp_XYZ corners[3];
     for (int k = 0; k < 3; ++k) {
         corners[k] = triangulation->Node(nodes[k]).Transformed(placement).XYZ();
-        box.Add(gp_Pnt(corners[k]));
         for (int c = 0; c < 3; ++c) {
-            myCorners[3 * k + c] = corners[k].Coord(c + 1);
+            triangle.Corners[3 * k + c] = corners[k].Coord(c + 1);
         }
     }
-    myNormal = (corners[1] - corners[0]).Crossed(corners[2] - corners[0]);
+    triangle.Normal = (corners[1] - corners[0]).Crossed(corners[2] - corners[0]);
     // A mirrored placement turns the corners' order around as well.
     if ((face.Orientation() == TopAbs_REVERSED) != placement.IsNegative()) {
-        myNormal.Reverse();
+        triangle.Normal.Reverse();
     }
-    box.SetGap(gap);
-    const gp_Pnt lo = box.CornerMin();
-    const gp_Pnt hi = box.CornerMax();
-    myBox = BVH_Box<double, 3>(BVH_Vec3d(lo.X(), lo.Y(), lo.Z()), BVH_Vec3d(hi.X(), hi.Y(), hi.Z()));
+    return triangle;
 }
 
-ModelSimplifierImpl_TriangleBVH::ModelSimplifierImpl_TriangleBVH()
-    : myGeometry(new BVH_Geometry<double, 3>(
-          new BVH_BinnedBuilder<double, 3, 32>(THE_LEAF_SIZE, THE_MAX_DEPTH, Standard_False, 1)))
-{
-}
-
-void ModelSimplifierImpl_TriangleBVH::Add(const Handle(ModelSimplifierImpl_TriangleBVHWrapper)& triangle)
+void ModelSimplifierImpl_TriangleBVH::Add(const Triangle& triangle)
 {
     VORNA_ASSERT(!myIsBuilt);
-    myGeometry->Objects().Append(triangle);
+    myInput.push_back(triangle);
 }
 
-void ModelSimplifierImpl_TriangleBVH::Build()
+void ModelSimplifierImpl_TriangleBVH::Add(std::vector<Triangle>&& triangles)
 {
-    myGeometry->MarkDirty();
-    const BVH_Tree<double, 3>& tree = *myGeometry->BVH();
-    myIsBuilt = true;
-    // The build swapped the objects into the tree's primitive order.
-    const BVH_ObjectSet<double, 3>::BVH_ObjectList& objects = myGeometry->Objects();
-    const std::size_t size = static_cast<std::size_t>(objects.Size());
-    myPrimitives.clear();
-    myPrimitives.reserve(size);
-    myCorners.resize(9 * size);
-    myFaceOccurrences.resize(size);
-    for (int i = 0; i < objects.Size(); ++i) {
-        const auto* triangle = static_cast<const ModelSimplifierImpl_TriangleBVHWrapper*>(objects.Value(i).get());
-        myPrimitives.push_back(triangle);
-        std::copy(triangle->Corners(), triangle->Corners() + 9, myCorners.begin() + 9 * static_cast<std::ptrdiff_t>(i));
-        myFaceOccurrences[i] = triangle->FaceOccurrence();
+    VORNA_ASSERT(!myIsBuilt);
+    if (myInput.empty()) {
+        myInput = std::move(triangles);
+    } else {
+        myInput.insert(myInput.end(), triangles.begin(), triangles.end());
     }
+}
+
+void ModelSimplifierImpl_TriangleBVH::Build(bool allowConcurrency)
+{
+    VORNA_ASSERT(!myIsBuilt);
+    myIsBuilt = true;
+    const std::size_t size = myInput.size();
     myNodes.clear();
     if (size == 0) {
+        myInput = std::vector<Triangle>();
         return;
     }
-    myNodes.resize(static_cast<std::size_t>(tree.Length()));
-    for (int i = 0; i < tree.Length(); ++i) {
-        Node& node = myNodes[i];
-        const BVH_Vec3d& lo = tree.MinPoint(i);
-        const BVH_Vec3d& hi = tree.MaxPoint(i);
-        for (int k = 0; k < 3; ++k) {
-            node.Min[k] = RoundedDown(lo[k]);
-            node.Max[k] = RoundedUp(hi[k]);
+    Builder builder(myInput, myGap, allowConcurrency);
+    builder.Build(0, static_cast<int>(size), 0, myNodes);
+
+    // The triangles in the built order, in flat arrays.
+    myCorners.resize(9 * size);
+    myNormals.resize(size);
+    myFaceOccurrences.resize(size);
+    AdvancedGeomImpl_ParallelForChunks(allowConcurrency, size, 4096, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            const Triangle& triangle = myInput[static_cast<std::size_t>(builder.Input(static_cast<int>(i)))];
+            std::copy(std::begin(triangle.Corners), std::end(triangle.Corners),
+                      myCorners.begin() + 9 * static_cast<std::ptrdiff_t>(i));
+            myNormals[i] = triangle.Normal;
+            myFaceOccurrences[i] = triangle.FaceOccurrence;
         }
-        const bool leaf = tree.IsOuter(i);
-        node.First = leaf ? tree.BegPrimitive(i) : tree.Child<0>(i);
-        node.Last = leaf ? -1 - tree.EndPrimitive(i) : tree.Child<1>(i);
-    }
+    });
+    myInput = std::vector<Triangle>();
 }
 
 ModelSimplifierImpl_BVHRayIterator::ModelSimplifierImpl_BVHRayIterator(const ModelSimplifierImpl_TriangleBVH& bvh,
                                                                        const double ray[6])
-    : myNodes(bvh.Nodes().data())
+    : myNodes(bvh.Nodes().data()), myRay(ray)
 {
     VORNA_ASSERT(bvh.IsBuilt());
-    for (int k = 0; k < 3; ++k) {
-        myOrigin[k] = ray[k];
-        myZero[k] = ray[3 + k] == 0.0;
-        myInverse[k] = myZero[k] ? 0.0 : 1.0 / ray[3 + k];
-        myScaledOrigin[k] = myOrigin[k] * myInverse[k];
-    }
     double tNear = 0.0;
-    if (!bvh.Nodes().empty() && Crosses(bvh.Nodes().front(), tNear)) {
+    if (!bvh.Nodes().empty() && myRay.Crosses(bvh.Nodes().front(), tNear)) {
         myStack[myTop++] = 0;
     }
     Next();
-}
-
-bool ModelSimplifierImpl_BVHRayIterator::Crosses(const ModelSimplifierImpl_TriangleBVH::Node& node, double& tNear) const
-{
-    tNear = 0.0;
-    double tFar = std::numeric_limits<double>::infinity();
-    for (int k = 0; k < 3; ++k) {
-        // A direction without this component meets the slab everywhere or nowhere:
-        // (bound - origin) * inf would give NaN for an origin on a bounding plane.
-        if (myZero[k]) {
-            if (myOrigin[k] < node.Min[k] || myOrigin[k] > node.Max[k]) {
-                return false;
-            }
-            continue;
-        }
-        const double t0 = node.Min[k] * myInverse[k] - myScaledOrigin[k];
-        const double t1 = node.Max[k] * myInverse[k] - myScaledOrigin[k];
-        tNear = std::max(tNear, std::min(t0, t1));
-        tFar = std::min(tFar, std::max(t0, t1));
-        if (tFar < tNear) {
-            return false;
-        }
-    }
-    // A flat box (a face in an axis plane) is met at a single parameter.
-    return tFar >= tNear;
 }
 
 void ModelSimplifierImpl_BVHRayIterator::Next()
@@ -163,25 +358,28 @@ void ModelSimplifierImpl_BVHRayIterator::Next()
     // The nearer child is walked first, so that a blocking triangle tends to come early;
     // the set of leaves met does not depend on the order.
     while (myTop > 0) {
-        const ModelSimplifierImpl_TriangleBVH::Node& node = myNodes[myStack[--myTop]];
+        const int index = myStack[--myTop];
+        const ModelSimplifierImpl_TriangleBVH::Node& node = myNodes[index];
         if (node.IsLeaf()) {
-            myCurrent = node.First;
-            myEnd = node.LastPrimitive() + 1;
+            myCurrent = node.Index;
+            myEnd = node.Index + node.Count;
             return;
         }
+        const int first = index + 1;
+        const int second = node.Index;
         double near0 = 0.0;
         double near1 = 0.0;
-        const bool cross0 = Crosses(myNodes[node.First], near0);
-        const bool cross1 = Crosses(myNodes[node.Last], near1);
+        const bool cross0 = myRay.Crosses(myNodes[first], near0);
+        const bool cross1 = myRay.Crosses(myNodes[second], near1);
         VORNA_ASSERT(myTop + 2 <= THE_STACK_SIZE);
         if (cross0 && cross1) {
             const bool firstNearer = near0 <= near1;
-            myStack[myTop++] = firstNearer ? node.Last : node.First;
-            myStack[myTop++] = firstNearer ? node.First : node.Last;
+            myStack[myTop++] = firstNearer ? second : first;
+            myStack[myTop++] = firstNearer ? first : second;
         } else if (cross0) {
-            myStack[myTop++] = node.First;
+            myStack[myTop++] = first;
         } else if (cross1) {
-            myStack[myTop++] = node.Last;
+            myStack[myTop++] = second;
         }
     }
     myCurrent = myEnd;

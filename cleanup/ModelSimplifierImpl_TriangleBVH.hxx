@@ -1,99 +1,141 @@
 // One bounding-volume hierarchy over the triangles of every face occurrence of a model,
-// and the walk of that hierarchy along a ray.
+// and the walks of that hierarchy along a ray.
 #ifndef VORNA_MODELSIMPLIFIERIMPL_TRIANGLEBVH_HXX
 #define VORNA_MODELSIMPLIFIERIMPL_TRIANGLEBVH_HXX
 
 #include <Base/Base_Allocator.hxx>
 
-#include <BVH_Geometry.hxx>
-#include <BVH_Object.hxx>
 #include <Poly_Triangulation.hxx>
 #include <TopoDS_Face.hxx>
 #include <gp_Trsf.hxx>
 #include <gp_XYZ.hxx>
 
-#include <memory>
+#include <algorithm>
+#include <cstddef>
+#include <limits>
 #include <vector>
 
 namespace vorna {
 namespace internal {
 
-// One triangle of one located face, in world coordinates, with its cached box.
-class ModelSimplifierImpl_TriangleBVHWrapper : public BVH_Object<double, 3>
-{
-public:
-    VORNA_DEFINE_ALLOCATION_OPERATORS
-
-    // Triangle `index` (from 1) of `triangulation`, placed by `placement`; the box is
-    // widened by `gap` on every side. `faceOccurrence` names the face occurrence.
-    ModelSimplifierImpl_TriangleBVHWrapper(const TopoDS_Face& face, const Handle(Poly_Triangulation)& triangulation,
-                                           const gp_Trsf& placement, int index, double gap, int faceOccurrence);
-    ~ModelSimplifierImpl_TriangleBVHWrapper() override {}
-
-    BVH_Box<double, 3> Box() const override { return myBox; }
-
-    const TopoDS_Face& Face() const { return myFace; }
-    // The corners P0, P1, P2, each x, y, z.
-    const double* Corners() const { return myCorners; }
-    // (P1 - P0) x (P2 - P0), turned to the face's outward side; not normalised.
-    const gp_XYZ& Normal() const { return myNormal; }
-    int FaceOccurrence() const { return myFaceOccurrence; }
-
-private:
-    TopoDS_Face myFace;
-    double myCorners[9];
-    gp_XYZ myNormal;
-    BVH_Box<double, 3> myBox;
-    int myFaceOccurrence;
-};
-
-// The hierarchy: OCCT's BVH_Geometry over the wrappers, built with a binned builder
-// (32 bins, leaves of up to 5 triangles, depth up to 32, no main-axis splits, one thread).
-// After the build, the nodes and the triangles are copied in tree order into flat arrays
-// that the ray walk reads.
+// The hierarchy: a binned surface-area build (32 bins on each axis, leaves of up to 5
+// triangles, depth up to 32) over the triangles' boxes, widened by a gap, laid out depth
+// first in flat arrays (the first child right after its parent). The build may run on
+// several threads and gives the same tree on any number of them.
 class ModelSimplifierImpl_TriangleBVH
 {
 public:
     VORNA_DEFINE_ALLOCATION_OPERATORS
 
-    // A node of the built tree: its box in single precision, rounded outwards (32 bytes,
-    // two nodes per cache line), and either its two children (inner node) or its
-    // primitive range [First, Last] (leaf).
+    // One triangle of one located face, in world coordinates.
+    struct Triangle
+    {
+        double Corners[9]; // P0, P1, P2, each x, y, z
+        gp_XYZ Normal;     // (P1 - P0) x (P2 - P0), turned to the face's outward side
+        int FaceOccurrence;
+    };
+
+    // Triangle `index` (from 1) of `triangulation` of `face`, placed by `placement`.
+    static Triangle MakeTriangle(const TopoDS_Face& face, const Handle(Poly_Triangulation)& triangulation,
+                                 const gp_Trsf& placement, int index, int faceOccurrence);
+
+    // A node: its box in single precision, rounded outwards (32 bytes, two nodes per
+    // cache line). An inner node's first child is the next node and `Index` is its
+    // second child; a leaf holds the primitives [Index, Index + Count).
     struct Node
     {
         float Min[3];
         float Max[3];
-        int First; // first child, or first primitive of a leaf
-        int Last;  // second child (inner node), or -1 - last primitive (leaf)
+        int Index;
+        int Count; // 0 for an inner node
 
-        bool IsLeaf() const { return Last < 0; }
-        int LastPrimitive() const { return -1 - Last; }
+        bool IsLeaf() const { return Count > 0; }
     };
 
-    ModelSimplifierImpl_TriangleBVH();
+    // `gap`: every triangle's box is widened by this much on every side.
+    explicit ModelSimplifierImpl_TriangleBVH(double gap = 0.0) : myGap(gap) {}
 
-    void Add(const Handle(ModelSimplifierImpl_TriangleBVHWrapper)& triangle);
-    // Builds the tree; afterwards the object is only read (safe from several threads).
-    void Build();
+    void Add(const Triangle& triangle);
+    // Appends many triangles at once, in their order.
+    void Add(std::vector<Triangle>&& triangles);
+    // Builds the tree, on several threads when allowed (the tree is the same either
+    // way); afterwards the object is only read (safe from several threads).
+    void Build(bool allowConcurrency = false);
     bool IsBuilt() const { return myIsBuilt; }
 
     // The nodes, the root first; none when there is no triangle.
     const std::vector<Node>& Nodes() const { return myNodes; }
-    // The triangle of a primitive index of the tree. Building reorders the objects, so
-    // this reads them through the built order.
-    const ModelSimplifierImpl_TriangleBVHWrapper& Primitive(int index) const { return *myPrimitives[index]; }
-    // The corners of a primitive, nine doubles, and its face occurrence.
+    // Building reorders the triangles: primitive indices follow the built order.
     const double* Corners(int index) const { return &myCorners[9 * static_cast<std::size_t>(index)]; }
+    const gp_XYZ& Normal(int index) const { return myNormals[index]; }
     int FaceOccurrence(int index) const { return myFaceOccurrences[index]; }
-    int Size() const { return static_cast<int>(myPrimitives.size()); }
+    int Size() const { return static_cast<int>(myFaceOccurrences.size()); }
+
+    // Calls `hit(primitive)` for the primitives of the leaves the ray crosses, nearer
+    // child first, until one call returns true; returns whether one did. No allocation.
+    template <class HitTest>
+    bool AnyHit(const double ray[6], HitTest&& hit) const;
 
 private:
-    std::unique_ptr<BVH_Geometry<double, 3>> myGeometry;
-    std::vector<const ModelSimplifierImpl_TriangleBVHWrapper*> myPrimitives;
+    double myGap;
+    std::vector<Triangle> myInput;
     std::vector<Node> myNodes;
     std::vector<double> myCorners;
+    std::vector<gp_XYZ> myNormals;
     std::vector<int> myFaceOccurrences;
     bool myIsBuilt = false;
+};
+
+// A ray set up for slab tests against the hierarchy's boxes.
+class ModelSimplifierImpl_BVHRay
+{
+public:
+    // `ray`: origin x, y, z, then direction x, y, z.
+    explicit ModelSimplifierImpl_BVHRay(const double ray[6])
+    {
+        for (int k = 0; k < 3; ++k) {
+            myOrigin[k] = ray[k];
+            myZero[k] = ray[3 + k] == 0.0;
+            myInverse[k] = myZero[k] ? 0.0 : 1.0 / ray[3 + k];
+            myScaledOrigin[k] = myOrigin[k] * myInverse[k];
+            myNearIsMax[k] = myInverse[k] < 0.0;
+        }
+    }
+
+    // Whether the ray (from its origin on) meets the node's box, and where it enters it.
+    bool Crosses(const ModelSimplifierImpl_TriangleBVH::Node& node, double& tNear) const
+    {
+        tNear = 0.0;
+        double tFar = std::numeric_limits<double>::infinity();
+        for (int k = 0; k < 3; ++k) {
+            // A direction without this component meets the slab everywhere or nowhere:
+            // (bound - origin) * inf would give NaN for an origin on a bounding plane.
+            if (myZero[k]) {
+                if (myOrigin[k] < node.Min[k] || myOrigin[k] > node.Max[k]) {
+                    return false;
+                }
+                continue;
+            }
+            // Bounds times the inverse keep their order when it is positive and swap it
+            // when it is negative, so the entering and leaving planes are known per ray.
+            const double lo = myNearIsMax[k] ? node.Max[k] : node.Min[k];
+            const double hi = myNearIsMax[k] ? node.Min[k] : node.Max[k];
+            tNear = std::max(tNear, lo * myInverse[k] - myScaledOrigin[k]);
+            tFar = std::min(tFar, hi * myInverse[k] - myScaledOrigin[k]);
+            if (tFar < tNear) {
+                return false;
+            }
+        }
+        // A flat box (a face in an axis plane) is met at a single parameter.
+        return tFar >= tNear;
+    }
+
+private:
+    double myOrigin[3];
+    double myInverse[3];
+    double myScaledOrigin[3]; // origin * inverse
+    bool myZero[3];
+    bool myNearIsMax[3];
 };
 
 // Walks the leaves whose boxes a ray crosses, nearer child first. The current primitive
@@ -109,23 +151,66 @@ public:
     // Advances to the next primitive of the current leaf, or of the next crossed leaf.
     void Next();
 
-private:
-    // Whether the ray meets the node's box, and where it enters it.
-    bool Crosses(const ModelSimplifierImpl_TriangleBVH::Node& node, double& tNear) const;
-
     // Depth-first over a tree of depth at most 32: never more than 33 pending nodes.
     static constexpr int THE_STACK_SIZE = 72;
 
+private:
     const ModelSimplifierImpl_TriangleBVH::Node* myNodes;
-    double myOrigin[3];
-    double myInverse[3];
-    double myScaledOrigin[3]; // origin * inverse
-    bool myZero[3];
+    ModelSimplifierImpl_BVHRay myRay;
     int myStack[THE_STACK_SIZE];
     int myTop = 0;
     int myCurrent = -1;
     int myEnd = -1;
 };
+
+template <class HitTest>
+bool ModelSimplifierImpl_TriangleBVH::AnyHit(const double ray[6], HitTest&& hit) const
+{
+    if (myNodes.empty()) {
+        return false;
+    }
+    const ModelSimplifierImpl_BVHRay slabs(ray);
+    const Node* nodes = myNodes.data();
+    double tNear = 0.0;
+    if (!slabs.Crosses(nodes[0], tNear)) {
+        return false;
+    }
+    // Every node taken from the stack or descended to is crossed by the ray.
+    int stack[ModelSimplifierImpl_BVHRayIterator::THE_STACK_SIZE];
+    int top = 0;
+    int current = 0;
+    for (;;) {
+        const Node& node = nodes[current];
+        if (node.IsLeaf()) {
+            for (int p = node.Index, end = node.Index + node.Count; p < end; ++p) {
+                if (hit(p)) {
+                    return true;
+                }
+            }
+        } else {
+            const int first = current + 1;
+            const int second = node.Index;
+            double near0 = 0.0;
+            double near1 = 0.0;
+            const bool cross0 = slabs.Crosses(nodes[first], near0);
+            const bool cross1 = slabs.Crosses(nodes[second], near1);
+            if (cross0 && cross1) {
+                const bool firstNearer = near0 <= near1;
+                stack[top++] = firstNearer ? second : first;
+                current = firstNearer ? first : second;
+                continue;
+            }
+            if (cross0 || cross1) {
+                current = cross0 ? first : second;
+                continue;
+            }
+        }
+        if (top == 0) {
+            return false;
+        }
+        current = stack[--top];
+    }
+}
 
 } // namespace internal
 } // namespace vorna

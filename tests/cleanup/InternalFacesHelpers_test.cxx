@@ -18,10 +18,12 @@
 #include <gp.hxx>
 
 #include <gtest/gtest.h>
+#include <tbb/global_control.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <set>
 #include <string>
@@ -249,6 +251,7 @@ TEST(InternalFacesBVH, RayWalkYieldsEveryHitTriangle)
     // A few boxes, meshed finely enough to have many leaves.
     const TopoDS_Shape boxes[] = {MakeCube(0, 0, 0, 1), MakeCube(2, 0, 0, 1), MakeBox(0, 2, 0, 3, 1, 0.5)};
     ModelSimplifierImpl_TriangleBVH bvh;
+    std::vector<ModelSimplifierImpl_TriangleBVH::Triangle> input;
     int occurrence = 0;
     for (const TopoDS_Shape& box : boxes) {
         AttachGridTriangulation(box, 4, true);
@@ -256,8 +259,9 @@ TEST(InternalFacesBVH, RayWalkYieldsEveryHitTriangle)
             TopLoc_Location location;
             const Handle(Poly_Triangulation) mesh = BRep_Tool::Triangulation(face, location);
             for (int i = 1; i <= mesh->NbTriangles(); ++i) {
-                bvh.Add(new ModelSimplifierImpl_TriangleBVHWrapper(face, mesh, location.Transformation(), i, 0.0,
-                                                                   occurrence));
+                input.push_back(ModelSimplifierImpl_TriangleBVH::MakeTriangle(face, mesh, location.Transformation(), i,
+                                                                              occurrence));
+                bvh.Add(input.back());
             }
             ++occurrence;
         }
@@ -265,10 +269,36 @@ TEST(InternalFacesBVH, RayWalkYieldsEveryHitTriangle)
     bvh.Build();
     ASSERT_FALSE(bvh.Nodes().empty());
     ASSERT_EQ(bvh.Size(), 6 * 3 * 32);
+    // The flat arrays hold every input triangle once, in the built order, each with its
+    // own occurrence and normal.
+    std::vector<int> matched(input.size(), 0);
     for (int i = 0; i < bvh.Size(); ++i) {
-        // The flat copy follows the built (reordered) order of the objects.
-        EXPECT_TRUE(std::equal(bvh.Corners(i), bvh.Corners(i) + 9, bvh.Primitive(i).Corners()));
-        EXPECT_EQ(bvh.FaceOccurrence(i), bvh.Primitive(i).FaceOccurrence());
+        int found = 0;
+        for (std::size_t k = 0; k < input.size(); ++k) {
+            if (std::equal(bvh.Corners(i), bvh.Corners(i) + 9, input[k].Corners)) {
+                ++matched[k];
+                ++found;
+                EXPECT_EQ(bvh.FaceOccurrence(i), input[k].FaceOccurrence);
+                EXPECT_TRUE(bvh.Normal(i).IsEqual(input[k].Normal, 0.0));
+            }
+        }
+        EXPECT_EQ(found, 1) << "built triangle " << i;
+    }
+    EXPECT_TRUE(std::all_of(matched.begin(), matched.end(), [](int m) { return m == 1; }));
+    // Every inner node's box holds its children's, the first child following it.
+    const std::vector<ModelSimplifierImpl_TriangleBVH::Node>& nodes = bvh.Nodes();
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (nodes[i].IsLeaf()) {
+            EXPECT_LE(nodes[i].Index + nodes[i].Count, bvh.Size());
+            continue;
+        }
+        for (const std::size_t child : {i + 1, static_cast<std::size_t>(nodes[i].Index)}) {
+            ASSERT_LT(child, nodes.size());
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_LE(nodes[i].Min[k], nodes[child].Min[k]);
+                EXPECT_GE(nodes[i].Max[k], nodes[child].Max[k]);
+            }
+        }
     }
 
     std::vector<std::vector<double>> rays = {
@@ -290,16 +320,33 @@ TEST(InternalFacesBVH, RayWalkYieldsEveryHitTriangle)
         rays.push_back({coordinate(random), coordinate(random), coordinate(random), d.X(), d.Y(), d.Z()});
     }
     for (const std::vector<double>& ray : rays) {
-        std::set<const ModelSimplifierImpl_TriangleBVHWrapper*> yielded;
+        std::vector<int> yielded;
         for (ModelSimplifierImpl_BVHRayIterator it(bvh, ray.data()); it.More(); it.Next()) {
             ASSERT_GE(it.Current(), 0);
             ASSERT_LT(it.Current(), bvh.Size());
-            yielded.insert(&bvh.Primitive(it.Current()));
+            yielded.push_back(it.Current());
+        }
+        // The stopping walk meets the same primitives in the same order, and stops at
+        // the first one its test accepts.
+        std::vector<int> walked;
+        EXPECT_FALSE(bvh.AnyHit(ray.data(), [&](int primitive) {
+            walked.push_back(primitive);
+            return false;
+        }));
+        EXPECT_EQ(walked, yielded);
+        if (!yielded.empty()) {
+            const int stopAt = yielded[yielded.size() / 2];
+            int calls = 0;
+            EXPECT_TRUE(bvh.AnyHit(ray.data(), [&](int primitive) {
+                ++calls;
+                return primitive == stopAt;
+            }));
+            EXPECT_EQ(calls, static_cast<int>(yielded.size() / 2) + 1);
         }
         for (int i = 0; i < bvh.Size(); ++i) {
             double t = 0.0;
-            if (RayTriangleIntersect(ray.data(), bvh.Primitive(i).Corners(), t) && t >= 0.0) {
-                EXPECT_TRUE(yielded.count(&bvh.Primitive(i)) == 1)
+            if (RayTriangleIntersect(ray.data(), bvh.Corners(i), t) && t >= 0.0) {
+                EXPECT_TRUE(std::find(yielded.begin(), yielded.end(), i) != yielded.end())
                     << "triangle " << i << " hit at t = " << t << " but not yielded, ray from (" << ray[0] << ", "
                     << ray[1] << ", " << ray[2] << ")";
             }
@@ -311,6 +358,91 @@ TEST(InternalFacesBVH, RayWalkYieldsEveryHitTriangle)
     const double ray[6] = {0, 0, 0, 1, 0, 0};
     EXPECT_TRUE(empty.Nodes().empty());
     EXPECT_FALSE(ModelSimplifierImpl_BVHRayIterator(empty, ray).More()) << "an empty tree blocks nothing";
+    EXPECT_FALSE(empty.AnyHit(ray, [](int) { return true; }));
+}
+
+TEST(InternalFacesBVH, BuildOnSeveralThreadsGivesTheSameTree)
+{
+    // Enough triangles for the build to use its threads: random small triangles in a
+    // cube, with a gap on their boxes.
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> coordinate(0.0, 100.0);
+    std::uniform_real_distribution<double> offset(-1.0, 1.0);
+    std::vector<ModelSimplifierImpl_TriangleBVH::Triangle> triangles(40000);
+    for (std::size_t i = 0; i < triangles.size(); ++i) {
+        ModelSimplifierImpl_TriangleBVH::Triangle& triangle = triangles[i];
+        const double base[3] = {coordinate(random), coordinate(random), coordinate(random)};
+        for (int k = 0; k < 9; ++k) {
+            triangle.Corners[k] = base[k % 3] + (k < 3 ? 0.0 : offset(random));
+        }
+        triangle.Normal = gp_XYZ(0, 0, 1);
+        triangle.FaceOccurrence = static_cast<int>(i / 7);
+    }
+    ModelSimplifierImpl_TriangleBVH serial(1e-5);
+    serial.Add(std::vector<ModelSimplifierImpl_TriangleBVH::Triangle>(triangles));
+    serial.Build(false);
+    for (const int threads : {2, 4, 8}) {
+        const tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
+        ModelSimplifierImpl_TriangleBVH parallel(1e-5);
+        parallel.Add(std::vector<ModelSimplifierImpl_TriangleBVH::Triangle>(triangles));
+        parallel.Build(true);
+        ASSERT_EQ(parallel.Nodes().size(), serial.Nodes().size()) << threads << " threads";
+        ASSERT_EQ(parallel.Size(), serial.Size());
+        for (std::size_t i = 0; i < serial.Nodes().size(); ++i) {
+            const ModelSimplifierImpl_TriangleBVH::Node& a = serial.Nodes()[i];
+            const ModelSimplifierImpl_TriangleBVH::Node& b = parallel.Nodes()[i];
+            ASSERT_TRUE(std::equal(a.Min, a.Min + 3, b.Min) && std::equal(a.Max, a.Max + 3, b.Max) &&
+                        a.Index == b.Index && a.Count == b.Count)
+                << "node " << i << " differs with " << threads << " threads";
+        }
+        for (int i = 0; i < serial.Size(); ++i) {
+            ASSERT_TRUE(std::equal(serial.Corners(i), serial.Corners(i) + 9, parallel.Corners(i)));
+            ASSERT_EQ(serial.FaceOccurrence(i), parallel.FaceOccurrence(i));
+        }
+    }
+}
+
+TEST(InternalFacesBVH, TrianglesBeyondDoubleRangeNeitherBreakTheBuildNorHideOthers)
+{
+    // A row of unit triangles in the plane z = 0, with triangles placed out of range
+    // (infinite and not-a-number corners) among them.
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::vector<ModelSimplifierImpl_TriangleBVH::Triangle> triangles;
+    for (int i = 0; i < 40; ++i) {
+        ModelSimplifierImpl_TriangleBVH::Triangle triangle{
+            {2.0 * i, 0, 0, 2.0 * i + 1, 0, 0, 2.0 * i, 1, 0}, gp_XYZ(0, 0, 1), i};
+        if (i % 10 == 3) {
+            triangle.Corners[0] = inf;
+        } else if (i % 10 == 7) {
+            std::fill(std::begin(triangle.Corners), std::end(triangle.Corners), nan);
+        }
+        triangles.push_back(triangle);
+    }
+    for (const bool concurrency : {false, true}) {
+        ModelSimplifierImpl_TriangleBVH bvh(1e-9);
+        bvh.Add(std::vector<ModelSimplifierImpl_TriangleBVH::Triangle>(triangles));
+        bvh.Build(concurrency);
+        ASSERT_EQ(bvh.Size(), 40);
+        for (int i = 0; i < 40; ++i) {
+            if (i % 10 == 3 || i % 10 == 7) {
+                continue;
+            }
+            // Straight down onto the triangle's inner point: it is met.
+            const double ray[6] = {2.0 * i + 0.25, 0.25, 1.0, 0, 0, -1};
+            int met = -1;
+            EXPECT_TRUE(bvh.AnyHit(ray,
+                                   [&](int primitive) {
+                                       double t = 0.0;
+                                       const bool hit =
+                                           RayTriangleIntersect(ray, bvh.Corners(primitive), t) && t >= 0.0;
+                                       met = hit ? bvh.FaceOccurrence(primitive) : met;
+                                       return hit;
+                                   }))
+                << "triangle " << i;
+            EXPECT_EQ(met, i);
+        }
+    }
 }
 
 // --- box subtraction --------------------------------------------------------------
