@@ -4,6 +4,7 @@
 #ifndef VORNA_TESTS_POLYPROJECTIONORACLES_HXX
 #define VORNA_TESTS_POLYPROJECTIONORACLES_HXX
 
+#include <ModelAlgo/ModelAlgo_MeshSewer.hxx>
 #include <ModelData/ModelData_IndexedTriangleSet.hxx>
 
 #include <VornaBRepOracles.hxx>
@@ -165,7 +166,7 @@ inline ModelData_IndexedTriangleSet MeshForProjection(const TopoDS_Shape& shape,
 }
 
 // Brute-force oracle: the mesh edges drawn for the view (boundaries, edges sharper
-// than `smoothAngle`, silhouettes), welded on exact positions, each cut into `samples`
+// than `smoothAngle`, silhouettes), welded within 1e-9 of the model size, each cut into `samples`
 // steps; a step is visible when the ray from its middle towards the viewer meets no
 // triangle (its border within 1e-9 included) farther than 1e-9 of the model size.
 // Returns the visible steps as 2D segments in the (u, v) of the plane through the
@@ -174,8 +175,18 @@ inline std::vector<std::array<double, 4>> RayCastMeshVisibleSegments(const Model
                                                                      const gp_Dir& direction, int samples = 16,
                                                                      double smoothAngle = 0.5)
 {
-    ModelData_IndexedTriangleSet set = input.Clone();
-    set.Merge();
+    // Welded within a billionth of the model's size: a mesh made face by face may give
+    // the two faces of one edge copies of its vertices an ulp apart, and an exact weld
+    // would draw that edge as two borders.
+    Bnd_Box inputBox;
+    for (const ModelData_Point& point : input.Coordinates()) {
+        if (std::isfinite(point.X()) && std::isfinite(point.Y()) && std::isfinite(point.Z())) {
+            inputBox.Add(point.ToOCC());
+        }
+    }
+    ModelAlgo_MeshSewer sewer;
+    sewer.SetTolerance(inputBox.IsVoid() ? 0.0 : 1e-9 * std::sqrt(inputBox.SquareExtent()));
+    const ModelData_IndexedTriangleSet set = sewer.Perform(input);
     const std::vector<ModelData_Point>& p = set.Coordinates();
     const std::vector<int>& v = set.CoordinateIndices();
     const std::size_t faces = v.size() / 3;
