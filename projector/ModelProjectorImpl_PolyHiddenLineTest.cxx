@@ -48,6 +48,22 @@ bool MeetsTriangle(const gp_XYZ& origin, const gp_XYZ& eye, const gp_XYZ* corner
     return std::isfinite(distance);
 }
 
+// Whether the triangle, met at `distance` along the ray, hides the ray's origin: the
+// origin must lie beyond the hiding distance from the triangle's plane, not only along
+// the ray. On a triangle seen nearly edge-on the distance along the ray is the distance
+// from its plane over the cosine of its tilt, so the rounding of a point on the
+// triangle's own side grows by that factor; measured across the plane it stays small,
+// and a point on the triangle is never hidden by it.
+bool Hides(const gp_XYZ& eye, const gp_XYZ* corners, double distance)
+{
+    if (!(distance > THE_HIDING_DISTANCE)) {
+        return false;
+    }
+    const gp_XYZ normal = (corners[1] - corners[0]).Crossed(corners[2] - corners[0]);
+    const double across = distance * eye.Dot(normal);
+    return across * across > THE_HIDING_DISTANCE * THE_HIDING_DISTANCE * normal.SquareModulus();
+}
+
 } // namespace
 
 ModelProjectorImpl_PolyHiddenLineTest::ModelProjectorImpl_PolyHiddenLineTest(
@@ -100,7 +116,8 @@ bool ModelProjectorImpl_PolyHiddenLineTest::IsHidden(const ModelProjectorImpl_Po
     point.Add(BVH_Vec2d(m.X(), m.Y()));
     return myTree.QueryUntil(point, [&](int k) {
         double t = 0.0;
-        return MeetsTriangle(origin, myEye, &myCorners[3 * static_cast<std::size_t>(k)], t) && t > THE_HIDING_DISTANCE;
+        const gp_XYZ* corners = &myCorners[3 * static_cast<std::size_t>(k)];
+        return MeetsTriangle(origin, myEye, corners, t) && Hides(myEye, corners, t);
     });
 }
 

@@ -73,10 +73,9 @@ double RayCastCoveredLength(const ModelData_IndexedTriangleSet& mesh, const gp_D
 // many flat-angled creases (the hammer's patches); on some models it also draws face
 // boundaries and outlines that are not edges of the mesh at all (shell1.brep: two thirds
 // of its lines). Where the two agree within 3 % the view passes; elsewhere the ray cast
-// of the drawn mesh edges decides: within 3 % in the oblique view. In the axis views many
-// triangles lie exactly edge-on, and there the ray cast cannot settle what a face seen
-// edge-on hides (it hides nothing) or draws (every edge of it), so it only bounds the
-// drawing, within 15 %. Overlapping collinear strokes count once on every side.
+// of the drawn mesh edges decides, within 3 % in every view: in the axis views too, where
+// many triangles lie edge-on or nearly so. Overlapping collinear strokes count once on
+// every side.
 TEST(PolyProjectionCorpus, BRepModelsAgreeWithOcctPolyAlgoOrTheRayCast)
 {
     const std::string dir = ModelsDir();
@@ -95,8 +94,6 @@ TEST(PolyProjectionCorpus, BRepModelsAgreeWithOcctPolyAlgoOrTheRayCast)
         const double tolerance = 1e-7 * generator->ModelSize();
         for (const gp_Dir& direction : theDirections) {
             SCOPED_TRACE(::testing::Message() << direction.X() << ", " << direction.Y() << ", " << direction.Z());
-            const bool axisView =
-                std::fabs(direction.X()) == 1.0 || std::fabs(direction.Y()) == 1.0 || std::fabs(direction.Z()) == 1.0;
             ASSERT_NO_THROW(generator->Perform(MeshViewPlane(direction)));
             const double ours = CoveredLength(Segments(*generator->Result()), tolerance);
             const PolyAlgoLengths occt = PolyAlgoVisibleLengths(shape, direction);
@@ -111,7 +108,7 @@ TEST(PolyProjectionCorpus, BRepModelsAgreeWithOcctPolyAlgoOrTheRayCast)
             const double oursEdges = CoveredLength(DrawnMeshEdgeSegments(*generator), tolerance);
             const double oracle = RayCastCoveredLength(mesh, direction, tolerance);
             std::cout << "; mesh edges " << oursEdges << " ray cast " << oracle << "\n";
-            EXPECT_NEAR(oursEdges, oracle, (axisView ? 0.15 : 0.03) * oracle);
+            EXPECT_NEAR(oursEdges, oracle, 0.03 * oracle);
         }
     }
 }

@@ -13,14 +13,23 @@
 
 #include <VornaTestFixtures.hxx>
 
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <gp_Ax1.hxx>
+#include <gp_Pnt2d.hxx>
+#include <gp_Trsf.hxx>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 using namespace vorna;
 using namespace vorna::test;
@@ -212,6 +221,117 @@ TEST(PolyProjection, AxisViewsDrawEachLineOnce)
             EXPECT_NEAR(drawn, c.Outline, 1e-9);
         }
     }
+}
+
+namespace {
+
+// The length of the `segments` that `cover` leaves uncovered, by points: each segment
+// is sampled at eight points, and a point farther than `tolerance` from every segment of
+// `cover` leaves its eighth uncovered. Unlike a length measured on lines, this does not
+// depend on which segments are taken to share a line.
+double UncoveredLength(const std::vector<std::array<double, 4>>& segments,
+                       const std::vector<std::array<double, 4>>& cover, double tolerance)
+{
+    constexpr int samples = 8;
+    double uncovered = 0.0;
+    for (const std::array<double, 4>& s : segments) {
+        const double length = std::hypot(s[2] - s[0], s[3] - s[1]);
+        for (int k = 0; k < samples; ++k) {
+            const double f = (k + 0.5) / samples;
+            const gp_Pnt2d p(s[0] + f * (s[2] - s[0]), s[1] + f * (s[3] - s[1]));
+            const bool covered = std::any_of(cover.begin(), cover.end(), [&](const std::array<double, 4>& c) {
+                const gp_XY a(c[0], c[1]), d = gp_XY(c[2], c[3]) - a;
+                const double d2 = d.SquareModulus();
+                const double t = d2 > 0.0 ? std::clamp((p.XY() - a).Dot(d) / d2, 0.0, 1.0) : 0.0;
+                return (p.XY() - (a + t * d)).Modulus() <= tolerance;
+            });
+            if (!covered) {
+                uncovered += length / samples;
+            }
+        }
+    }
+    return uncovered;
+}
+
+} // namespace
+
+// Faces seen edge-on or nearly so, on an L-shaped block and a slotted block turned
+// by a small angle: the drawing covers what the ray cast sees along every axis. A
+// triangle tilted by 1e-6 rad from the view met the ray from a point of its own side
+// at a distance that its rounding, grown a million times, put beyond the hiding
+// distance, and hid that side. Judged both ways, stroke by stroke: the drawing leaves
+// no visible step out and draws nothing the ray cast does not see.
+TEST(PolyProjection, NearlyEdgeOnFacesHideNothingOfTheirOwnSides)
+{
+    const std::vector<std::pair<const char*, TopoDS_Shape>> shapes = {
+        {"L block", BRepAlgoAPI_Cut(MakeBox(0, 0, 0, 40, 20, 10), MakeBox(10, -1, 5, 31, 22, 6)).Shape()},
+        {"slotted block", BRepAlgoAPI_Cut(MakeBox(0, 0, 0, 40, 20, 10), MakeBox(15, -1, 4, 10, 22, 7)).Shape()}};
+    const gp_Dir views[6] = {gp_Dir(1, 0, 0),  gp_Dir(0, 1, 0),  gp_Dir(0, 0, 1),
+                             gp_Dir(-1, 0, 0), gp_Dir(0, -1, 0), gp_Dir(0, 0, -1)};
+    for (const auto& [name, shape] : shapes) {
+        for (const double tilt : {0.0, 1e-6, 1e-5, 3e-5, 1e-4}) {
+            gp_Trsf turn;
+            turn.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(1, 2, 3)), tilt);
+            const TopoDS_Shape turned = BRepBuilderAPI_Transform(shape, turn, true).Shape();
+            const ModelData_IndexedTriangleSet mesh = MeshForProjection(turned);
+            const auto generator = LoadPolyGenerator(MakeMeshModel({mesh}));
+            const double tolerance = 1e-7 * generator->ModelSize();
+            for (const gp_Dir& view : views) {
+                SCOPED_TRACE(::testing::Message() << name << ", tilt " << tilt << ", view " << view.X() << " "
+                                                  << view.Y() << " " << view.Z());
+                generator->Perform(MeshViewPlane(view));
+                const std::vector<std::array<double, 4>> ours = Segments(*generator->Result());
+                const std::vector<std::array<double, 4>> oracle = RayCastMeshVisibleSegments(mesh, view);
+                const double seen = CoveredLength(oracle, tolerance);
+                EXPECT_LE(UncoveredLength(oracle, ours, tolerance), 1e-2 * seen) << "visible, not drawn";
+                EXPECT_LE(UncoveredLength(ours, oracle, tolerance), 1e-2 * seen) << "drawn, not visible";
+            }
+        }
+    }
+}
+
+// The covered length counts each line once, however its pieces are tilted or offset
+// within the tolerances, and keeps apart what is apart.
+TEST(PolyProjection, CoveredLengthCountsEachLineOnce)
+{
+    struct Case
+    {
+        const char* Name;
+        std::vector<std::array<double, 4>> Segments;
+        double Length;
+    };
+    const double t = 1e-3;
+    const std::vector<Case> cases = {
+        {"vertical, tilted either way", {{1e-10, 0, 0, 1}, {0, 0, 1e-10, 1}}, 1.0},
+        {"vertical, run either way", {{0, 0, 0, 1}, {0, 1, 0, 0.5}}, 1.0},
+        {"horizontal, tilted either way", {{0, 1e-10, 1, 0}, {0, 0, 1, 1e-10}}, 1.0},
+        {"offsets either side of half the tolerance", {{0, 0.49 * t, 1, 0.49 * t}, {0, 0.51 * t, 1, 0.51 * t}}, 1.0},
+        {"parallel lines apart", {{0, 0, 1, 0}, {0, 3 * t, 1, 3 * t}}, 2.0},
+        {"collinear pieces apart", {{0, 0, 1, 0}, {2, 0, 3, 0}}, 2.0},
+        {"collinear pieces overlapping", {{0, 0, 2, 0}, {1, 0, 3, 0}, {2.5, 0, 2.75, 0}}, 3.0},
+        {"oblique, tilted either way", {{0, 0, 1, 1}, {1e-10, 0, 1, 1 + 1e-10}}, std::sqrt(2.0)},
+        {"shorter than the tolerance", {{0, 0, 0.5 * t, 0}}, 0.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_NEAR(CoveredLength(c.Segments, t), c.Length, 1e-9);
+    }
+}
+
+// Two faces made face by face meet at a 15 degree fold, and one face's copies of the
+// fold's vertices are an ulp away from the other's: the fold is one smooth edge, not
+// two borders, for the mesh projection and for the ray cast alike.
+TEST(PolyProjection, FoldWithVerticesAnUlpApartIsSmooth)
+{
+    const double c = std::cos(15.0 * M_PI / 180.0), s = std::sin(15.0 * M_PI / 180.0);
+    const double x = std::nextafter(1.0, 2.0);
+    const std::vector<ModelData_Point> points = {
+        ModelData_Point(0, 0, 0), ModelData_Point(1, 0, 0),     ModelData_Point(1, 1, 0),     ModelData_Point(0, 1, 0),
+        ModelData_Point(x, 0, 0), ModelData_Point(1 + c, 0, s), ModelData_Point(1 + c, 1, s), ModelData_Point(x, 1, 0)};
+    const ModelData_IndexedTriangleSet mesh = MakeTriangleSet(points, {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7});
+    const gp_Dir view(0, 0, 1);
+    const double outline = 2.0 * (1.0 + c) + 2.0;
+    EXPECT_NEAR(CoveredLength(Segments(*ProjectMesh(MakeMeshModel({mesh}), view)), 1e-9), outline, 1e-9);
+    EXPECT_NEAR(CoveredLength(RayCastMeshVisibleSegments(mesh, view), 1e-9), outline, 1e-9);
 }
 
 // The side view of a meshed cylinder (R 20, H 50): two outlines and the two end

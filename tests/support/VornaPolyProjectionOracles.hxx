@@ -4,6 +4,7 @@
 #ifndef VORNA_TESTS_POLYPROJECTIONORACLES_HXX
 #define VORNA_TESTS_POLYPROJECTIONORACLES_HXX
 
+#include <ModelAlgo/ModelAlgo_MeshSewer.hxx>
 #include <ModelData/ModelData_IndexedTriangleSet.hxx>
 
 #include <VornaBRepOracles.hxx>
@@ -32,46 +33,80 @@ namespace test {
 
 // The length that a set of 2D segments covers: overlapping collinear segments count
 // once (an edge-on face draws all its triangle sides onto one line). Segments are put
-// on lines by direction and offset within `tolerance`, then their intervals merged.
+// on lines by direction (within 1e-6 rad, either way round) and offset (within
+// `tolerance`), grouping runs of nearby values rather than rounding them into bins, so
+// that one line never splits in two: not at a bin's edge, and not where a nearly
+// vertical line's tiny tilt changes sign. Then the intervals of each line are merged.
 inline double CoveredLength(const std::vector<std::array<double, 4>>& segments, double tolerance)
 {
-    struct Interval
+    constexpr double angleTolerance = 1e-6;
+    struct Piece
     {
-        double Lo, Hi;
+        double Angle;  // of the direction, in [-angleTolerance, pi - angleTolerance)
+        double Dx, Dy; // the unit direction at Angle
+        std::size_t Segment;
+        double Offset, Lo, Hi; // on the line's reference direction
     };
-    std::map<std::pair<long long, long long>, std::vector<Interval>> lines;
-    double total = 0.0;
-    for (const auto& s : segments) {
+    std::vector<Piece> pieces;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        const auto& s = segments[i];
         double dx = s[2] - s[0], dy = s[3] - s[1];
         const double length = std::hypot(dx, dy);
-        if (length <= tolerance) {
+        if (!(length > tolerance) || !std::isfinite(length)) {
             continue;
         }
         dx /= length;
         dy /= length;
-        if (dx < -1e-12 || (std::fabs(dx) <= 1e-12 && dy < 0)) {
+        if (dy < 0.0 || (dy == 0.0 && dx < 0.0)) {
             dx = -dx;
             dy = -dy;
         }
-        const double angle = std::atan2(dy, dx);
-        const double offset = s[0] * dy - s[1] * dx;
-        const auto key = std::make_pair(std::llround(angle / 1e-6), std::llround(offset / tolerance));
-        const double a = s[0] * dx + s[1] * dy, b = s[2] * dx + s[3] * dy;
-        lines[key].push_back({std::min(a, b), std::max(a, b)});
-    }
-    for (auto& [key, intervals] : lines) {
-        std::sort(intervals.begin(), intervals.end(), [](const Interval& x, const Interval& y) { return x.Lo < y.Lo; });
-        double lo = intervals[0].Lo, hi = intervals[0].Hi;
-        for (const Interval& i : intervals) {
-            if (i.Lo > hi) {
-                total += hi - lo;
-                lo = i.Lo;
-                hi = i.Hi;
-            } else {
-                hi = std::max(hi, i.Hi);
-            }
+        double angle = std::atan2(dy, dx);
+        if (angle >= M_PI - angleTolerance) {
+            dx = -dx;
+            dy = -dy;
+            angle -= M_PI;
         }
-        total += hi - lo;
+        pieces.push_back({angle, dx, dy, i, 0.0, 0.0, 0.0});
+    }
+    std::sort(pieces.begin(), pieces.end(), [](const Piece& x, const Piece& y) { return x.Angle < y.Angle; });
+    double total = 0.0;
+    std::size_t first = 0;
+    while (first < pieces.size()) {
+        std::size_t last = first + 1;
+        while (last < pieces.size() && pieces[last].Angle - pieces[last - 1].Angle <= angleTolerance) {
+            ++last;
+        }
+        // One direction: offsets and extents on its first segment's direction.
+        const double dx = pieces[first].Dx, dy = pieces[first].Dy;
+        for (std::size_t k = first; k < last; ++k) {
+            const auto& s = segments[pieces[k].Segment];
+            pieces[k].Offset = s[0] * dy - s[1] * dx;
+            const double a = s[0] * dx + s[1] * dy, b = s[2] * dx + s[3] * dy;
+            pieces[k].Lo = std::min(a, b);
+            pieces[k].Hi = std::max(a, b);
+        }
+        const auto begin = pieces.begin() + static_cast<std::ptrdiff_t>(first);
+        const auto end = pieces.begin() + static_cast<std::ptrdiff_t>(last);
+        std::sort(begin, end, [](const Piece& x, const Piece& y) { return x.Offset < y.Offset; });
+        for (auto line = begin; line != end;) {
+            auto next = line + 1;
+            while (next != end && next->Offset - (next - 1)->Offset <= tolerance) {
+                ++next;
+            }
+            std::sort(line, next, [](const Piece& x, const Piece& y) { return x.Lo < y.Lo; });
+            double lo = line->Lo, hi = line->Hi;
+            for (auto i = line; i != next; ++i) {
+                if (i->Lo > hi) {
+                    total += hi - lo;
+                    lo = i->Lo;
+                }
+                hi = std::max(hi, i->Hi);
+            }
+            total += hi - lo;
+            line = next;
+        }
+        first = last;
     }
     return total;
 }
@@ -131,7 +166,7 @@ inline ModelData_IndexedTriangleSet MeshForProjection(const TopoDS_Shape& shape,
 }
 
 // Brute-force oracle: the mesh edges drawn for the view (boundaries, edges sharper
-// than `smoothAngle`, silhouettes), welded on exact positions, each cut into `samples`
+// than `smoothAngle`, silhouettes), welded within 1e-9 of the model size, each cut into `samples`
 // steps; a step is visible when the ray from its middle towards the viewer meets no
 // triangle (its border within 1e-9 included) farther than 1e-9 of the model size.
 // Returns the visible steps as 2D segments in the (u, v) of the plane through the
@@ -140,8 +175,18 @@ inline std::vector<std::array<double, 4>> RayCastMeshVisibleSegments(const Model
                                                                      const gp_Dir& direction, int samples = 16,
                                                                      double smoothAngle = 0.5)
 {
-    ModelData_IndexedTriangleSet set = input.Clone();
-    set.Merge();
+    // Welded within a billionth of the model's size: a mesh made face by face may give
+    // the two faces of one edge copies of its vertices an ulp apart, and an exact weld
+    // would draw that edge as two borders.
+    Bnd_Box inputBox;
+    for (const ModelData_Point& point : input.Coordinates()) {
+        if (std::isfinite(point.X()) && std::isfinite(point.Y()) && std::isfinite(point.Z())) {
+            inputBox.Add(point.ToOCC());
+        }
+    }
+    ModelAlgo_MeshSewer sewer;
+    sewer.SetTolerance(inputBox.IsVoid() ? 0.0 : 1e-9 * std::sqrt(inputBox.SquareExtent()));
+    const ModelData_IndexedTriangleSet set = sewer.Perform(input);
     const std::vector<ModelData_Point>& p = set.Coordinates();
     const std::vector<int>& v = set.CoordinateIndices();
     const std::size_t faces = v.size() / 3;
