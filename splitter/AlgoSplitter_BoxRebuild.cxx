@@ -1,4 +1,5 @@
 #include "AlgoSplitter_BoxRebuild.hxx"
+#include "AlgoSplitter_LengthScale.hxx"
 
 #include "AlgoSplitter_PlaneFrame.hxx"
 #include "AlgoSplitter_Topology.hxx"
@@ -36,9 +37,6 @@ namespace vorna {
 namespace internal {
 
 namespace {
-
-// Extents at or below this are flat: no primitive is built.
-constexpr double THE_MIN_EXTENT = 1e-7;
 
 // The distance within which a corner of the piece must meet a corner of the primitive,
 // relative to the primitive's size, on top of the tolerances and the box gap.
@@ -182,7 +180,7 @@ HoleBoxFrame ComputeBoxFrame(const TopoDS_Shape& piece, const TopoDS_Wire& wire)
     const gp_Pnt p0 = BRep_Tool::Pnt(v0);
     const gp_Pnt p1 = BRep_Tool::Pnt(v1);
     const gp_Pnt p2 = BRep_Tool::Pnt(v2);
-    if (p0.Distance(p1) <= THE_MIN_EXTENT || p0.Distance(p2) <= THE_MIN_EXTENT) {
+    if (p0.Distance(p1) <= SplitterLengthTolerance() || p0.Distance(p2) <= SplitterLengthTolerance()) {
         return result;
     }
     const gp_Dir d1(gp_Vec(p0, p1));
@@ -191,7 +189,7 @@ HoleBoxFrame ComputeBoxFrame(const TopoDS_Shape& piece, const TopoDS_Wire& wire)
         return result;
     }
     gp_Dir main, xdir;
-    if (zmin < -1e-7 - box.GetGap()) {
+    if (zmin < -SplitterLengthTolerance() - box.GetGap()) {
         result.Reversed = true;
         main = d1;
         xdir = d2;
@@ -213,8 +211,9 @@ HoleBoxFrame ComputeBoxFrame(const TopoDS_Shape& piece, const TopoDS_Wire& wire)
 TopoDS_Shape RebuildBoxHole(AlgoSplitter_BoxHole& hole)
 {
     const HoleBoxFrame frame = ComputeBoxFrame(hole.Piece, hole.Wire);
-    if (frame.Invalid || frame.ExtentX <= THE_MIN_EXTENT || frame.ExtentY <= THE_MIN_EXTENT ||
-        frame.ExtentZ <= THE_MIN_EXTENT) {
+    // A flat frame (an extent within the length tolerance) builds no primitive.
+    if (frame.Invalid || frame.ExtentX <= SplitterLengthTolerance() || frame.ExtentY <= SplitterLengthTolerance() ||
+        frame.ExtentZ <= SplitterLengthTolerance()) {
         hole.Status = 0;
         return hole.Piece;
     }
@@ -235,8 +234,8 @@ TopoDS_Shape RebuildBoxHole(AlgoSplitter_BoxHole& hole)
 TopoDS_Shape RebuildWedgeHole(AlgoSplitter_WedgeHole& hole)
 {
     const HoleBoxFrame frame = ComputeBoxFrame(hole.Piece, hole.Wire);
-    if (frame.Invalid || frame.ExtentX <= THE_MIN_EXTENT || frame.ExtentY <= THE_MIN_EXTENT ||
-        frame.ExtentZ <= THE_MIN_EXTENT) {
+    if (frame.Invalid || frame.ExtentX <= SplitterLengthTolerance() || frame.ExtentY <= SplitterLengthTolerance() ||
+        frame.ExtentZ <= SplitterLengthTolerance()) {
         hole.Status = 0;
         return hole.Piece;
     }

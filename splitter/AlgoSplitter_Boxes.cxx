@@ -1,4 +1,5 @@
 #include "AlgoSplitter_Boxes.hxx"
+#include "AlgoSplitter_LengthScale.hxx"
 
 #include "AlgoSplitter_QueryCache.hxx"
 #include "AlgoSplitter_SameSurface.hxx"
@@ -19,7 +20,7 @@ bool IsBoxInside(const Bnd_Box& outer, const Bnd_Box& inner)
     double ixMin, iyMin, izMin, ixMax, iyMax, izMax;
     outer.Get(oxMin, oyMin, ozMin, oxMax, oyMax, ozMax);
     inner.Get(ixMin, iyMin, izMin, ixMax, iyMax, izMax);
-    const double tol = THE_SPLITTER_LENGTH_TOLERANCE;
+    const double tol = SplitterLengthTolerance();
     return ixMin >= oxMin - tol && oxMax + tol >= ixMax    //
            && iyMin >= oyMin - tol && oyMax + tol >= iyMax //
            && izMin >= ozMin - tol && ozMax + tol >= izMax;

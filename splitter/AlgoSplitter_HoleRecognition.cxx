@@ -1,4 +1,5 @@
 #include "AlgoSplitter_HoleRecognition.hxx"
+#include "AlgoSplitter_LengthScale.hxx"
 
 #include "AlgoSplitter_BasisGeometry.hxx"
 #include "AlgoSplitter_SameSurface.hxx"
@@ -235,7 +236,7 @@ bool IsRevolutionPiece(HoleRecognitionContext& context,
             if (curve.IsNull()) {
                 continue;
             }
-            const double tol = BRep_Tool::Tolerance(edge);
+            const double tol = std::max(BRep_Tool::Tolerance(edge), SplitterLengthTolerance());
             for (int i = 0; i <= 4; ++i) {
                 if (!sampleOk(reference, curve->Value(first + (last - first) * i * 0.25), tol)) {
                     return false;

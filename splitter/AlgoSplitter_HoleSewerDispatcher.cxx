@@ -8,6 +8,7 @@
 
 #include <BRepBuilderAPI_FindPlane.hxx>
 #include <Geom_Plane.hxx>
+#include <TopExp.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Builder.hxx>
 #include <TopoDS_Iterator.hxx>
@@ -31,17 +32,45 @@ TopoDS_Shape AddToPiece(const TopoDS_Shape& piece, const TopoDS_Face& face)
 
 bool HoleBoundaryInShell(const AlgoSplitter_Hole& hole)
 {
+    TopTools_IndexedMapOfShape edges;
+    TopExp::MapShapes(hole.Piece, TopAbs_EDGE, edges);
+    return HoleBoundaryInShell(hole, edges);
+}
+
+bool HoleBoundaryInShell(const AlgoSplitter_Hole& hole, const TopTools_IndexedMapOfShape& pieceEdges)
+{
+    if (hole.Piece.IsNull()) {
+        return false;
+    }
     for (TopoDS_Iterator it(hole.Wire); it.More(); it.Next()) {
-        if (!HasSubshape(hole.Piece, it.Value())) {
+        if (!pieceEdges.Contains(it.Value())) {
             return false;
         }
     }
     return true;
 }
 
+const TopTools_IndexedMapOfShape& AlgoSplitter_HoleSewerDispatcher::PieceEdges(const AlgoSplitter_Hole& hole)
+{
+    TopTools_IndexedMapOfShape* edges = myPieceEdges.ChangeSeek(hole.Piece);
+    if (edges == nullptr) {
+        edges = myPieceEdges.Bound(hole.Piece, TopTools_IndexedMapOfShape());
+        TopExp::MapShapes(hole.Piece, TopAbs_EDGE, *edges);
+    }
+    return *edges;
+}
+
+void AlgoSplitter_HoleSewerDispatcher::NoteAddedFace(const AlgoSplitter_Hole& hole, const TopoDS_Shape& face)
+{
+    TopTools_IndexedMapOfShape* edges = myPieceEdges.ChangeSeek(hole.Piece);
+    if (edges != nullptr) {
+        TopExp::MapShapes(face, TopAbs_EDGE, *edges);
+    }
+}
+
 bool AlgoSplitter_HoleSewerDispatcher::PassesGate(AlgoSplitter_Hole& hole)
 {
-    if (HoleBoundaryInShell(hole)) {
+    if (HoleBoundaryInShell(hole, PieceEdges(hole))) {
         return true;
     }
     myResult.Nullify();
@@ -53,6 +82,7 @@ void AlgoSplitter_HoleSewerDispatcher::VisitBoxHole(AlgoSplitter_BoxHole& hole)
 {
     if (PassesGate(hole)) {
         myResult = RebuildBoxHole(hole);
+        ForgetPiece(hole);
     }
 }
 
@@ -60,6 +90,7 @@ void AlgoSplitter_HoleSewerDispatcher::VisitWedgeHole(AlgoSplitter_WedgeHole& ho
 {
     if (PassesGate(hole)) {
         myResult = RebuildWedgeHole(hole);
+        ForgetPiece(hole);
     }
 }
 
@@ -67,6 +98,7 @@ void AlgoSplitter_HoleSewerDispatcher::VisitCylinderHole(AlgoSplitter_CylinderHo
 {
     if (PassesGate(hole)) {
         myResult = RebuildCylinderHole(hole, myBodyBox);
+        ForgetPiece(hole);
     }
 }
 
@@ -74,6 +106,7 @@ void AlgoSplitter_HoleSewerDispatcher::VisitConeHole(AlgoSplitter_ConeHole& hole
 {
     if (PassesGate(hole)) {
         myResult = RebuildConeHole(hole, myBodyBox);
+        ForgetPiece(hole);
     }
 }
 
@@ -81,6 +114,7 @@ void AlgoSplitter_HoleSewerDispatcher::VisitTorusHole(AlgoSplitter_TorusHole& ho
 {
     if (PassesGate(hole)) {
         myResult = RebuildTorusHole(hole, myBodyBox);
+        ForgetPiece(hole);
     }
 }
 
@@ -88,12 +122,14 @@ void AlgoSplitter_HoleSewerDispatcher::VisitBSplineBoundedHole(AlgoSplitter_BSpl
 {
     if (PassesGate(hole)) {
         myResult = FillBSplineHole(hole);
+        ForgetPiece(hole);
     }
 }
 void AlgoSplitter_HoleSewerDispatcher::VisitMultiPlanarHole(AlgoSplitter_MultiPlanarHole& hole)
 {
     if (PassesGate(hole)) {
         myResult = PatchMultiPlanarHole(hole);
+        ForgetPiece(hole);
     }
 }
 
@@ -112,6 +148,7 @@ void AlgoSplitter_HoleSewerDispatcher::VisitPlanarHole(AlgoSplitter_PlanarHole& 
     }
     hole.PatchFaces.push_back(cap);
     myResult = AddToPiece(hole.Piece, cap);
+    NoteAddedFace(hole, cap);
 }
 
 void AlgoSplitter_HoleSewerDispatcher::VisitInnerWireBoundedHole(AlgoSplitter_InnerWireBoundedHole& hole)
@@ -138,6 +175,7 @@ void AlgoSplitter_HoleSewerDispatcher::VisitInnerWireBoundedHole(AlgoSplitter_In
     TopoDS_Builder().Add(plug, loop.Reversed());
     hole.PatchFaces.push_back(TopoDS::Face(plug));
     myResult = AddToPiece(hole.Piece, TopoDS::Face(plug));
+    NoteAddedFace(hole, plug);
 }
 
 } // namespace internal

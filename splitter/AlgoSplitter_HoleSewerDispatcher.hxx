@@ -10,6 +10,9 @@
 #include "AlgoSplitter_Holes.hxx"
 
 #include <Bnd_Box.hxx>
+#include <NCollection_DataMap.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopTools_ShapeMapHasher.hxx>
 #include <TopoDS_Shape.hxx>
 
 namespace vorna {
@@ -42,12 +45,27 @@ private:
     // an earlier visit is taken for this hole's result.
     bool PassesGate(AlgoSplitter_Hole& hole);
 
+    // The edges of the hole's piece, mapped once per piece: a plate's face may hold
+    // thousands of holes, and exploring the whole piece for each would grow quadratically.
+    const TopTools_IndexedMapOfShape& PieceEdges(const AlgoSplitter_Hole& hole);
+
+    // Keeps the piece's edge map up to date after a cap was added to the piece's own shell.
+    void NoteAddedFace(const AlgoSplitter_Hole& hole, const TopoDS_Shape& face);
+
+    // Drops the piece's edge map after a visit that may have changed the piece in ways
+    // other than adding a face.
+    void ForgetPiece(const AlgoSplitter_Hole& hole) { myPieceEdges.UnBind(hole.Piece); }
+
     TopoDS_Shape myResult;
+    NCollection_DataMap<TopoDS_Shape, TopTools_IndexedMapOfShape, TopTools_ShapeMapHasher> myPieceEdges;
     Bnd_Box myBodyBox;
 };
 
 // True when every edge of the hole's wire is still a subshape of its piece.
 bool HoleBoundaryInShell(const AlgoSplitter_Hole& hole);
+
+// The same, against the piece's edges mapped beforehand.
+bool HoleBoundaryInShell(const AlgoSplitter_Hole& hole, const TopTools_IndexedMapOfShape& pieceEdges);
 
 } // namespace internal
 } // namespace vorna

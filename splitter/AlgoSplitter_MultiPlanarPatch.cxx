@@ -1,4 +1,5 @@
 #include "AlgoSplitter_MultiPlanarPatch.hxx"
+#include "AlgoSplitter_LengthScale.hxx"
 
 #include "AlgoSplitter_BasisGeometry.hxx"
 #include "AlgoSplitter_SameSurface.hxx"
@@ -169,7 +170,8 @@ int CountPlanesThroughChord(const AlgoSplitter_PlanarRun& run, const std::vector
     const gp_Dir d(gp_Vec(p1, p2));
     int count = 0;
     for (const gp_Pln& plane : planes) {
-        if (plane.Distance(p1) <= 1e-7 && std::abs(M_PI / 2 - plane.Axis().Direction().Angle(d)) <= 1e-6) {
+        if (plane.Distance(p1) <= SplitterLengthTolerance() &&
+            std::abs(M_PI / 2 - plane.Axis().Direction().Angle(d)) <= 1e-6) {
             ++count;
         }
     }
@@ -325,7 +327,7 @@ TopoDS_Shape PatchMultiPlanarHole(AlgoSplitter_MultiPlanarHole& hole)
     std::size_t start = 0;
     for (std::size_t i = 0; i < ordered.size(); ++i) {
         const TopoDS_Vertex v = TopExp::FirstVertex(ordered[i], true);
-        if (!v.IsNull() && BRep_Tool::Pnt(v).Distance(top) <= 1e-7) {
+        if (!v.IsNull() && BRep_Tool::Pnt(v).Distance(top) <= SplitterLengthTolerance()) {
             start = i;
             break;
         }

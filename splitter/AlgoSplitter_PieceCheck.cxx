@@ -1,4 +1,5 @@
 #include "AlgoSplitter_PieceCheck.hxx"
+#include "AlgoSplitter_LengthScale.hxx"
 
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
@@ -95,7 +96,10 @@ bool ArePiecesSound(const TopoDS_Shape& outerShell, const std::vector<TopoDS_Sha
     const double area = SurfaceArea(outerShell);
     const double standOff = area * tolerance;
     const double lowest = volume * (1.0 - THE_PIECE_VOLUME_LOSS) - standOff;
-    const double highest = volume * (1.0 + THE_PIECE_VOLUME_GAIN) + standOff + area * THE_PIECE_WIDENING;
+    // The widening grows with the solid's size as the splitter's does.
+    const AlgoSplitter_LengthScale lengthScale(outerShell);
+    const double highest =
+        volume * (1.0 + THE_PIECE_VOLUME_GAIN) + standOff + area * THE_PIECE_WIDENING * SplitterLengthFactor();
     return std::isfinite(total) && total >= lowest && total <= highest;
 }
 

@@ -1,4 +1,5 @@
 #include "AlgoSplitter_RevolvedRebuild.hxx"
+#include "AlgoSplitter_LengthScale.hxx"
 
 #include "AlgoSplitter_BasisGeometry.hxx"
 #include "AlgoSplitter_SameSurface.hxx"
@@ -104,7 +105,7 @@ HoleParameterRange ParameterRange(const Handle(Geom_ElementarySurface)& referenc
     if (total.IsVoid() || arcs.empty()) {
         return range;
     }
-    total.SetGap(THE_RANGE_GAP);
+    total.SetGap(THE_RANGE_GAP * SplitterLengthFactor());
     double u0, u1;
     total.Get(u0, range.VMin, u1, range.VMax);
     // The angle range is the shortest arc of the circle covering every edge's arc: a
@@ -225,7 +226,7 @@ TopoDS_Face FindAdjacentFaceOfKind(const AlgoSplitter_Hole& hole, const AlgoTopo
 bool IsInsideBodyBox(const TopoDS_Shape& shape, const Bnd_Box& bodyBox)
 {
     Bnd_Box box = bodyBox;
-    box.SetGap(bodyBox.GetGap() + THE_BODY_BOX_SLACK);
+    box.SetGap(bodyBox.GetGap() + THE_BODY_BOX_SLACK * SplitterLengthFactor());
     for (TopExp_Explorer it(shape, TopAbs_VERTEX); it.More(); it.Next()) {
         if (box.IsOut(BRep_Tool::Pnt(TopoDS::Vertex(it.Current())))) {
             return false;
@@ -314,17 +315,17 @@ TopoDS_Shape RebuildConeHole(AlgoSplitter_ConeHole& hole, const Bnd_Box& bodyBox
         rt = radius(range.VMin);
         o = TopAbs::Reverse(o);
     }
-    if (std::abs(height) < THE_MIN_CONE_HEIGHT) {
+    if (std::abs(height) < THE_MIN_CONE_HEIGHT * SplitterLengthFactor()) {
         hole.Status = 0;
         return hole.Piece;
     }
-    rb = rb < -1e-7 ? -rb : rb;
-    rt = rt < -1e-7 ? -rt : rt;
+    rb = rb < -SplitterLengthTolerance() ? -rb : rb;
+    rt = rt < -SplitterLengthTolerance() ? -rt : rt;
     // The radius at the start of the measured range (the base of a direct cone, the top
     // of a mirrored one: the same end of the solid either way) is kept off zero, by at
     // most a small share of the cone's size so that small models keep their shape.
-    const double minRadius =
-        std::min(THE_MIN_CONE_RADIUS, THE_MIN_CONE_RADIUS_SHARE * std::max({rb, rt, std::abs(height)}));
+    const double minRadius = std::min(THE_MIN_CONE_RADIUS * SplitterLengthFactor(),
+                                      THE_MIN_CONE_RADIUS_SHARE * std::max({rb, rt, std::abs(height)}));
     double& startRadius = system.Direct() ? rb : rt;
     startRadius = std::max(startRadius, minRadius);
     const gp_Pnt origin = system.Location().Translated(gp_Vec(axis) * (std::cos(a) * vb));

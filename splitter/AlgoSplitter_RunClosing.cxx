@@ -1,4 +1,5 @@
 #include "AlgoSplitter_RunClosing.hxx"
+#include "AlgoSplitter_LengthScale.hxx"
 
 #include "AlgoSplitter_BasisGeometry.hxx"
 #include "AlgoSplitter_PlaneFrame.hxx"
@@ -23,6 +24,9 @@ namespace vorna {
 namespace internal {
 
 namespace {
+
+// Curves closer than this share of the length tolerance touch.
+constexpr double THE_TOUCH_SHARE = 0.01;
 
 bool SameVertex(const TopoDS_Vertex& a, const TopoDS_Vertex& b)
 {
@@ -273,7 +277,8 @@ TopoDS_Edge FindClosingEdgeConflict(const TopoDS_Edge& chord, const std::vector<
         }
         const gp_Lin line = Handle(Geom_Line)::DownCast(c)->Lin();
         const double angle = line.Direction().Angle(l->Lin().Direction());
-        const bool collinear = !(angle > 1e-6 && angle < M_PI - 1e-6) && line.Distance(l->Lin().Location()) <= 1e-7;
+        const bool collinear =
+            !(angle > 1e-6 && angle < M_PI - 1e-6) && line.Distance(l->Lin().Location()) <= SplitterLengthTolerance();
         bool conflict = false;
         if (!collinear) {
             TopoDS_Vertex common;
@@ -281,7 +286,8 @@ TopoDS_Edge FindClosingEdgeConflict(const TopoDS_Edge& chord, const std::vector<
         } else {
             const double ta = gp_Vec(line.Location(), a).Dot(gp_Vec(line.Direction()));
             const double tb = gp_Vec(line.Location(), b).Dot(gp_Vec(line.Direction()));
-            conflict = std::max(ta, tb) > e0 + 1e-7 && std::min(ta, tb) < e1 - 1e-7;
+            conflict =
+                std::max(ta, tb) > e0 + SplitterLengthTolerance() && std::min(ta, tb) < e1 - SplitterLengthTolerance();
         }
         if (conflict) {
             return e;
@@ -294,7 +300,7 @@ bool CurvesTouch(const Handle(Geom_Curve)& first, const Handle(Geom_Curve)& seco
                  double b1)
 {
     GeomAPI_ExtremaCurveCurve extrema(first, second, a0, a1, b0, b1);
-    return extrema.NbExtrema() > 0 && extrema.LowerDistance() < 1e-9;
+    return extrema.NbExtrema() > 0 && extrema.LowerDistance() < THE_TOUCH_SHARE * SplitterLengthTolerance();
 }
 
 bool HasOpposedCoplanarNeighbour(const TopoDS_Face& face, const std::vector<TopoDS_Edge>& run,

@@ -1,4 +1,5 @@
 #include "AlgoSplitter_SameSurface.hxx"
+#include "AlgoSplitter_LengthScale.hxx"
 
 #include <Standard_Real.hxx>
 
@@ -20,7 +21,7 @@ bool IsSameAxisPosition(const gp_Ax1& first, const gp_Ax1& second)
 {
     const double angle = first.Direction().Angle(second.Direction());
     return IsParallelOrAntiparallel(angle, THE_SPLITTER_AXIS_ANGLE_TOLERANCE) &&
-           first.Location().Distance(second.Location()) <= THE_SPLITTER_LENGTH_TOLERANCE;
+           first.Location().Distance(second.Location()) <= SplitterLengthTolerance();
 }
 
 bool IsSameCylinder(Handle(Geom_CylindricalSurface) first, Handle(Geom_CylindricalSurface) second)
@@ -28,8 +29,8 @@ bool IsSameCylinder(Handle(Geom_CylindricalSurface) first, Handle(Geom_Cylindric
     if (first.IsNull() || second.IsNull()) {
         return false;
     }
-    return first->Axis().IsCoaxial(second->Axis(), THE_SPLITTER_AXIS_ANGLE_TOLERANCE, THE_SPLITTER_LENGTH_TOLERANCE) &&
-           std::abs(first->Radius() - second->Radius()) < THE_SPLITTER_LENGTH_TOLERANCE;
+    return first->Axis().IsCoaxial(second->Axis(), THE_SPLITTER_AXIS_ANGLE_TOLERANCE, SplitterLengthTolerance()) &&
+           std::abs(first->Radius() - second->Radius()) < SplitterLengthTolerance();
 }
 
 bool IsSameCone(Handle(Geom_ConicalSurface) first, Handle(Geom_ConicalSurface) second)
@@ -39,8 +40,8 @@ bool IsSameCone(Handle(Geom_ConicalSurface) first, Handle(Geom_ConicalSurface) s
     }
     const gp_Ax1 a1 = first->Axis();
     const gp_Ax1 a2 = second->Axis();
-    if (a1.Location().Distance(a2.Location()) > THE_SPLITTER_LENGTH_TOLERANCE ||
-        std::abs(first->RefRadius() - second->RefRadius()) >= THE_SPLITTER_LENGTH_TOLERANCE) {
+    if (a1.Location().Distance(a2.Location()) > SplitterLengthTolerance() ||
+        std::abs(first->RefRadius() - second->RefRadius()) >= SplitterLengthTolerance()) {
         return false;
     }
     const double angle = a1.Direction().Angle(a2.Direction());
@@ -60,8 +61,8 @@ bool IsSameTorus(Handle(Geom_ToroidalSurface) first, Handle(Geom_ToroidalSurface
         return false;
     }
     return IsSameAxisPosition(first->Axis(), second->Axis()) &&
-           std::abs(first->MajorRadius() - second->MajorRadius()) < THE_SPLITTER_LENGTH_TOLERANCE &&
-           std::abs(first->MinorRadius() - second->MinorRadius()) < THE_SPLITTER_LENGTH_TOLERANCE;
+           std::abs(first->MajorRadius() - second->MajorRadius()) < SplitterLengthTolerance() &&
+           std::abs(first->MinorRadius() - second->MinorRadius()) < SplitterLengthTolerance();
 }
 
 bool ArePlanesCoincident(const gp_Pln& first, const gp_Pln& second)
@@ -70,7 +71,7 @@ bool ArePlanesCoincident(const gp_Pln& first, const gp_Pln& second)
     const double angle = n1.Angle(second.Axis().Direction());
     const gp_Vec offset(first.Location(), second.Location());
     return IsParallelOrAntiparallel(angle, THE_SPLITTER_PLANE_ANGLE_TOLERANCE) &&
-           std::abs(offset.Dot(gp_Vec(n1))) < THE_SPLITTER_LENGTH_TOLERANCE;
+           std::abs(offset.Dot(gp_Vec(n1))) < SplitterLengthTolerance();
 }
 
 } // namespace internal

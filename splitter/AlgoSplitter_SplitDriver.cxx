@@ -1,4 +1,5 @@
 #include "AlgoSplitter_SplitDriver.hxx"
+#include "AlgoSplitter_LengthScale.hxx"
 
 #include "AlgoSplitter_FaceGrouping.hxx"
 #include "AlgoSplitter_FaceMerging.hxx"
@@ -89,6 +90,8 @@ bool IsOneClosedPieceWithInsideOutPieces(const std::vector<TopoDS_Shape>& groups
 std::vector<TopoDS_Shape> SplitSolidCore(const TopoDS_Shape& solid, bool performInterferenceCheck, bool sewComplexHoles,
                                          bool sewAndCut)
 {
+    // Lengths are compared relative to the solid's size from here on.
+    const AlgoSplitter_LengthScale lengthScale(solid);
     const TopoDS_Shape shell = OuterShellOfSolid(solid);
     const std::vector<TopoDS_Shape> pieces = shell.IsNull() ? std::vector<TopoDS_Shape>() : BuildShellsFromFaces(shell);
     if (pieces.size() < 2) {
@@ -99,7 +102,7 @@ std::vector<TopoDS_Shape> SplitSolidCore(const TopoDS_Shape& solid, bool perform
     for (const TopoDS_Shape& piece : pieces) {
         BRepBndLib::Add(piece, bodyBox, true);
     }
-    bodyBox.SetGap(THE_BODY_BOX_GAP);
+    bodyBox.SetGap(THE_BODY_BOX_GAP * SplitterLengthFactor());
     context.Sewer.SetBodyBox(bodyBox);
     context.Checker.BuildEdgeTree(pieces);
     BuildHoleGraph(context, pieces);
@@ -174,7 +177,7 @@ void ResolveSplitOverlaps(std::vector<TopoDS_Shape>& result, bool useBooleans)
         }
         if (used) {
             toRemove -= SignedVolume(n);
-            outside += THE_CUT_WIDENING * SurfaceArea(n);
+            outside += THE_CUT_WIDENING * SplitterLengthFactor() * SurfaceArea(n);
         }
     }
     // A cut that leaves material the tools cover (a pocket split off as a solid of its

@@ -1,4 +1,5 @@
 #include "AlgoSplitter_SplitEdges.hxx"
+#include "AlgoSplitter_LengthScale.hxx"
 
 #include "AlgoSplitter_BasisGeometry.hxx"
 #include "AlgoSplitter_Boxes.hxx"
@@ -62,8 +63,9 @@ gp_XY Turned(const gp_XY& d)
     return gp_XY(d.X() * c - d.Y() * s, d.X() * s + d.Y() * c);
 }
 
-// A point of the planar face one parameter unit inside it from the start of the edge,
-// and the face's outward normal. False when the edge has no usable parametric curve.
+// A point of the planar face one parameter unit (times the length factor, so that the
+// step stays above rounding on huge solids) inside it from the start of the edge, and the
+// face's outward normal. False when the edge has no usable parametric curve.
 bool SampleInside(const TopoDS_Face& face, const TopoDS_Edge& edge, gp_Pnt& point, gp_Dir& normal)
 {
     double first = 0.0, last = 0.0;
@@ -79,7 +81,7 @@ bool SampleInside(const TopoDS_Face& face, const TopoDS_Edge& edge, gp_Pnt& poin
     if (!(length > 0.0) || !std::isfinite(length)) {
         return false;
     }
-    d /= length;
+    d *= SplitterLengthFactor() / length;
     if (EdgeOrientationInFace(edge, face) == TopAbs_REVERSED) {
         d.Reverse();
     }

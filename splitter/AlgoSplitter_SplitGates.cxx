@@ -1,9 +1,9 @@
 #include "AlgoSplitter_SplitGates.hxx"
 
 #include "AlgoSplitter_BasisGeometry.hxx"
+#include "AlgoSplitter_ShellCheck.hxx"
 #include "AlgoSplitter_Topology.hxx"
 
-#include <BRepCheck_Analyzer.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom_Line.hxx>
 #include <Geom_Plane.hxx>
@@ -66,7 +66,7 @@ TopoDS_Shape SplittableOuterShell(const TopoDS_Shape& solid)
         return TopoDS_Shape();
     }
     const TopoDS_Shape shell = OuterShellOfSolid(solid);
-    if (shell.IsNull() || !BRep_Tool::IsClosed(shell) || !BRepCheck_Analyzer(shell, true).IsValid()) {
+    if (shell.IsNull() || !BRep_Tool::IsClosed(shell) || !IsValidShell(shell)) {
         return TopoDS_Shape();
     }
     return shell;
