@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 namespace vorna {
 namespace internal {
@@ -240,21 +241,23 @@ void AdvancedGeomImpl_MeshVoxelizer::Voxelize(const std::vector<ModelData_Indexe
         }
     }
 
-    // Parity fill along x: from an entry flag up to and including the next exit flag.
-    for (std::int64_t z = 0; z < size[2]; ++z) {
-        for (std::int64_t y = 0; y < size[1]; ++y) {
-            bool inside = false;
-            for (std::int64_t x = 0; x < size[0]; ++x) {
-                unsigned short& voxel = myGrid[x][y][z];
-                if (voxel & THE_X_ENTRY) {
-                    inside = true;
-                }
-                if (inside) {
-                    voxel |= THE_INSIDE;
-                }
-                if (voxel & THE_X_EXIT) {
-                    inside = false;
-                }
+    // Parity fill along x: from an entry flag up to and including the next exit flag. The
+    // grid is stored x-major, so the (y, z) columns are swept together, one x slab at a
+    // time, each with its own inside state: the same fill as column by column, in memory order.
+    const std::size_t slab = static_cast<std::size_t>(size[1] * size[2]);
+    std::vector<unsigned char> inside(slab, 0);
+    unsigned short* voxels = myGrid.data();
+    for (std::int64_t x = 0; x < size[0]; ++x, voxels += slab) {
+        for (std::size_t yz = 0; yz < slab; ++yz) {
+            unsigned short& voxel = voxels[yz];
+            if (voxel & THE_X_ENTRY) {
+                inside[yz] = 1;
+            }
+            if (inside[yz] != 0) {
+                voxel |= THE_INSIDE;
+            }
+            if (voxel & THE_X_EXIT) {
+                inside[yz] = 0;
             }
         }
     }

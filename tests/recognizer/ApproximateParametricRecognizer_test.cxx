@@ -255,6 +255,9 @@ TEST(ApproximateParametricRecognizer, TinyAndHugeScales)
         ASSERT_EQ(result.Solids.size(), 1u);
         EXPECT_NEAR(Volume(result.Solids[0]), 240000.0 * scale * scale * scale,
                     1e-6 * 240000.0 * scale * scale * scale);
+        // Every face lies in the fitted prism and is consumed, at any scale (a face whose cut
+        // failed at 1e9 used to be left over).
+        EXPECT_EQ(CountOf(result.Remaining, TopAbs_FACE), 0);
     }
 }
 
