@@ -43,6 +43,9 @@ public:
 
 namespace {
 
+// The least number of closed shells in a part that are refitted in parallel.
+constexpr std::size_t THE_PARALLEL_SHELLS = 32;
+
 // How far a closed shell can be measured.
 enum class ShellExtent
 {
@@ -97,8 +100,10 @@ public:
             internal::PassMeshesThrough(source, result);
             return result;
         }
-        // The shells are refitted in parallel (each on its own working state; the caller's
-        // shapes are only read), then the bodies are rebuilt in their order.
+        // The shells of a part with many are refitted in parallel (each on its own working
+        // state; the caller's shapes are only read), then the bodies are rebuilt in their
+        // order. A few shells are refitted on the calling thread: the tasks would gain little
+        // there, and each worker thread would keep its own allocation caches.
         std::vector<SortedBody> bodies;
         std::vector<const TopoDS_Shape*> shells;
         for (const ModelData_Body& body : brep.Get()) {
@@ -111,7 +116,8 @@ public:
         }
         std::vector<internal::ClosedShellReplacement> replacements(shells.size());
         internal::AdvancedGeomImpl_ParallelForInOrder(
-            true, shells.size(), [&](std::size_t i) { replacements[i] = internal::ReplaceClosedShell(*shells[i]); });
+            shells.size() >= THE_PARALLEL_SHELLS, shells.size(),
+            [&](std::size_t i) { replacements[i] = internal::ReplaceClosedShell(*shells[i]); });
         ModelData_BRepRepresentation rebuilt;
         std::size_t next = 0;
         for (const SortedBody& body : bodies) {

@@ -198,8 +198,10 @@ TEST(ApproximateParametricRecognizer, ManyBodiesComeOutAsEachDoesAlone)
         BRepBuilderAPI_MakeFace(gp_Pln(gp::XOY()), 0, 1, 0, 1).Face(),
         BRepPrimAPI_MakeCone(10, 4, 20).Shape(),
     };
-    for (int i = 0; i < 6; ++i) {
-        shapes.push_back(MakeCube(10.0 * i, 200, 0, 2.0 + i));
+    // Enough closed shells for the part's shells to be refitted in parallel.
+    for (int i = 0; i < 40; ++i) {
+        shapes.push_back(i % 2 == 0 ? MakeCube(10.0 * i, 200, 0, 2.0 + i % 7)
+                                    : HoledBlock().Moved(TopLoc_Location(shift)));
     }
     std::vector<TopoDS_Shape> alone;
     for (const TopoDS_Shape& shape : shapes) {
