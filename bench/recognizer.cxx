@@ -207,7 +207,10 @@ void BM_StageReplaceShell(benchmark::State& state)
 
 BENCHMARK(BM_ToolDrilledPlate)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ToolBossPlate)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ToolManyBoxes)->ArgsProduct({{100, 1000, 2000}, {0, 1, 2}})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ToolManyBoxes)
+    ->ArgsProduct({{100, 1000, 2000, 10000}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_StageVoxelize)->Args({8, 1})->Args({8, 8})->Args({16, 1})->Args({16, 8})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StageContext)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StageGrowing)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 namespace vorna {
 namespace internal {
@@ -24,6 +25,8 @@ using Quantised = std::array<std::int32_t, 3>;
 constexpr double THE_FILL = 0.95;
 // Barycentric weights in units of 1 / 1024.
 constexpr std::int64_t THE_WEIGHT_ONE = 1024;
+// Vertices quantised per task.
+constexpr std::size_t THE_QUANTISE_GRAIN = 4096;
 
 // False for a triangle that its projection on (a, b) shows edge-on or with two equal corners.
 bool IsProjectedTriangleValid(std::int64_t aa, std::int64_t ab, std::int64_t ba, std::int64_t bb, std::int64_t ca,
@@ -166,13 +169,18 @@ void AdvancedGeomImpl_MeshVoxelizer::Voxelize(const std::vector<ModelData_Indexe
         const std::vector<ModelData_Point>& points = sets[s].Coordinates();
         std::vector<Quantised>& out = quantised[s];
         out.resize(points.size());
-        AdvancedGeomImpl_ParallelFor(allowConcurrency, points.size(), [&](std::size_t i) {
-            for (int axis = 0; axis < 3; ++axis) {
-                double q = std::round((points[i].Coord(axis) - boxMin[axis]) * scale + margin[axis]);
-                q = std::min(std::max(q, 0.0), maxQuantised);
-                out[i][axis] = static_cast<std::int32_t>(q);
-            }
-        });
+        // In chunks: a small mesh (a box has a few dozen vertices) costs less on this thread
+        // than the tasks would.
+        AdvancedGeomImpl_ParallelForChunks(
+            allowConcurrency, points.size(), THE_QUANTISE_GRAIN, [&](std::size_t begin, std::size_t end) {
+                for (std::size_t i = begin; i < end; ++i) {
+                    for (int axis = 0; axis < 3; ++axis) {
+                        double q = std::round((points[i].Coord(axis) - boxMin[axis]) * scale + margin[axis]);
+                        q = std::min(std::max(q, 0.0), maxQuantised);
+                        out[i][axis] = static_cast<std::int32_t>(q);
+                    }
+                }
+            });
     }
 
     // Grid size from the largest quantised corner coordinate.
@@ -240,22 +248,20 @@ void AdvancedGeomImpl_MeshVoxelizer::Voxelize(const std::vector<ModelData_Indexe
         }
     }
 
-    // Parity fill along x: from an entry flag up to and including the next exit flag.
-    for (std::int64_t z = 0; z < size[2]; ++z) {
-        for (std::int64_t y = 0; y < size[1]; ++y) {
-            bool inside = false;
-            for (std::int64_t x = 0; x < size[0]; ++x) {
-                unsigned short& voxel = myGrid[x][y][z];
-                if (voxel & THE_X_ENTRY) {
-                    inside = true;
-                }
-                if (inside) {
-                    voxel |= THE_INSIDE;
-                }
-                if (voxel & THE_X_EXIT) {
-                    inside = false;
-                }
-            }
+    // Parity fill along x: from an entry flag up to and including the next exit flag. The
+    // grid is stored x-major, so the (y, z) columns are swept together, one x slab at a
+    // time, each with its own inside state: the same fill as column by column, in memory order.
+    // Without branches: the entry and exit bits are shifted onto the inside bit.
+    static_assert(THE_X_ENTRY << 14 == THE_INSIDE && THE_X_EXIT << 11 == THE_INSIDE, "flag layout");
+    const std::size_t slab = static_cast<std::size_t>(size[1] * size[2]);
+    std::vector<unsigned short> inside(slab, 0);
+    unsigned short* voxels = myGrid.data();
+    for (std::int64_t x = 0; x < size[0]; ++x, voxels += slab) {
+        for (std::size_t yz = 0; yz < slab; ++yz) {
+            const unsigned short voxel = voxels[yz];
+            const unsigned short state = static_cast<unsigned short>(inside[yz] | ((voxel & THE_X_ENTRY) << 14));
+            voxels[yz] = static_cast<unsigned short>(voxel | state);
+            inside[yz] = static_cast<unsigned short>(state & ~((voxel & THE_X_EXIT) << 11));
         }
     }
 }

@@ -5,15 +5,22 @@
 #include "AdvancedGeomImpl_Assert.hxx"
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBndLib.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
+#include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
 #include <ElCLib.hxx>
 #include <ElSLib.hxx>
+#include <Precision.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopLoc_Location.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <gp_Ax2.hxx>
+#include <gp_Ax3.hxx>
+#include <gp_Trsf.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +37,12 @@ constexpr double THE_MIN_DEPTH = 0.001;
 constexpr double THE_HIT_SCORE = 0.6;
 // A bound on the voxel walk: far more steps than a grid has voxels.
 constexpr int THE_MAX_PROBES = 1 << 20;
+// How far outside the box tool a face may reach and still count as inside it (absolute,
+// and relative to the tool's largest side).
+constexpr double THE_INSIDE_SLACK = 1e-9;
+constexpr double THE_RELATIVE_SLACK = 1e-10;
+// The least side, in tolerances of the face, of a tool the test above is trusted on.
+constexpr double THE_TOLERANCE_FACTOR = 1000.0;
 
 double BoxArea(const Bnd_Box2d& box)
 {
@@ -122,7 +135,7 @@ double VoxelOccupancyRatio(const ApproximateParametricContext& context, const gp
     return static_cast<double>(occupied) / static_cast<double>(points.size());
 }
 
-TopoDS_Shape MakeFaceBoxTool(const FaceDescriptor& seed, double depth)
+FaceBoxTool MakeFaceBoxToolFrame(const FaceDescriptor& seed, double depth)
 {
     double umin, vmin, umax, vmax;
     seed.Box.Get(umin, vmin, umax, vmax);
@@ -138,7 +151,52 @@ TopoDS_Shape MakeFaceBoxTool(const FaceDescriptor& seed, double depth)
     if (c.Dot(m) <= 0.0) {
         m.Reverse();
     }
-    return BRepPrimAPI_MakeBox(gp_Ax2(p, m, x), umax - umin, vmax - vmin, depth).Shape();
+    return FaceBoxTool{gp_Ax2(p, m, x), gp_XYZ(umax - umin, vmax - vmin, depth)};
+}
+
+TopoDS_Shape MakeFaceBoxTool(const FaceDescriptor& seed, double depth)
+{
+    const FaceBoxTool frame = MakeFaceBoxToolFrame(seed, depth);
+    return BRepPrimAPI_MakeBox(frame.Position, frame.Size.X(), frame.Size.Y(), frame.Size.Z()).Shape();
+}
+
+bool IsFaceInsideBoxTool(const TopoDS_Face& face, const FaceBoxTool& tool)
+{
+    // The face's box in the tool's own frame, where the tool spans [0, Size] on each axis.
+    gp_Trsf toLocal;
+    toLocal.SetTransformation(gp_Ax3(tool.Position));
+    Bnd_Box box;
+    try {
+        BRepBndLib::AddOptimal(face.Moved(TopLoc_Location(toLocal)), box, /*useTriangulation*/ false,
+                               /*useShapeTolerance*/ false);
+    } catch (const Standard_Failure&) {
+        return false;
+    }
+    if (box.IsVoid() || box.IsOpen()) {
+        return false;
+    }
+    // A model near the Boolean's tolerance in size is left to the Boolean, which treats it
+    // in its own way there.
+    double tolerance = Precision::Confusion();
+    for (TopExp_Explorer vertices(face, TopAbs_VERTEX); vertices.More(); vertices.Next()) {
+        tolerance = std::max(tolerance, BRep_Tool::Tolerance(TopoDS::Vertex(vertices.Current())));
+    }
+    if (!(std::min({tool.Size.X(), tool.Size.Y(), tool.Size.Z()}) > THE_TOLERANCE_FACTOR * tolerance)) {
+        return false;
+    }
+    double lo[3], hi[3];
+    box.Get(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
+    // Slack far below the Boolean's own tolerance, and below the tool's size at any scale:
+    // a face this test admits lies in the closed tool, so the cut would swallow it whole.
+    const double size = std::max({tool.Size.X(), tool.Size.Y(), tool.Size.Z()});
+    const double slack = std::min(THE_INSIDE_SLACK, THE_RELATIVE_SLACK * size);
+    for (int axis = 0; axis < 3; ++axis) {
+        const double extent = tool.Size.Coord(axis + 1);
+        if (!(lo[axis] >= -slack) || !(hi[axis] <= extent + slack)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void RemoveFaceFromGraph(ApproximateParametricContext& context, const TopoDS_Face& face)
@@ -340,7 +398,8 @@ TopoDS_Shape FitPrism(ApproximateParametricContext& context, const TopoDS_Face& 
 
     // 6. The box tool, 8. the prism (made before any cut, so that a prism that cannot be
     // made leaves every face as it was), 7. the cuts.
-    const TopoDS_Shape tool = MakeFaceBoxTool(d, depth);
+    const FaceBoxTool frame = MakeFaceBoxToolFrame(d, depth);
+    TopoDS_Shape tool; // made on the first face that needs the Boolean
     TopoDS_Shape prism;
     try {
         prism = makePrism(seed, gp_Vec(axis.Direction()) * depth);
@@ -350,8 +409,20 @@ TopoDS_Shape FitPrism(ApproximateParametricContext& context, const TopoDS_Face& 
     if (prism.IsNull()) {
         return TopoDS_Shape();
     }
-    KeepIf(opposite, [&](const TopoDS_Face& face) { return CutFaceByTool(context, face, tool); });
-    KeepIf(region, [&](const TopoDS_Face& face) { return CutFaceByTool(context, face, tool); });
+    // A face lying wholly in the tool (the common case: the faces of a body that is already
+    // the prism) is swallowed by the cut; it leaves the graph without running the Boolean.
+    const auto cut = [&](const TopoDS_Face& face) {
+        if (IsFaceInsideBoxTool(face, frame)) {
+            RemoveFaceFromGraph(context, face);
+            return true;
+        }
+        if (tool.IsNull()) {
+            tool = MakeFaceBoxTool(d, depth);
+        }
+        return CutFaceByTool(context, face, tool);
+    };
+    KeepIf(opposite, cut);
+    KeepIf(region, cut);
     return prism;
 }
 

@@ -4,6 +4,7 @@
 
 #include "ModelSimplifierImpl_ApproximateParametricContext.hxx"
 
+#include <gp_Ax2.hxx>
 #include <gp_Lin.hxx>
 #include <gp_Vec.hxx>
 
@@ -39,8 +40,19 @@ bool ProjectedRange(const FaceDescriptor& other, const FaceDescriptor& seed, con
 double VoxelOccupancyRatio(const ApproximateParametricContext& context, const gp_Lin& axis,
                            const std::vector<gp_Pnt>& points, double t);
 
-// The box over the seed's widened 2D box from its plane to `depth` into the material.
+// The box over the seed's widened 2D box from its plane to `depth` into the material:
+// its corner and axes, and its sides along them.
+struct FaceBoxTool
+{
+    gp_Ax2 Position;
+    gp_XYZ Size;
+};
+FaceBoxTool MakeFaceBoxToolFrame(const FaceDescriptor& seed, double depth);
 TopoDS_Shape MakeFaceBoxTool(const FaceDescriptor& seed, double depth);
+
+// Whether the face lies wholly in the closed box (its boundary included), to within a
+// slack far below modelling tolerance; false when that cannot be told.
+bool IsFaceInsideBoxTool(const TopoDS_Face& face, const FaceBoxTool& tool);
 
 // Cuts `face` by the tool; true when it was cut into pieces or swallowed (it then leaves
 // the adjacency and its pieces enter it and the work list).

@@ -3,6 +3,7 @@
 #include <ModelSimplifier/ModelSimplifier_ApproximateParametricRecognizerTool.hxx>
 
 #include "AdvancedGeomImpl_FiniteGeometry.hxx"
+#include "AdvancedGeomImpl_ParallelFor.hxx"
 #include "AdvancedGeomImpl_PartProcessor.hxx"
 #include "ModelSimplifierImpl_ClosedShellReplacement.hxx"
 #include "ModelSimplifierImpl_PassMeshesThrough.hxx"
@@ -41,6 +42,9 @@ public:
 } // namespace internal
 
 namespace {
+
+// The least number of closed shells in a part that are refitted in parallel.
+constexpr std::size_t THE_PARALLEL_SHELLS = 32;
 
 // How far a closed shell can be measured.
 enum class ShellExtent
@@ -96,9 +100,28 @@ public:
             internal::PassMeshesThrough(source, result);
             return result;
         }
-        ModelData_BRepRepresentation rebuilt;
+        // The shells of a part with many are refitted in parallel (each on its own working
+        // state; the caller's shapes are only read), then the bodies are rebuilt in their
+        // order. A few shells are refitted on the calling thread: the tasks would gain little
+        // there, and each worker thread would keep its own allocation caches.
+        std::vector<SortedBody> bodies;
+        std::vector<const TopoDS_Shape*> shells;
         for (const ModelData_Body& body : brep.Get()) {
-            AddBody(body, rebuilt);
+            bodies.push_back(SortBody(body));
+        }
+        for (const SortedBody& body : bodies) { // once `bodies` no longer grows
+            for (const TopoDS_Shape& shell : body.Fitted) {
+                shells.push_back(&shell);
+            }
+        }
+        std::vector<internal::ClosedShellReplacement> replacements(shells.size());
+        internal::AdvancedGeomImpl_ParallelForInOrder(
+            shells.size() >= THE_PARALLEL_SHELLS, shells.size(),
+            [&](std::size_t i) { replacements[i] = internal::ReplaceClosedShell(*shells[i]); });
+        ModelData_BRepRepresentation rebuilt;
+        std::size_t next = 0;
+        for (const SortedBody& body : bodies) {
+            AddBody(body, replacements, next, rebuilt);
         }
         if (!rebuilt.IsNull()) {
             result.AddRepresentation(rebuilt);
@@ -107,32 +130,47 @@ public:
     }
 
 private:
+    // A body with its closed, bounded shells (to be fitted) and its other shells.
+    struct SortedBody
+    {
+        ModelData_Body Body;
+        std::vector<TopoDS_Shape> Fitted;
+        std::vector<TopoDS_Shape> Passed;
+    };
+
     // A body with no closed, bounded shell has nothing to fit (loose faces, open shells,
     // half-spaces, edges and vertices), nor has a body with non-finite geometry (a vertex,
-    // curve, surface or location with a NaN or infinite value): it comes back as it is,
-    // one body. Otherwise each such shell gives the compound of its remaining faces (when
-    // it has any) and its solids, and whatever the body holds besides comes back together
-    // as one more body.
-    static void AddBody(const ModelData_Body& body, ModelData_BRepRepresentation& rebuilt)
+    // curve, surface or location with a NaN or infinite value).
+    static SortedBody SortBody(const ModelData_Body& body)
     {
+        SortedBody sorted{body, {}, {}};
         const ModelData_BodyType type = body.BodyType();
         const TopoDS_Shape& shape = body.ToOCC();
-        std::vector<TopoDS_Shape> fitted;
-        std::vector<TopoDS_Shape> passed;
         if (type != ModelData_BT_Wireframe && type != ModelData_BT_Acorn &&
             internal::AdvancedGeomImpl_HasFiniteGeometry(shape)) {
             for (TopExp_Explorer shells(shape, TopAbs_SHELL); shells.More(); shells.Next()) {
                 const TopoDS_Shape& shell = shells.Current();
                 const bool isFitted = BRep_Tool::IsClosed(shell) && MeasureShell(shell) == ShellExtent::Finite;
-                (isFitted ? fitted : passed).push_back(shell);
+                (isFitted ? sorted.Fitted : sorted.Passed).push_back(shell);
             }
         }
-        if (fitted.empty()) {
-            rebuilt.Add(body);
+        return sorted;
+    }
+
+    // A body with nothing to fit comes back as it is, one body. Otherwise each fitted shell
+    // gives the compound of its remaining faces (when it has any) and its solids (taken from
+    // `replacements` from position `next` on), and whatever the body holds besides comes
+    // back together as one more body.
+    static void AddBody(const SortedBody& sorted, const std::vector<internal::ClosedShellReplacement>& replacements,
+                        std::size_t& next, ModelData_BRepRepresentation& rebuilt)
+    {
+        if (sorted.Fitted.empty()) {
+            rebuilt.Add(sorted.Body);
             return;
         }
-        for (const TopoDS_Shape& shell : fitted) {
-            const internal::ClosedShellReplacement replacement = internal::ReplaceClosedShell(shell);
+        const TopoDS_Shape& shape = sorted.Body.ToOCC();
+        for (std::size_t i = 0; i < sorted.Fitted.size(); ++i) {
+            const internal::ClosedShellReplacement& replacement = replacements[next++];
             if (TopoDS_Iterator(replacement.Remaining).More()) {
                 rebuilt.Add(ModelData_ShapeFactory::Create(replacement.Remaining));
             }
@@ -143,7 +181,7 @@ private:
         BRep_Builder builder;
         TopoDS_Compound rest;
         builder.MakeCompound(rest);
-        for (const TopoDS_Shape& shell : passed) {
+        for (const TopoDS_Shape& shell : sorted.Passed) {
             builder.Add(rest, shell);
         }
         const std::pair<TopAbs_ShapeEnum, TopAbs_ShapeEnum> loose[] = {

@@ -9,13 +9,17 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepBuilderAPI_NurbsConvert.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeHalfSpace.hxx>
 #include <BRep_Builder.hxx>
 #include <Bnd_Box.hxx>
+#include <TopLoc_Location.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Iterator.hxx>
+#include <TopoDS_Shell.hxx>
 #include <gp_Pln.hxx>
+#include <gp_Trsf.hxx>
 
 #include <gtest/gtest.h>
 
@@ -165,6 +169,63 @@ TEST(ApproximateParametricRecognizer, PlateWithABoxOnTopGivesTheSameResultOnEver
     EXPECT_NEAR(total, 96000.0 + 12000.0, 1e-6 * 108000.0);
 }
 
+// Many bodies in one part, and many solids in one body, are refitted together: each comes
+// out as it does alone, in the bodies' order, with one shell instanced twice (the same
+// shell at two places), an open shell and a free face among them.
+TEST(ApproximateParametricRecognizer, ManyBodiesComeOutAsEachDoesAlone)
+{
+    gp_Trsf shift;
+    shift.SetTranslation(gp_Vec(300, 0, 0));
+    const TopoDS_Shape block = HoledBlock();
+    TopoDS_Shape openShell;
+    for (TopExp_Explorer shells(BRepPrimAPI_MakeBox(5, 5, 5).Shape(), TopAbs_SHELL); shells.More(); shells.Next()) {
+        TopoDS_Shell shell;
+        BRep_Builder builder;
+        builder.MakeShell(shell);
+        TopExp_Explorer faces(shells.Current(), TopAbs_FACE);
+        for (int i = 0; i < 5 && faces.More(); ++i, faces.Next()) {
+            builder.Add(shell, faces.Current());
+        }
+        openShell = shell;
+    }
+    std::vector<TopoDS_Shape> shapes = {
+        block,
+        BRepPrimAPI_MakeBox(100, 60, 40).Shape(),
+        Mirrored(block),
+        block.Moved(TopLoc_Location(shift)),
+        openShell,
+        FilletedBox(80, 50, 30, 5, [](const gp_Pnt& p) { return p.Z() > 29.0; }),
+        BRepBuilderAPI_MakeFace(gp_Pln(gp::XOY()), 0, 1, 0, 1).Face(),
+        BRepPrimAPI_MakeCone(10, 4, 20).Shape(),
+    };
+    // Enough closed shells for the part's shells to be refitted in parallel.
+    for (int i = 0; i < 40; ++i) {
+        shapes.push_back(i % 2 == 0 ? MakeCube(10.0 * i, 200, 0, 2.0 + i % 7)
+                                    : HoledBlock().Moved(TopLoc_Location(shift)));
+    }
+    std::vector<TopoDS_Shape> alone;
+    for (const TopoDS_Shape& shape : shapes) {
+        for (const TopoDS_Shape& body :
+             ResultBodies(ModelSimplifier_ApproximateParametricRecognizerTool().Perform(SinglePartModel({shape})))) {
+            alone.push_back(body);
+        }
+    }
+    const auto expectSame = [&](const std::vector<TopoDS_Shape>& together) {
+        ASSERT_EQ(together.size(), alone.size());
+        for (std::size_t i = 0; i < alone.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(together[i].ShapeType(), alone[i].ShapeType());
+            EXPECT_EQ(CountOf(together[i], TopAbs_FACE), CountOf(alone[i], TopAbs_FACE));
+            EXPECT_NEAR(Volume(together[i]), Volume(alone[i]), 1e-9 * std::max(1.0, std::abs(Volume(alone[i]))));
+        }
+    };
+    {
+        SCOPED_TRACE("bodies of one part");
+        expectSame(
+            ResultBodies(ModelSimplifier_ApproximateParametricRecognizerTool().Perform(SinglePartModel(shapes))));
+    }
+}
+
 TEST(ApproximateParametricRecognizer, OpenShellsFreeFacesAndWireBodiesPassUnchanged)
 {
     // An open shell: a box without its top face.
@@ -255,6 +316,9 @@ TEST(ApproximateParametricRecognizer, TinyAndHugeScales)
         ASSERT_EQ(result.Solids.size(), 1u);
         EXPECT_NEAR(Volume(result.Solids[0]), 240000.0 * scale * scale * scale,
                     1e-6 * 240000.0 * scale * scale * scale);
+        // Every face lies in the fitted prism and is consumed, at any scale (a face whose cut
+        // failed at 1e9 used to be left over).
+        EXPECT_EQ(CountOf(result.Remaining, TopAbs_FACE), 0);
     }
 }
 

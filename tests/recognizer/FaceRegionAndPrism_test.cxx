@@ -8,7 +8,11 @@
 
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepGProp_Face.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
 #include <Standard_Failure.hxx>
+#include <TopLoc_Location.hxx>
+#include <gp_Ax3.hxx>
+#include <gp_Trsf.hxx>
 
 #include <gtest/gtest.h>
 
@@ -203,6 +207,55 @@ TEST(RecognizerPrism, BoxToolAndVoxelProbes)
     const FaceClassifier classify(context, context.Descriptors[seed], opposite);
     std::vector<TopoDS_Face> region = GrowFaceRegion(context, seed, classify);
     EXPECT_TRUE(FitPrism(context, seed, region, opposite).IsNull());
+}
+
+// Faces the fit may drop without a Boolean: only those wholly in the closed tool, on its
+// boundary included, in a frame turned off the axes; never one whose surface bulges out
+// between edges that stay inside, nor one reaching out by a micrometre, nor a tool near the
+// modelling tolerance in size.
+TEST(RecognizerPrism, FacesInsideTheBoxTool)
+{
+    const gp_Ax2 turned(gp_Pnt(1, 2, 3), gp_Dir(1, 1, 1), gp_Dir(1, -1, 0));
+    gp_Trsf place;
+    place.SetTransformation(gp_Ax3(turned), gp_Ax3(gp::XOY()));
+    const FaceBoxTool tool{turned, gp_XYZ(10, 10, 10)};
+    const auto firstFace = [](const TopoDS_Shape& shape, TopAbs_ShapeEnum wanted) -> TopoDS_Face {
+        for (TopExp_Explorer faces(shape, TopAbs_FACE); faces.More(); faces.Next()) {
+            if (BRepAdaptor_Surface(TopoDS::Face(faces.Current())).GetType() ==
+                (wanted == TopAbs_FACE ? GeomAbs_Plane : GeomAbs_Sphere)) {
+                return TopoDS::Face(faces.Current());
+            }
+        }
+        return TopoDS_Face();
+    };
+    gp_Trsf mirror;
+    mirror.SetMirror(gp_Ax2(gp_Pnt(5, 5, 5), gp::DX()));
+    const struct
+    {
+        const char* Name;
+        TopoDS_Shape Shape;
+        TopAbs_ShapeEnum Kind; // TopAbs_FACE: a plane face, else the sphere face
+        bool Inside;
+    } cases[] = {
+        {"a face of the tool's own box", BRepPrimAPI_MakeBox(10, 10, 10).Shape(), TopAbs_FACE, true},
+        {"a face well inside", BRepPrimAPI_MakeBox(gp_Pnt(2, 2, 2), 6, 6, 6).Shape(), TopAbs_FACE, true},
+        {"inside, mirrored",
+         BRepPrimAPI_MakeBox(gp_Pnt(2, 2, 2), 6, 6, 6).Shape().Moved(TopLoc_Location(mirror), Standard_False),
+         TopAbs_FACE, true},
+        {"a micrometre out", BRepPrimAPI_MakeBox(gp_Pnt(-1e-6, 0, 0), 10, 10, 10).Shape(), TopAbs_FACE, false},
+        {"beside the tool", BRepPrimAPI_MakeBox(gp_Pnt(20, 0, 0), 10, 10, 10).Shape(), TopAbs_FACE, false},
+        {"a dome over an edge inside",
+         BRepPrimAPI_MakeSphere(gp_Ax2(gp_Pnt(5, 5, 8), gp::DZ()), 4.0, 0.0, M_PI / 2).Shape(), TopAbs_SHELL, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TopoDS_Face face = firstFace(c.Shape, c.Kind);
+        ASSERT_FALSE(face.IsNull());
+        EXPECT_EQ(IsFaceInsideBoxTool(TopoDS::Face(face.Moved(TopLoc_Location(place))), tool), c.Inside);
+    }
+    // A tool of a few tolerances: the Boolean decides.
+    const FaceBoxTool tiny{gp::XOY(), gp_XYZ(1e-6, 1e-6, 1e-6)};
+    EXPECT_FALSE(IsFaceInsideBoxTool(firstFace(BRepPrimAPI_MakeBox(1e-6, 1e-6, 1e-6).Shape(), TopAbs_FACE), tiny));
 }
 
 TEST(RecognizerPrism, ThinPlateIsProbedOnceAtItsMiddle)
