@@ -128,10 +128,13 @@ void ModelProjectorImpl_SilhouetteTracer::MakeOutlines(const std::vector<Handle(
 {
     const double meanTolerance = ModelProjectorImpl_MeanEdgeTolerance(myFace);
     // A face without edges has no mean tolerance: the classifier's default band.
-    // The classification band and the 3D build tolerance follow the model's size.
+    // The classification band and the 3D build tolerance follow a small model's size.
     const double sizeUnit = myModelSize / 10.0;
     const double classification = THE_CLASSIFICATION_TOLERANCE * std::min(1.0, sizeUnit);
     const double tolerance = meanTolerance > 0.0 ? std::min(classification, meanTolerance) : classification;
+    // Tighter on small models only: an outline built looser than the surface it lies on
+    // meets its own face's grazing rays beyond the hiding threshold and is lost.
+    const double buildTolerance = THE_POINT_TOLERANCE * std::min(1.0, sizeUnit);
     const double outlineTolerance =
         mySurface->IsKind(STANDARD_TYPE(Geom_BSplineSurface)) ? THE_BSPLINE_OUTLINE_TOLERANCE : THE_OUTLINE_TOLERANCE;
     // A (u, v) distance below which a piece lies on an edge, relative to the box.
@@ -145,8 +148,7 @@ void ModelProjectorImpl_SilhouetteTracer::MakeOutlines(const std::vector<Handle(
         if (classifier.State() == TopAbs_ON && RunsAlongDrawnEdge(myFace, piece, uvTolerance)) {
             continue; // drawn once, as the edge
         }
-        const Handle(Geom_Curve) curve3d =
-            ModelProjectorImpl_CurveOnSurfaceTo3D(piece, mySurface, THE_POINT_TOLERANCE * sizeUnit);
+        const Handle(Geom_Curve) curve3d = ModelProjectorImpl_CurveOnSurfaceTo3D(piece, mySurface, buildTolerance);
         if (curve3d.IsNull()) {
             continue; // nothing to project
         }

@@ -26,6 +26,7 @@ constexpr double THE_BORDER_TOLERANCE = 100.0 * ModelProjectorImpl_SilhouetteTra
 // none (the default step is taken); the second, smaller one across a v step.
 constexpr double THE_FLAT_SHARE = 1e-4;
 constexpr double THE_FLAT_SHARE_ACROSS = 1e-7;
+constexpr double THE_FLAT_SIZE = 10.0;
 
 // The parameter length of the half chord whose sagitta is h on the osculating circle
 // of radius L^2 / k.
@@ -110,8 +111,11 @@ bool ModelProjectorImpl_SilhouetteTracer::Step(const gp_Pnt2d& current, int mode
     const double dv0 = (ymax - ymin) / myVStepCount;
     const bool onBorder = ModelProjectorImpl_IsOnBoxBorder(current, myUVBox, UVTolerance(THE_BORDER_TOLERANCE));
     const double sagitta = THE_SAGITTA_SHARE * myModelSize;
-    const double flat = THE_FLAT_SHARE * myModelSize;
-    const double flatAcross = THE_FLAT_SHARE_ACROSS * myModelSize;
+    // The flat bands shrink with a small model and stay put on larger ones, where a
+    // wider band would take the coarse default step across gently curved faces.
+    const double flatSize = std::min(myModelSize, THE_FLAT_SIZE);
+    const double flat = THE_FLAT_SHARE * flatSize;
+    const double flatAcross = THE_FLAT_SHARE_ACROSS * flatSize;
     const bool cylinder = mySurface->IsKind(STANDARD_TYPE(Geom_CylindricalSurface));
 
     const auto bracket = [&](gp_Pnt2d a, gp_Pnt2d b, int modeOnSuccess) {

@@ -30,7 +30,7 @@ public:
     static constexpr double THE_POINT_TOLERANCE = 1e-7;
     // Chord height of the curvature-driven steps, as a share of the model's size: a
     // model scaled by s is traced through the same points scaled by s.
-    static constexpr double THE_SAGITTA_SHARE = 1e-3;
+    static constexpr double THE_SAGITTA_SHARE = 1e-5;
 
     // Targets the face and the view direction (the plane's normal); the lengths of
     // the trace follow `modelSize` (the model's diagonal; 0 or less: the face's own).
