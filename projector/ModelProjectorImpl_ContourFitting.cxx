@@ -65,14 +65,15 @@ bool RunsAlongDrawnEdge(const TopoDS_Face& face, const Handle(Geom2d_Curve)& pie
 
 } // namespace
 
-Handle(Geom2d_Curve) ModelProjectorImpl_FitUVCurve(const std::vector<gp_Pnt2d>& polyline)
+Handle(Geom2d_Curve) ModelProjectorImpl_FitUVCurve(const std::vector<gp_Pnt2d>& polyline, double uvUnit)
 {
+    const double interpolationTolerance = THE_INTERPOLATION_TOLERANCE * uvUnit;
     // Consecutive points that coincide (a step that did not advance) would make the
     // interpolation throw: they are dropped.
     std::vector<gp_Pnt2d> points;
     points.reserve(polyline.size());
     for (const gp_Pnt2d& p : polyline) {
-        if (points.empty() || points.back().Distance(p) > THE_INTERPOLATION_TOLERANCE) {
+        if (points.empty() || points.back().Distance(p) > interpolationTolerance) {
             points.push_back(p);
         }
     }
@@ -83,14 +84,14 @@ Handle(Geom2d_Curve) ModelProjectorImpl_FitUVCurve(const std::vector<gp_Pnt2d>& 
     for (std::size_t i = 0; i < points.size(); ++i) {
         array->SetValue(static_cast<int>(i) + 1, points[i]);
     }
-    Geom2dAPI_Interpolate interpolation(array, Standard_False, THE_INTERPOLATION_TOLERANCE);
+    Geom2dAPI_Interpolate interpolation(array, Standard_False, interpolationTolerance);
     interpolation.Perform();
     if (!interpolation.IsDone()) {
         return nullptr;
     }
     Handle(Geom2d_Curve) curve = Handle(Geom2d_Curve)(interpolation.Curve());
     AlgoRecognition_Curve2d recognition(curve, curve->FirstParameter(), curve->LastParameter());
-    recognition.SetTolerance(THE_RECOGNITION_TOLERANCE);
+    recognition.SetTolerance(THE_RECOGNITION_TOLERANCE * uvUnit);
     // The core reports a new line or circle as "recognized"; a free-form result keeps
     // the interpolated curve.
     if (recognition.Perform() && recognition.ResultKind() == AlgoRecognition_RK_Recognized) {
@@ -127,8 +128,13 @@ void ModelProjectorImpl_SilhouetteTracer::MakeOutlines(const std::vector<Handle(
 {
     const double meanTolerance = ModelProjectorImpl_MeanEdgeTolerance(myFace);
     // A face without edges has no mean tolerance: the classifier's default band.
-    const double tolerance =
-        meanTolerance > 0.0 ? std::min(THE_CLASSIFICATION_TOLERANCE, meanTolerance) : THE_CLASSIFICATION_TOLERANCE;
+    // The classification band and the 3D build tolerance follow a small model's size.
+    const double sizeUnit = myModelSize / 10.0;
+    const double classification = THE_CLASSIFICATION_TOLERANCE * std::min(1.0, sizeUnit);
+    const double tolerance = meanTolerance > 0.0 ? std::min(classification, meanTolerance) : classification;
+    // Tighter on small models only: an outline built looser than the surface it lies on
+    // meets its own face's grazing rays beyond the hiding threshold and is lost.
+    const double buildTolerance = THE_POINT_TOLERANCE * std::min(1.0, sizeUnit);
     const double outlineTolerance =
         mySurface->IsKind(STANDARD_TYPE(Geom_BSplineSurface)) ? THE_BSPLINE_OUTLINE_TOLERANCE : THE_OUTLINE_TOLERANCE;
     // A (u, v) distance below which a piece lies on an edge, relative to the box.
@@ -142,7 +148,7 @@ void ModelProjectorImpl_SilhouetteTracer::MakeOutlines(const std::vector<Handle(
         if (classifier.State() == TopAbs_ON && RunsAlongDrawnEdge(myFace, piece, uvTolerance)) {
             continue; // drawn once, as the edge
         }
-        const Handle(Geom_Curve) curve3d = ModelProjectorImpl_CurveOnSurfaceTo3D(piece, mySurface, THE_POINT_TOLERANCE);
+        const Handle(Geom_Curve) curve3d = ModelProjectorImpl_CurveOnSurfaceTo3D(piece, mySurface, buildTolerance);
         if (curve3d.IsNull()) {
             continue; // nothing to project
         }

@@ -22,6 +22,11 @@ constexpr int THE_MAX_BISECTION_DEPTH = 200;
 constexpr double THE_SMALLEST_NORMAL = std::numeric_limits<double>::min();
 constexpr double THE_STEP_SCALES[] = {1.0, 0.5, 0.25, 0.125};
 constexpr double THE_BORDER_TOLERANCE = 100.0 * ModelProjectorImpl_SilhouetteTracer::THE_POINT_TOLERANCE;
+// Below this share of the model's size a curvature term or a surface speed counts as
+// none (the default step is taken); the second, smaller one across a v step.
+constexpr double THE_FLAT_SHARE = 1e-4;
+constexpr double THE_FLAT_SHARE_ACROSS = 1e-7;
+constexpr double THE_FLAT_SIZE = 10.0;
 
 // The parameter length of the half chord whose sagitta is h on the osculating circle
 // of radius L^2 / k.
@@ -44,6 +49,7 @@ bool ModelProjectorImpl_SilhouetteTracer::RefineSeed(const gp_Pnt2d& p, double c
                                                      gp_Pnt2d& result, int depth) const
 {
     constexpr double tau = THE_POINT_TOLERANCE;
+    const double uvTau = UVTolerance(THE_POINT_TOLERANCE);
     gp_Pnt2d a = p, b = q;
     double ca = cp, cb = cq;
     // The bisection runs as a loop; `depth` counts its levels.
@@ -60,7 +66,7 @@ bool ModelProjectorImpl_SilhouetteTracer::RefineSeed(const gp_Pnt2d& p, double c
             return true;
         }
         const gp_Pnt2d m((a.X() + b.X()) / 2.0, (a.Y() + b.Y()) / 2.0);
-        if (a.Distance(m) <= tau) {
+        if (a.Distance(m) <= uvTau) {
             result = m;
             return true;
         }
@@ -103,7 +109,13 @@ bool ModelProjectorImpl_SilhouetteTracer::Step(const gp_Pnt2d& current, int mode
     myUVBox.Get(xmin, ymin, xmax, ymax);
     const double du0 = (xmax - xmin) / myUStepCount;
     const double dv0 = (ymax - ymin) / myVStepCount;
-    const bool onBorder = ModelProjectorImpl_IsOnBoxBorder(current, myUVBox, THE_BORDER_TOLERANCE);
+    const bool onBorder = ModelProjectorImpl_IsOnBoxBorder(current, myUVBox, UVTolerance(THE_BORDER_TOLERANCE));
+    const double sagitta = THE_SAGITTA_SHARE * myModelSize;
+    // The flat bands shrink with a small model and stay put on larger ones, where a
+    // wider band would take the coarse default step across gently curved faces.
+    const double flatSize = std::min(myModelSize, THE_FLAT_SIZE);
+    const double flat = THE_FLAT_SHARE * flatSize;
+    const double flatAcross = THE_FLAT_SHARE_ACROSS * flatSize;
     const bool cylinder = mySurface->IsKind(STANDARD_TYPE(Geom_CylindricalSurface));
 
     const auto bracket = [&](gp_Pnt2d a, gp_Pnt2d b, int modeOnSuccess) {
@@ -133,8 +145,8 @@ bool ModelProjectorImpl_SilhouetteTracer::Step(const gp_Pnt2d& current, int mode
         return true;
     };
     const auto stepU = [&](double sign, double scale) {
-        const double s = scale * ((std::abs(kU) > 0.001 && lU > 0.001) ? CurvatureStep(kU, lU, THE_SAGITTA) : du0);
-        const double w = (std::abs(kV) > 0.001 && lV > 0.001) ? CurvatureStep(kV, lV, THE_SAGITTA) : 2.0 * dv0;
+        const double s = scale * ((std::abs(kU) > flat && lU > flat) ? CurvatureStep(kU, lU, sagitta) : du0);
+        const double w = (std::abs(kV) > flat && lV > flat) ? CurvatureStep(kV, lV, sagitta) : 2.0 * dv0;
         double u1 = u + sign * s;
         if (!onBorder) {
             u1 = std::clamp(u1, xmin, xmax);
@@ -149,8 +161,8 @@ bool ModelProjectorImpl_SilhouetteTracer::Step(const gp_Pnt2d& current, int mode
         return bracket(a, b, 0);
     };
     const auto stepV = [&](double sign, double scale) {
-        const double s = scale * ((std::abs(kV) > 0.001 && lV > 0.001) ? CurvatureStep(kV, lV, THE_SAGITTA) : dv0);
-        double w = (std::abs(kU) > 1e-6 && lU > 1e-6) ? CurvatureStep(kU, lU, THE_SAGITTA) : du0;
+        const double s = scale * ((std::abs(kV) > flat && lV > flat) ? CurvatureStep(kV, lV, sagitta) : dv0);
+        double w = (std::abs(kU) > flatAcross && lU > flatAcross) ? CurvatureStep(kU, lU, sagitta) : du0;
         if (cylinder) {
             w = 0.0; // a cylinder's silhouette is a ruling, at constant u
         }

@@ -1,5 +1,6 @@
 #include "ModelProjectorImpl_OutlineDriver.hxx"
 #include "AdvancedGeomImpl_ParallelFor.hxx"
+#include "ModelProjectorImpl_BRepPrecisionScale.hxx"
 #include "ModelProjectorImpl_SilhouetteSeeds.hxx"
 #include "ModelProjectorImpl_SilhouetteTracer.hxx"
 
@@ -58,6 +59,8 @@ void TraceDirection(const ModelProjectorImpl_SilhouetteTracer& tracer, int direc
     double xmin, ymin, xmax, ymax;
     tracer.UVBox().Get(xmin, ymin, xmax, ymax);
     gp_Pnt2d current = polyline.front();
+    const double widening = tracer.UVTolerance(THE_BOX_WIDENING);
+    const double closure = tracer.UVTolerance(THE_CLOSURE_TOLERANCE);
     int mode = firstMode;
     for (int n = 0; n < stepCap; ++n) {
         gp_Pnt2d next;
@@ -67,8 +70,7 @@ void TraceDirection(const ModelProjectorImpl_SilhouetteTracer& tracer, int direc
             return;
         }
         const double u = next.X(), v = next.Y();
-        const bool inside = xmin - THE_BOX_WIDENING < u && u < xmax + THE_BOX_WIDENING && ymin - THE_BOX_WIDENING < v &&
-                            v < ymax + THE_BOX_WIDENING;
+        const bool inside = xmin - widening < u && u < xmax + widening && ymin - widening < v && v < ymax + widening;
         if (!inside) {
             polyline.push_back(next);
             return;
@@ -77,8 +79,8 @@ void TraceDirection(const ModelProjectorImpl_SilhouetteTracer& tracer, int direc
             for (std::size_t k = polyline.size() - 1; k >= 1; --k) {
                 const gp_Pnt2d& a = polyline[k - 1];
                 const gp_Pnt2d& b = polyline[k];
-                if (std::abs(u - a.X()) <= std::abs(a.X() - b.X()) / 2.0 + THE_CLOSURE_TOLERANCE &&
-                    std::abs(v - a.Y()) <= std::abs(a.Y() - b.Y()) / 2.0 + THE_CLOSURE_TOLERANCE) {
+                if (std::abs(u - a.X()) <= std::abs(a.X() - b.X()) / 2.0 + closure &&
+                    std::abs(v - a.Y()) <= std::abs(a.Y() - b.Y()) / 2.0 + closure) {
                     return; // back onto itself
                 }
             }
@@ -150,7 +152,7 @@ void ModelProjectorImpl_SortUniqueParameters(std::vector<double>& values)
 }
 
 ModelProjectorImpl_OutlineDriver::FaceResult
-ModelProjectorImpl_OutlineDriver::TraceFace(const TopoDS_Face& face, const Handle(Geom_Plane)& plane)
+ModelProjectorImpl_OutlineDriver::TraceFace(const TopoDS_Face& face, const Handle(Geom_Plane)& plane, double modelSize)
 {
     FaceResult result;
     const Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
@@ -158,7 +160,7 @@ ModelProjectorImpl_OutlineDriver::TraceFace(const TopoDS_Face& face, const Handl
         return result;
     }
     ModelProjectorImpl_SilhouetteTracer tracer;
-    tracer.Init(face, plane);
+    tracer.Init(face, plane, modelSize);
     std::list<ModelProjectorImpl_SilhouetteSeed> seeds;
     {
         const std::vector<ModelProjectorImpl_SilhouetteSeed> found = ModelProjectorImpl_FindSilhouetteSeeds(
@@ -206,12 +208,13 @@ ModelProjectorImpl_OutlineDriver::TraceFace(const TopoDS_Face& face, const Handl
         if (polyline.size() < 2) {
             continue;
         }
+        const double seedTouch = tracer.UVTolerance(THE_SEED_TOUCH);
         for (std::size_t k = 0; k + 1 < polyline.size(); ++k) {
             seeds.remove_if([&](const ModelProjectorImpl_SilhouetteSeed& other) {
-                return ModelProjectorImpl_SegmentMayTouchBox(polyline, k, THE_SEED_TOUCH, other.P, other.Q);
+                return ModelProjectorImpl_SegmentMayTouchBox(polyline, k, seedTouch, other.P, other.Q);
             });
         }
-        const Handle(Geom2d_Curve) curve = ModelProjectorImpl_FitUVCurve(polyline);
+        const Handle(Geom2d_Curve) curve = ModelProjectorImpl_FitUVCurve(polyline, tracer.UVTolerance(1.0));
         if (curve.IsNull()) {
             continue;
         }
@@ -242,9 +245,11 @@ void ModelProjectorImpl_OutlineDriver::TraceShape(const TopoDS_Shape& shape, con
     for (TopExp_Explorer explorer(shape, TopAbs_FACE); explorer.More(); explorer.Next()) {
         faces.push_back(TopoDS::Face(explorer.Current()));
     }
+    // The trace's lengths follow the size of the whole shape, the same for each face.
+    const double modelSize = ModelProjectorImpl_ModelDiagonal(shape, false);
     std::vector<FaceResult> results(faces.size());
     AdvancedGeomImpl_ParallelFor(parallel, faces.size(),
-                                 [&](std::size_t k) { results[k] = TraceFace(faces[k], plane); });
+                                 [&](std::size_t k) { results[k] = TraceFace(faces[k], plane, modelSize); });
     // Gathered in face order: the same outlines and split lists whatever the timing.
     for (FaceResult& result : results) {
         outlines.insert(outlines.end(), result.Outlines.begin(), result.Outlines.end());

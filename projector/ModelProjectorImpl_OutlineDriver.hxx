@@ -41,12 +41,13 @@ public:
     static constexpr int THE_MIN_STEP_CAP = 4000;
     static constexpr int THE_MAX_STEPS = 200000;
 
-    // The outlines of one face; none for a planar face.
-    static FaceResult TraceFace(const TopoDS_Face& face, const Handle(Geom_Plane)& plane);
+    // The outlines of one face; none for a planar face. The trace's lengths follow
+    // `modelSize` (the diagonal of the model; 0: the face's own).
+    static FaceResult TraceFace(const TopoDS_Face& face, const Handle(Geom_Plane)& plane, double modelSize = 0.0);
 
     // The outlines of every face of the shape, in face order (explorer order), and
     // the split parameters of the edges they meet; one task per face when `parallel`,
-    // with the same result either way.
+    // with the same result either way. The trace's lengths follow the shape's size.
     static void TraceShape(const TopoDS_Shape& shape, const Handle(Geom_Plane)& plane, bool parallel,
                            std::vector<Handle(ModelProjectorImpl_Outline)>& outlines,
                            ModelProjectorImpl_BRepEdgeSplitParameters& splitParameters);

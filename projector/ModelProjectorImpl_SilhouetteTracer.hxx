@@ -24,13 +24,17 @@ namespace internal {
 class ModelProjectorImpl_SilhouetteTracer
 {
 public:
-    // Point tolerance: facing, bisection, closure and 3D build tolerance.
+    // Tolerance of the facing cosine, and the (u, v) point tolerance of bisection and
+    // closure on a parameter box whose shorter side is 1 or more (a smaller box
+    // takes its share of the side, see UVTolerance).
     static constexpr double THE_POINT_TOLERANCE = 1e-7;
-    // Chord height of the curvature-driven steps.
-    static constexpr double THE_SAGITTA = 0.01;
+    // Chord height of the curvature-driven steps, as a share of the model's size: a
+    // model scaled by s is traced through the same points scaled by s.
+    static constexpr double THE_SAGITTA_SHARE = 1e-5;
 
-    // Targets the face and the view direction (the plane's normal).
-    void Init(const TopoDS_Face& face, const Handle(Geom_Plane)& plane);
+    // Targets the face and the view direction (the plane's normal); the lengths of
+    // the trace follow `modelSize` (the model's diagonal; 0 or less: the face's own).
+    void Init(const TopoDS_Face& face, const Handle(Geom_Plane)& plane, double modelSize = 0.0);
 
     // Moves a point of the segment p-q, whose ends have facing cosines cp and cq, onto
     // the silhouette by bisection; false when the ends bracket no sign change, a
@@ -53,6 +57,12 @@ public:
     const Bnd_Box2d& UVBox() const { return myUVBox; }
     const gp_Vec& ViewDirection() const { return myViewDirection; }
     double UStepCount() const { return myUStepCount; }
+    // The size the trace's lengths follow (positive).
+    double ModelSize() const { return myModelSize; }
+    // A (u, v) tolerance of `share` on this face: `share` itself on a parameter box
+    // whose shorter side is 1 or more, that share of the side on a smaller box (a
+    // small cylinder's height range).
+    double UVTolerance(double share) const { return share * myUVUnit; }
     double VStepCount() const { return myVStepCount; }
     std::vector<Handle(ModelProjectorImpl_Outline)>& Outlines() { return myOutlines; }
 
@@ -64,6 +74,8 @@ private:
     gp_Vec myViewDirection;
     double myUStepCount = 0.0;
     double myVStepCount = 0.0;
+    double myModelSize = 1.0;
+    double myUVUnit = 1.0;
 };
 
 // True when the point lies within `tolerance` of a side of the box.
@@ -80,8 +92,9 @@ std::vector<gp_Pnt2d> ModelProjectorImpl_JoinPolylines(const std::vector<gp_Pnt2
 bool ModelProjectorImpl_SegmentMayTouchBox(const std::vector<gp_Pnt2d>& polyline, std::size_t k, double tolerance,
                                            const gp_Pnt2d& p, const gp_Pnt2d& q);
 // The traced polyline (two points at least) as a 2D curve: the interpolating B-spline,
-// or the line or circle the core recognises within 1e-5 of it.
-Handle(Geom2d_Curve) ModelProjectorImpl_FitUVCurve(const std::vector<gp_Pnt2d>& polyline);
+// or the line or circle the core recognises within 1e-5 of it; both tolerances are
+// multiplied by `uvUnit` (see UVTolerance).
+Handle(Geom2d_Curve) ModelProjectorImpl_FitUVCurve(const std::vector<gp_Pnt2d>& polyline, double uvUnit = 1.0);
 // The mean edge tolerance of the shape (an edge met twice counts twice); 0 without edges.
 double ModelProjectorImpl_MeanEdgeTolerance(const TopoDS_Shape& shape);
 // The 3D curve of a (u, v) curve on the surface, or null when none is built.

@@ -5,13 +5,18 @@
 #include "ModelProjectorImpl_CurveProjection2d.hxx"
 #include "ModelProjectorImpl_OutlinesOnBoundary.hxx"
 
+#include <ModelData/ModelData_Assembly.hxx>
+
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBuilderAPI_NurbsConvert.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRep_Builder.hxx>
 #include <GC_MakeSegment.hxx>
 #include <Geom_CylindricalSurface.hxx>
@@ -264,6 +269,70 @@ TEST(BRepProjectionSilhouettes, SmallAndLargeCylindersEndTheirSilhouettesAtTheRi
         for (const bool concurrency : {false, true}) {
             const double length = Project(shape, gp_Dir(1, 0, 0), false, false, concurrency);
             EXPECT_NEAR(length / radius, 12.0, 1e-3) << radius << " " << concurrency;
+        }
+    }
+}
+
+TEST(BRepProjectionSilhouettes, ScaledCurvedModelsTraceTheScaledSilhouettes)
+{
+    // A cylinder capped by a cone, a torus beside it and a sphere made a B-spline,
+    // seen along a tilted view: every face has silhouettes. At every size, whether the
+    // geometry is scaled or a scaled instance places it, the traced silhouettes are
+    // those at size 1 scaled: as many, as long in the drawing. Absolute lengths in the
+    // tracer (chord height, step counts, closure and border bands) stepped too coarsely
+    // and closed too early on small models, and took tens of thousands of steps on
+    // large ones.
+    const TopoDS_Shape cylinder = BRepPrimAPI_MakeCylinder(2.0, 3.0).Shape();
+    const TopoDS_Shape cone = BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(0, 0, 3), gp_Dir(0, 0, 1)), 2.0, 0.5, 2.0).Shape();
+    const TopoDS_Shape torus = BRepPrimAPI_MakeTorus(gp_Ax2(gp_Pnt(7, 0, 1), gp_Dir(0, 1, 1)), 2.0, 0.6).Shape();
+    const TopoDS_Shape sphere =
+        BRepBuilderAPI_NurbsConvert(BRepPrimAPI_MakeSphere(gp_Pnt(0, 7, 1), 1.5).Shape(), true).Shape();
+    TopoDS_Compound fixture;
+    BRep_Builder builder;
+    builder.MakeCompound(fixture);
+    builder.Add(fixture, BRepAlgoAPI_Fuse(cylinder, cone).Shape());
+    builder.Add(fixture, torus);
+    builder.Add(fixture, sphere);
+    const gp_Dir direction(0.4, 1.0, 0.3);
+
+    struct Traced
+    {
+        std::size_t Count = 0;
+        double Length = 0.0;
+    };
+    const auto trace = [&](const ModelData_Model& model) {
+        const auto generator = test::LoadGenerator(model, true);
+        generator->Perform(test::ViewPlane(direction));
+        Traced traced;
+        for (const Handle(ModelProjectorImpl_Outline)& outline : generator->Curves().Outlines()) {
+            if (!outline->Curve2d().IsNull()) {
+                ++traced.Count;
+                traced.Length += test::Length2d(outline->Curve2d());
+            }
+        }
+        return traced;
+    };
+    const Traced reference = trace(test::MakeShapeModel(fixture));
+    ASSERT_GE(reference.Count, 6u); // two rulings on the cylinder and the cone at least
+    ASSERT_GT(reference.Length, 20.0);
+    for (const double s : {1e-6, 1e-4, 1e-2, 1e2, 1e4, 1e6}) {
+        gp_Trsf trsf;
+        trsf.SetScale(gp_Pnt(0, 0, 0), s);
+        const ModelData_Model made = test::MakeShapeModel(BRepBuilderAPI_Transform(fixture, trsf, true).Shape());
+        ModelData_Assembly root;
+        root.AddInstance(test::MakePart("fixture", fixture), ModelData_Transformation(trsf));
+        ModelData_Model placed;
+        placed.AddRoot(root);
+        for (const ModelData_Model* model : {&made, static_cast<const ModelData_Model*>(&placed)}) {
+            SCOPED_TRACE(testing::Message() << "scale " << s << (model == &made ? " copied" : " placed"));
+            Traced traced;
+            ASSERT_NO_THROW(traced = trace(*model));
+            EXPECT_EQ(traced.Count, reference.Count);
+            // At 1e-6 the torus's tube is six times OCCT's confusion tolerance (1e-7),
+            // within which the 3D curves and projections are built: the same outlines,
+            // their lengths to 1%.
+            const double share = s < 1e-5 ? 1e-2 : 1e-4;
+            EXPECT_NEAR(traced.Length / s, reference.Length, share * reference.Length);
         }
     }
 }
