@@ -23,13 +23,6 @@ using namespace vorna::internal;
 
 namespace {
 
-double Area(const TopoDS_Shape& shape)
-{
-    GProp_GProps props;
-    BRepGProp::SurfaceProperties(shape, props);
-    return props.Mass();
-}
-
 int Children(const TopoDS_Shape& shape)
 {
     int n = 0;
@@ -90,11 +83,11 @@ TEST(SplitterFaceMerging, CoplanarAndSameSurfaceFaces)
     TopExp_Explorer shells(fused, TopAbs_SHELL);
     const TopoDS_Shape& shell = shells.Current();
     ASSERT_EQ(test::CountFaces(shell), 10);
-    const double area = Area(shell);
+    const double area = test::Area(shell);
     const TopoDS_Shape merged = MergeCoplanarFaces(shell);
     EXPECT_TRUE(merged.IsSame(shell));
     EXPECT_EQ(test::CountFaces(merged), 6);
-    EXPECT_NEAR(Area(merged), area, 1e-6);
+    EXPECT_NEAR(test::Area(merged), area, 1e-6);
     EXPECT_TRUE(BRepCheck_Analyzer(merged).IsValid());
 
     // A plate with a hole keeps the hole as an inner wire after the merge.
@@ -119,13 +112,13 @@ TEST(SplitterFaceMerging, CoplanarAndSameSurfaceFaces)
 TEST(SplitterFaceMerging, HalfRingsAreNotMergedIntoTwoLoops)
 {
     const std::vector<TopoDS_Shape> halves = HalfRings();
-    const double area = Area(halves[0]) + Area(halves[1]);
+    const double area = test::Area(halves[0]) + test::Area(halves[1]);
     EXPECT_NEAR(area, M_PI * (100 - 25), 1e-6);
     const TopoDS_Shape shell = MergeCoplanarFaces(ShellOf(halves));
     // Either kept as two valid faces or merged into one ring with an inner wire; never one
     // wire of two loops.
     EXPECT_TRUE(BRepCheck_Analyzer(shell).IsValid());
-    EXPECT_NEAR(Area(shell), area, 1e-6);
+    EXPECT_NEAR(test::Area(shell), area, 1e-6);
     for (TopExp_Explorer it(shell, TopAbs_WIRE); it.More(); it.Next()) {
         EXPECT_TRUE(BRepCheck_Analyzer(it.Current()).IsValid());
     }

@@ -18,22 +18,6 @@ using namespace vorna;
 
 namespace {
 
-double Area(const TopoDS_Shape& shape)
-{
-    GProp_GProps props;
-    BRepGProp::SurfaceProperties(shape, props);
-    return props.Mass();
-}
-
-double MaxEdgeTolerance(const TopoDS_Shape& shape)
-{
-    double tol = 0.0;
-    for (TopExp_Explorer it(shape, TopAbs_EDGE); it.More(); it.Next()) {
-        tol = std::max(tol, BRep_Tool::Tolerance(TopoDS::Edge(it.Current())));
-    }
-    return tol;
-}
-
 // Volume by adaptive integration: the plain Gauss rule is off by 1e-5 on B-spline faces.
 double PreciseVolume(const TopoDS_Shape& shape)
 {
@@ -76,11 +60,11 @@ TEST(SplitterCorpus, BodiesAreValidAndKeepTheVolume)
             // opening planar only within tolerance, a plate cap within its fitting error,
             // raised on the edges it shares), and a rebuilt primitive sticks out of the
             // body by its 0.001 widening.
-            double tolerance = MaxEdgeTolerance(it.Current());
+            double tolerance = test::MaxEdgeTolerance(it.Current());
             for (const TopoDS_Shape& shape : shapes) {
-                tolerance = std::max(tolerance, MaxEdgeTolerance(shape));
+                tolerance = std::max(tolerance, test::MaxEdgeTolerance(shape));
             }
-            EXPECT_NEAR(total, volume, 1e-6 * std::abs(volume) + Area(it.Current()) * (tolerance + 0.001))
+            EXPECT_NEAR(total, volume, 1e-6 * std::abs(volume) + test::Area(it.Current()) * (tolerance + 0.001))
                 << name << " solid " << solid << ", " << bodies.Size() << " bodies";
         }
     }

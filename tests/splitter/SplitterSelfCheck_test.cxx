@@ -73,13 +73,6 @@ TopoDS_Shape BlockWithCone(double top)
     return test::FirstSolid(BRepAlgoAPI_Fuse(test::Box(0, 0, 0, 40, 40, 10), cone).Shape());
 }
 
-double Area(const TopoDS_Shape& shape)
-{
-    GProp_GProps props;
-    BRepGProp::SurfaceProperties(shape, props);
-    return props.Mass();
-}
-
 // The bodies are the input itself, or valid closed solids that, fused, have the input's
 // volume within the 0.001 widening of rebuilt primitives over the input's area.
 void ExpectTheSolidBack(const TopoDS_Shape& input, const std::vector<TopoDS_Shape>& bodies, const std::string& label)
@@ -94,7 +87,7 @@ void ExpectTheSolidBack(const TopoDS_Shape& input, const std::vector<TopoDS_Shap
     }
     const TopoDS_Shape placed = Placed(input);
     const double volume = test::Volume(placed);
-    EXPECT_NEAR(test::FusedVolume(bodies), volume, 1e-6 * volume + 0.001 * Area(placed))
+    EXPECT_NEAR(test::FusedVolume(bodies), volume, 1e-6 * volume + 0.001 * test::Area(placed))
         << label << ", " << bodies.size() << " bodies";
 }
 
@@ -320,7 +313,7 @@ TEST(SplitterPieceCheck, ASolidSplitsAlikeAtEveryScale)
     };
     for (const Case& c : cases) {
         const std::vector<double> unit = SortedVolumes(Split(c.Solid));
-        const double area = Area(c.Solid);
+        const double area = test::Area(c.Solid);
         for (const double scale : c.Scales) {
             const std::string label = std::string(c.Name) + " at " + std::to_string(scale);
             const TopoDS_Shape scaled = Scaled(c.Solid, scale);
