@@ -57,12 +57,13 @@ DrawnMeshEdgeSegments(const internal::ModelProjectorImpl_PolyProjectionGenerator
     return segments;
 }
 
-// The visible length of the mesh's drawn edges by the brute-force ray cast; long
-// edges need finer sampling, and the brute force costs edges x samples x triangles.
+// The visible length of the mesh's drawn edges by the brute-force ray cast, 16 steps
+// an edge in every build: coarser steps count a partly hidden step whole, which puts
+// the oracle outside the 3 % it judges by (4 steps gave 503.8 against 521.8 on the
+// crank arm seen along +Y).
 double RayCastCoveredLength(const ModelData_IndexedTriangleSet& mesh, const gp_Dir& direction, double tolerance)
 {
-    const int samples = THE_SANITIZED && mesh.NumberOfFaces() > 2000 ? 4 : 16;
-    return CoveredLength(RayCastMeshVisibleSegments(mesh, direction, samples), tolerance);
+    return CoveredLength(RayCastMeshVisibleSegments(mesh, direction, 16), tolerance);
 }
 
 } // namespace
