@@ -3,26 +3,24 @@
 // infinity, a negative size) throw std::invalid_argument naming what is wrong; a model
 // with nothing in it comes back empty without an exception. What the tools do with bodies
 // of non-finite geometry is checked in NonFiniteGeometry_test.cxx.
+#include "PipelineEntryPoints.hxx"
 #include "PipelineTestSupport.hxx"
 #include "VornaMeshFixtures.hxx"
 #include "VornaTestFixtures.hxx"
 
 #include <AdvancedGeom/AdvancedGeom_SolidSplitter.hxx>
-#include <AdvancedGeom/AdvancedGeom_SolidSplitterTool.hxx>
 #include <ModelData/ModelData_BRepRepresentation.hxx>
 #include <ModelData/ModelData_Plane.hxx>
 #include <ModelData/ModelData_PolyRepresentation.hxx>
 #include <ModelProjector/ModelProjector_ProjectedModel.hxx>
 #include <ModelProjector/ModelProjector_Projector.hxx>
 #include <ModelProjector/ModelProjector_ProjectorParameters.hxx>
-#include <ModelSimplifier/ModelSimplifier_ApproximateParametricRecognizerTool.hxx>
 #include <ModelSimplifier/ModelSimplifier_HoleRemoverTool.hxx>
 #include <ModelSimplifier/ModelSimplifier_InternalFacesRemoverTool.hxx>
 #include <ModelSimplifier/ModelSimplifier_MeshSimplifier.hxx>
 #include <ModelSimplifier/ModelSimplifier_MeshSimplifierParameters.hxx>
 #include <ModelSimplifier/ModelSimplifier_MeshSimplifierTool.hxx>
 #include <ModelSimplifier/ModelSimplifier_Simplifier.hxx>
-#include <ModelSimplifier/ModelSimplifier_SimplifierBuilder.hxx>
 #include <ModelSimplifier/ModelSimplifier_SmallBodiesRemoverTool.hxx>
 
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -40,42 +38,21 @@ using namespace vorna;
 
 namespace {
 
-using ModelOperation = std::function<ModelData_Model(const ModelData_Model&)>;
-
-struct NamedOperation
+// Every entry point that takes a model, with default parameters: the model tools, the
+// pipelines, the mesh simplifier itself and the projector's load.
+std::vector<test::NamedOperation> ModelEntryPoints()
 {
-    std::string Name;
-    ModelOperation Run;
-};
-
-ModelOperation ToolRun(const std::shared_ptr<ModelSimplifier_SimplifierTool>& tool)
-{
-    return [tool](const ModelData_Model& model) { return tool->Perform(model); };
-}
-
-// Every entry point that takes a model, with default parameters.
-std::vector<NamedOperation> ModelEntryPoints()
-{
-    return {
-        {"small-bodies removal", ToolRun(std::make_shared<ModelSimplifier_SmallBodiesRemoverTool>())},
-        {"hole removal", ToolRun(std::make_shared<ModelSimplifier_HoleRemoverTool>())},
-        {"internal-faces removal", ToolRun(std::make_shared<ModelSimplifier_InternalFacesRemoverTool>())},
-        {"solid splitter tool", ToolRun(std::make_shared<AdvancedGeom_SolidSplitterTool>())},
-        {"mesh simplifier tool", ToolRun(std::make_shared<ModelSimplifier_MeshSimplifierTool>())},
-        {"recognizer", ToolRun(std::make_shared<ModelSimplifier_ApproximateParametricRecognizerTool>())},
-        {"mesh simplifier",
-         [](const ModelData_Model& model) { return ModelSimplifier_MeshSimplifier().Perform(model); }},
-        {"preset pipeline",
-         [](const ModelData_Model& model) {
-             return ModelSimplifier_SimplifierBuilder().CreatePipeline().Perform(model);
-         }},
-        {"empty pipeline", [](const ModelData_Model& model) { return ModelSimplifier_Simplifier().Perform(model); }},
-        {"projector load",
-         [](const ModelData_Model& model) {
-             ModelProjector_Projector().LoadModel(model);
-             return model;
-         }},
-    };
+    std::vector<test::NamedOperation> entryPoints = test::ModelOperations();
+    entryPoints.push_back({"mesh simplifier", [](const ModelData_Model& model) {
+                               return ModelSimplifier_MeshSimplifier().Perform(model);
+                           }});
+    entryPoints.push_back(
+        {"empty pipeline", [](const ModelData_Model& model) { return ModelSimplifier_Simplifier().Perform(model); }});
+    entryPoints.push_back({"projector load", [](const ModelData_Model& model) {
+                               ModelProjector_Projector().LoadModel(model);
+                               return model;
+                           }});
+    return entryPoints;
 }
 
 // Expects `run` to throw std::invalid_argument whose message holds `word`.
@@ -177,21 +154,12 @@ std::vector<NumericParameter> NumericParameters()
     };
 }
 
-std::size_t CurveCount(const ModelProjector_ProjectedModel& projection)
-{
-    std::size_t count = 0;
-    for (ModelProjector_ProjectedModel::CurveIterator it(projection); it.HasNext(); it.Next()) {
-        ++count;
-    }
-    return count;
-}
-
 } // namespace
 
 TEST(ErrorRule, NullInputIsRefusedByEveryEntryPoint)
 {
     const ModelData_Model null(nullptr);
-    for (const NamedOperation& operation : ModelEntryPoints()) {
+    for (const test::NamedOperation& operation : ModelEntryPoints()) {
         SCOPED_TRACE(operation.Name);
         ExpectInvalidArgument([&] { operation.Run(null); }, "null model");
     }
@@ -216,7 +184,7 @@ TEST(ErrorRule, ModelsWithNothingInThemComeBackEmpty)
 {
     ModelData_Model withEmptyPart;
     withEmptyPart.AddRoot(ModelData_Part(Base_UTF16String("nothing")));
-    for (const NamedOperation& operation : ModelEntryPoints()) {
+    for (const test::NamedOperation& operation : ModelEntryPoints()) {
         SCOPED_TRACE(operation.Name);
         const ModelData_Model empty = operation.Run(ModelData_Model());
         ASSERT_FALSE(empty.IsNull());
@@ -236,12 +204,12 @@ TEST(ErrorRule, ModelsWithNothingInThemComeBackEmpty)
     const ModelData_Plane plane(ModelData_Point(0, 0, 0), ModelData_Direction(1, 1, 1));
     ModelProjector_Projector projector;
     projector.LoadModel(ModelData_Model());
-    EXPECT_EQ(CurveCount(projector.Perform(plane)), 0u);
+    EXPECT_EQ(test::CurveCount(projector.Perform(plane)), 0u);
     projector.LoadModel(CubeModel());
-    const std::size_t cube = CurveCount(projector.Perform(plane));
+    const std::size_t cube = test::CurveCount(projector.Perform(plane));
     EXPECT_GT(cube, 0u);
     projector.LoadModel(withEmptyPart);
-    EXPECT_EQ(CurveCount(projector.Perform(plane)), cube) << "the cube stays loaded";
+    EXPECT_EQ(test::CurveCount(projector.Perform(plane)), cube) << "the cube stays loaded";
 }
 
 // Each numeric parameter: every value that cannot mean anything throws
@@ -275,11 +243,11 @@ TEST(ErrorRule, RefusedValuesLeaveTheToolUsable)
     const ModelData_Plane plane(ModelData_Point(0, 0, 0), ModelData_Direction(1, 1, 1));
     ModelProjector_Projector projector;
     projector.LoadModel(MeshModel());
-    const std::size_t curves = CurveCount(projector.Perform(plane));
+    const std::size_t curves = test::CurveCount(projector.Perform(plane));
     EXPECT_GT(curves, 0u);
     ModelProjector_ProjectorParameters shared = projector.Parameters();
     shared.SetSmoothEdgeAngle(THE_NAN);
     EXPECT_THROW(projector.Perform(plane), std::invalid_argument);
     shared.SetSmoothEdgeAngle(0.5);
-    EXPECT_EQ(CurveCount(projector.Perform(plane)), curves);
+    EXPECT_EQ(test::CurveCount(projector.Perform(plane)), curves);
 }
