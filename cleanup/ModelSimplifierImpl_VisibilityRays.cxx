@@ -32,7 +32,6 @@ namespace internal {
 
 namespace {
 
-constexpr double THE_PI = 3.14159265358979323846;
 // Candidates per target point, spread over the triangles by area.
 constexpr double THE_CANDIDATES_PER_POINT = 100.0;
 // Below this distance two points coincide.
@@ -87,7 +86,7 @@ double SurfaceDistance(const gp_XYZ& p, const gp_XYZ& n, const gp_XYZ& q, const 
 
 std::size_t SpiralDirectionCount(double angle)
 {
-    if (!(angle >= 1e-3 && angle <= THE_PI)) {
+    if (!(angle >= 1e-3 && angle <= M_PI)) {
         throw std::invalid_argument("internal-faces removal: the angular tolerance must lie in [0.001, pi]");
     }
     return static_cast<std::size_t>(std::ceil(2.0 / (1.0 - std::cos(angle))));

@@ -20,12 +20,6 @@ namespace vorna {
 
 using internal::ModelSimplifierImpl_InternalFacesRemoverTool;
 
-namespace {
-
-constexpr double THE_PI = 3.14159265358979323846;
-
-} // namespace
-
 ModelSimplifier_InternalFacesRemoverTool::ModelSimplifier_InternalFacesRemoverTool()
     : ModelSimplifier_SimplifierTool(std::allocate_shared<ModelSimplifierImpl_InternalFacesRemoverTool>(
           Base_Allocator<ModelSimplifierImpl_InternalFacesRemoverTool>()))
@@ -94,7 +88,7 @@ ModelData_Model ModelSimplifier_InternalFacesRemoverTool::Perform(const ModelDat
                                                    "ModelSimplifier_InternalFacesRemoverTool: LinearTolerance");
     internal::AdvancedGeomImpl_CheckFinitePositive(tool.AngularTolerance,
                                                    "ModelSimplifier_InternalFacesRemoverTool: AngularTolerance");
-    if (tool.AngularTolerance > THE_PI) {
+    if (tool.AngularTolerance > M_PI) {
         throw std::invalid_argument("ModelSimplifier_InternalFacesRemoverTool: AngularTolerance must be <= pi");
     }
 

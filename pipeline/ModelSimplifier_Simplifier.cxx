@@ -28,6 +28,11 @@ ModelSimplifier_Simplifier::AddTool(const std::shared_ptr<ModelSimplifier_Simpli
 
 ModelData_Model ModelSimplifier_Simplifier::Perform(const ModelData_Model& model) const
 {
+    // Refused whatever the tool list, as every tool refuses it: an empty pipeline would
+    // otherwise hand the null model back as a result.
+    if (model.IsNull()) {
+        throw std::invalid_argument("ModelSimplifier_Simplifier::Perform: null model");
+    }
     // The input itself, not a copy: an empty pipeline hands back the very model it got.
     ModelData_Model result = model;
     // The tools measure the same bodies again and again (small-bodies removal runs in

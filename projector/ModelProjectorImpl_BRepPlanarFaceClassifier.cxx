@@ -18,14 +18,13 @@ namespace internal {
 
 namespace {
 
-constexpr double THE_PI = 3.14159265358979323846;
 // At most this many cells per axis.
 constexpr int THE_MAX_CELLS = 256;
 
 // The angle brought into [from, from + 2 pi).
 double InPeriod(double angle, double from)
 {
-    const double period = 2.0 * THE_PI;
+    const double period = 2.0 * M_PI;
     return angle - period * std::floor((angle - from) / period);
 }
 
@@ -100,9 +99,9 @@ void ModelProjectorImpl_BRepPlanarFaceClassifier::AddArc(const gp_Pnt2d& center,
     VORNA_ASSERT(first <= last);
     // Cut at the top and bottom of the circle (pi/2 + k pi), where v turns.
     std::vector<double> cuts{first};
-    const double start = std::ceil((first - 0.5 * THE_PI) / THE_PI);
+    const double start = std::ceil((first - 0.5 * M_PI) / M_PI);
     for (double k = start;; k += 1.0) {
-        const double angle = 0.5 * THE_PI + k * THE_PI;
+        const double angle = 0.5 * M_PI + k * M_PI;
         if (angle >= last) {
             break;
         }
@@ -134,7 +133,7 @@ void ModelProjectorImpl_BRepPlanarFaceClassifier::BuildGrid()
         boxes[i].Add(piece.End);
         if (piece.IsArc) {
             // A v-monotone arc may still pass its leftmost or rightmost point.
-            for (const double extreme : {0.0, THE_PI}) {
+            for (const double extreme : {0.0, M_PI}) {
                 const double angle = InPeriod(extreme, piece.First);
                 if (angle < piece.Last) {
                     boxes[i].Add(OnCircle(piece.Center, piece.Radius, angle));
@@ -188,7 +187,7 @@ bool ModelProjectorImpl_BRepPlanarFaceClassifier::Crossing(const Piece& piece, d
     // is positive, falling arcs where it is negative.
     const double s = std::clamp((v - piece.Center.Y()) / piece.Radius, -1.0, 1.0);
     const bool rising = std::cos(0.5 * (piece.First + piece.Last)) > 0.0;
-    const double angle = rising ? std::asin(s) : THE_PI - std::asin(s);
+    const double angle = rising ? std::asin(s) : M_PI - std::asin(s);
     u = piece.Center.X() + piece.Radius * std::cos(angle);
     return true;
 }

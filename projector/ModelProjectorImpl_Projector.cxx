@@ -1,6 +1,7 @@
 // The projector's sequence: choose and load a generator, then forward each projection.
 #include "ModelProjectorImpl_Projector.hxx"
 
+#include "AdvancedGeomImpl_ParameterChecks.hxx"
 #include "ModelProjectorImpl_SelectGeneratorKind.hxx"
 
 #include <ModelProjector/ModelProjector_ProjectedModel.hxx>
@@ -33,6 +34,10 @@ std::shared_ptr<ModelProjectorImpl_ProjectedModel> ModelProjectorImpl_Projector:
     if (plane.IsNull()) {
         throw std::invalid_argument("ModelProjector_Projector::Perform: null plane");
     }
+    // Read at every projection from the parameters the model was loaded with (their
+    // setters store any value), so checked here: NaN would leave every sharp edge undrawn.
+    AdvancedGeomImpl_CheckFiniteNonNegative(Generator->Parameters().SmoothEdgeAngle(),
+                                            "ModelProjector_ProjectorParameters: SmoothEdgeAngle");
     Generator->Perform(plane);
     return Generator->Result();
 }

@@ -27,6 +27,11 @@ ModelProjector_ProjectedModel ModelProjector_Projector::Perform(const ModelData_
 
 void ModelProjector_Projector::Perform(const ModelData_Plane& plane, ModelData_Model& target)
 {
+    // Refused before projecting, as every null model is (the model itself would throw
+    // std::logic_error only when the drawing is set, after the work).
+    if (target.IsNull()) {
+        throw std::invalid_argument("ModelProjector_Projector::Perform: null model as the target");
+    }
     myImpl->Perform(plane, target);
 }
 

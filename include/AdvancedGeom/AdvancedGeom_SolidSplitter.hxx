@@ -31,13 +31,15 @@ public:
 
     AdvancedGeom_SolidSplitter();
 
-    // Split with every switch on.
+    // Split with every switch on. Throws std::invalid_argument on a null solid; a solid
+    // with non-finite geometry comes back unchanged as the only body.
     ModelData_BodyList Split(const ModelData_Solid& solid);
 
     // Split with the three switches: reject caps that cross the edges of their own piece
     // (performInterferenceCheck), sew every opening and resolve overlapping pieces
     // (sewComplexHoles), resolve overlaps by Boolean cuts (useBooleanOperations, only
-    // with sewComplexHoles). Throws std::invalid_argument on a null solid.
+    // with sewComplexHoles). Throws std::invalid_argument on a null solid; a solid with
+    // non-finite geometry comes back unchanged as the only body.
     ModelData_BodyList Split(const ModelData_Solid& solid, bool performInterferenceCheck, bool sewComplexHoles,
                              bool useBooleanOperations);
 

@@ -27,7 +27,9 @@ public:
     AdvancedGeom_SolidSplitterTool();
     ~AdvancedGeom_SolidSplitterTool() override;
 
-    // Throws std::invalid_argument on a null model.
+    // Throws std::invalid_argument on a null model (the tool has no numeric parameters).
+    // A model with nothing in it comes back empty; bodies with non-finite geometry are
+    // passed through unchanged.
     ModelData_Model Perform(const ModelData_Model& model) const override;
 
     bool PerformInterferenceCheck() const;

@@ -34,18 +34,22 @@ public:
     // with no B-rep and no triangle mesh in any part changes nothing: the previously
     // loaded model stays loaded. Exceptions of the preparation pass to the caller and
     // leave nothing loaded. Throws std::invalid_argument on a null model (what was
-    // loaded stays loaded), and, when the B-rep is projected, on a shape whose location,
-    // vertex, curve or surface holds a NaN or infinite value (nothing is loaded then).
+    // loaded stays loaded), and, when the B-rep is projected, on a shape with non-finite
+    // geometry (a location, vertex, curve or surface holding a NaN or infinite value:
+    // nothing is loaded then); the mesh projection leaves the edges at a non-finite
+    // vertex out of the drawing instead.
     void LoadModel(const ModelData_Model& model);
 
     // The projection of the loaded model onto the plane; the empty result (no curves, a
-    // null plane) when nothing is loaded. Throws std::invalid_argument on a null plane
-    // while a model is loaded.
+    // null plane) when nothing is loaded. While a model is loaded, throws
+    // std::invalid_argument on a null plane, and if the loaded parameters' SmoothEdgeAngle
+    // is NaN, infinite or negative (the message names it).
     ModelProjector_ProjectedModel Perform(const ModelData_Plane& plane);
 
     // Projects the loaded model (never `target`) and replaces the drawing of `target` by
     // the projection's drawing (ModelProjector_ProjectedModel::ToDrawing); nothing else
-    // of `target` is read or changed.
+    // of `target` is read or changed. Throws std::invalid_argument on a null `target`
+    // (before projecting), and as Perform(plane) does.
     void Perform(const ModelData_Plane& plane, ModelData_Model& target);
 
     // Stores the handle (shared, not copied). A model already loaded keeps projecting with

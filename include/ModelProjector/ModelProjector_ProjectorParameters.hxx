@@ -17,7 +17,8 @@ class ModelProjectorImpl_ProjectorParameters;
 
 // A handle: copies share one parameters object, so a change made through any copy is
 // seen through all of them, including by a projector (and its loaded generator) that
-// holds the handle. Setters store values unchanged; nothing is validated.
+// holds the handle. Setters store values unchanged; the projector checks them where it
+// reads them (SmoothEdgeAngle below).
 class ModelProjector_ProjectorParameters
 {
 public:
@@ -51,7 +52,9 @@ public:
     bool AllowConcurrency() const;
     void SetAllowConcurrency(bool value);
 
-    // Radians; mesh edges whose dihedral angle is below it are not drawn.
+    // Radians; mesh edges whose dihedral angle is below it are not drawn. A finite
+    // number >= 0; NaN, infinities and negative values make the projector's Perform throw
+    // std::invalid_argument.
     double SmoothEdgeAngle() const;
     void SetSmoothEdgeAngle(double value);
 

@@ -36,8 +36,10 @@ public:
     ModelSimplifier_ApproximateParametricRecognizerTool();
     ~ModelSimplifier_ApproximateParametricRecognizerTool() override;
 
-    // Throws std::invalid_argument on a null model; geometry-kernel and allocation
-    // exceptions propagate (the input model is then unchanged).
+    // Throws std::invalid_argument on a null model (the tool has no parameters). A model
+    // with nothing in it comes back empty; bodies with non-finite geometry are passed
+    // through unchanged. Geometry-kernel and allocation exceptions propagate (the input
+    // model is then unchanged).
     ModelData_Model Perform(const ModelData_Model& model) const override;
 
 private:

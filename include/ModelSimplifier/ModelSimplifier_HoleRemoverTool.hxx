@@ -40,6 +40,10 @@ public:
     ModelSimplifier_HoleRemoverTool();
     ~ModelSimplifier_HoleRemoverTool() override;
 
+    // Throws std::invalid_argument on a null model, and if DiagonalThreshold,
+    // ExtentThreshold or VolumeThreshold is NaN, infinite or negative (the message names
+    // it). A model with nothing in it comes back empty; bodies with non-finite geometry
+    // are passed through unchanged.
     ModelData_Model Perform(const ModelData_Model& model) const override;
 
     // A fraction of the shell box's size: a finite number >= 0 (0 keeps every region,

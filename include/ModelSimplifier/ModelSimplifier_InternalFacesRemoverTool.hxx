@@ -26,9 +26,6 @@ class ModelSimplifierImpl_InternalFacesRemoverTool;
 // through unchanged and block no ray. The rebuilt parts carry only their B-rep;
 // mesh-only parts keep their meshes. The input model is not changed: triangulations the
 // tool needs are removed again from the faces that had none.
-//
-// Perform throws std::invalid_argument for a null model and for the parameter values
-// written beside each parameter below.
 class ModelSimplifier_InternalFacesRemoverTool : public ModelSimplifier_SimplifierTool
 {
 public:
@@ -37,6 +34,10 @@ public:
     ModelSimplifier_InternalFacesRemoverTool();
     ~ModelSimplifier_InternalFacesRemoverTool() override;
 
+    // Throws std::invalid_argument on a null model, and if AngularTolerance or
+    // LinearTolerance is NaN, infinite, 0 or negative, or AngularTolerance is above pi
+    // (the message names it). A model with nothing in it comes back empty; bodies with
+    // non-finite geometry are passed through unchanged.
     ModelData_Model Perform(const ModelData_Model& model) const override;
 
     // Angular spacing of the ray directions, in radians: a finite number > 0 and <= pi,

@@ -36,15 +36,19 @@ public:
     // With new default parameters.
     ModelSimplifier_MeshSimplifier();
 
-    // A new representation, sized by the representation's own box. A null
-    // representation throws std::invalid_argument.
+    // A new representation, sized by the representation's own box. Throws
+    // std::invalid_argument on a null representation; an empty one gives an empty one; a
+    // non-finite vertex is kept as it is and counts for nothing in the size.
     ModelData_PolyRepresentation Perform(const ModelData_PolyRepresentation& representation) const;
 
     // A new model of the same scene graph (the frame's rebuild, shared parts decimated
     // once). Every part keeps its B-rep representation (the same object) and gets its
     // finest poly representation decimated; coarser levels of detail are not carried
     // over. The settings come once from the box of every placed poly representation of
-    // the model. A null model throws std::invalid_argument.
+    // the model. Throws std::invalid_argument on a null model (MaxDeviation is checked by
+    // its setter). A model with nothing in it comes back empty; B-rep bodies, non-finite
+    // ones included, are passed through unchanged, and a non-finite mesh vertex is kept
+    // as it is.
     ModelData_Model Perform(const ModelData_Model& model) const;
 
     // Shares the caller's parameters object (not a copy).

@@ -22,6 +22,10 @@ public:
     ModelSimplifier_MeshSimplifierTool();
     ~ModelSimplifier_MeshSimplifierTool() override;
 
+    // As ModelSimplifier_MeshSimplifier::Perform(model): throws std::invalid_argument on
+    // a null model (MaxDeviation is checked by its setter). A model with nothing in it
+    // comes back empty; B-rep bodies, non-finite ones included, are passed through
+    // unchanged, and a non-finite mesh vertex is kept as it is.
     ModelData_Model Perform(const ModelData_Model& model) const override;
 
     // Forwarded to the held simplifier: shares the caller's parameters object.

@@ -72,6 +72,8 @@ public:
     void SetShapePredicate(std::shared_ptr<ModelSimplifier_ShapePredicate> predicate);
 
     // A new pipeline of new tools; only the predicate object is shared between pipelines.
+    // Throws nothing of its own: every threshold it sets is a legal value, and the
+    // pipeline's Perform follows ModelSimplifier_Simplifier's rule.
     ModelSimplifier_Simplifier CreatePipeline() const;
 
 private:

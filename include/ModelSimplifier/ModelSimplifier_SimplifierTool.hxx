@@ -41,7 +41,11 @@ public:
 
     virtual ~ModelSimplifier_SimplifierTool() {}
 
-    // Returns a new model; the input model is never changed.
+    // Returns a new model; the input model is never changed. Every tool throws
+    // std::invalid_argument on a null model and on a parameter that cannot mean anything
+    // (NaN, an infinity, a negative size: the message names the parameter); a model with
+    // nothing in it comes back empty; bodies with non-finite geometry are passed through
+    // unchanged. Each tool's header says which parameters it checks.
     virtual ModelData_Model Perform(const ModelData_Model& model) const = 0;
 
     // Sets the predicate consulted by the clean-up tools; an empty pointer allows every

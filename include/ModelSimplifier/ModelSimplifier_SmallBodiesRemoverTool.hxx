@@ -36,6 +36,10 @@ public:
     ModelSimplifier_SmallBodiesRemoverTool();
     ~ModelSimplifier_SmallBodiesRemoverTool() override;
 
+    // Throws std::invalid_argument on a null model, and if Threshold or
+    // VisualQualityThreshold is NaN, infinite or negative (the message names it). A model
+    // with nothing in it comes back empty; bodies with non-finite geometry are passed
+    // through unchanged.
     ModelData_Model Perform(const ModelData_Model& model) const override;
 
     // Size limit, a fraction of the model box's diagonal: finite and at least 0, else

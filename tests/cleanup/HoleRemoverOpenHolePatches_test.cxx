@@ -28,8 +28,6 @@ using namespace vorna::internal;
 
 namespace {
 
-constexpr double THE_PI = 3.14159265358979323846;
-
 TopoDS_Face FaceOfType(const TopoDS_Shape& shape, GeomAbs_SurfaceType type)
 {
     for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {

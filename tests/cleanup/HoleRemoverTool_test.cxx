@@ -43,8 +43,6 @@ using namespace vorna::test;
 
 namespace {
 
-constexpr double THE_PI = 3.14159265358979323846;
-
 TopoDS_Shape Cylinder(const gp_Pnt& base, const gp_Dir& axis, double radius, double height)
 {
     return BRepPrimAPI_MakeCylinder(gp_Ax2(base, axis), radius, height).Shape();
@@ -303,7 +301,7 @@ TEST(HoleRemoverTool, InternalVoidStaysInTheSameSolid)
     const TopoDS_Shape cube =
         FirstSolid(Cut(MakeCube(0, 0, 0, 100), BRepPrimAPI_MakeSphere(gp_Pnt(50, 50, 50), 5).Shape()));
     const RunResult result = RunTool(cube);
-    ExpectClosedSolid(result, 1e6 - 4.0 / 3.0 * THE_PI * 125.0);
+    ExpectClosedSolid(result, 1e6 - 4.0 / 3.0 * M_PI * 125.0);
     EXPECT_EQ(Count(result.Bodies.front().ToOCC(), TopAbs_SHELL), 2u);
 }
 

@@ -35,8 +35,6 @@ using internal::RayTriangleIntersect;
 
 namespace {
 
-const double THE_PI = 3.14159265358979323846;
-
 // --- ray-triangle test ---------------------------------------------------------------
 
 struct RayCase
@@ -229,8 +227,8 @@ TEST(CommonEdgeDihedralAngles, ConvexBoxEdgeInBothFaceOrders)
     const EdgeFaces e = FindEdge(box, gp_Pnt(1, 0, 1), gp_Pnt(1, 1, 1));
     ASSERT_FALSE(e.Edge.IsNull());
     ASSERT_FALSE(e.Second.IsNull());
-    ExpectAngles(CommonEdgeDihedralAngles(e.First, e.Second, e.Edge), THE_PI / 2);
-    ExpectAngles(CommonEdgeDihedralAngles(e.Second, e.First, e.Edge), THE_PI / 2);
+    ExpectAngles(CommonEdgeDihedralAngles(e.First, e.Second, e.Edge), M_PI / 2);
+    ExpectAngles(CommonEdgeDihedralAngles(e.Second, e.First, e.Edge), M_PI / 2);
 }
 
 TEST(CommonEdgeDihedralAngles, ConcaveEdgeOfAnLBlockInBothFaceOrders)
@@ -247,11 +245,11 @@ TEST(CommonEdgeDihedralAngles, ConcaveEdgeOfAnLBlockInBothFaceOrders)
     const EdgeFaces e = FindEdge(block, gp_Pnt(1, 1, 0), gp_Pnt(1, 1, 1));
     ASSERT_FALSE(e.Edge.IsNull());
     ASSERT_FALSE(e.Second.IsNull());
-    ExpectAngles(CommonEdgeDihedralAngles(e.First, e.Second, e.Edge), -THE_PI / 2);
-    ExpectAngles(CommonEdgeDihedralAngles(e.Second, e.First, e.Edge), -THE_PI / 2);
+    ExpectAngles(CommonEdgeDihedralAngles(e.First, e.Second, e.Edge), -M_PI / 2);
+    ExpectAngles(CommonEdgeDihedralAngles(e.Second, e.First, e.Edge), -M_PI / 2);
     // A convex edge of the same block stays positive.
     const EdgeFaces convex = FindEdge(block, gp_Pnt(3, 0, 0), gp_Pnt(3, 0, 1));
-    ExpectAngles(CommonEdgeDihedralAngles(convex.First, convex.Second, convex.Edge), THE_PI / 2);
+    ExpectAngles(CommonEdgeDihedralAngles(convex.First, convex.Second, convex.Edge), M_PI / 2);
 }
 
 TEST(CommonEdgeDihedralAngles, TangentFacesGiveZero)
@@ -284,8 +282,8 @@ TEST(CommonEdgeDihedralAngles, SingularSurfacePointGivesZero)
     const gp_Pnt start = BRep_Tool::Pnt(TopExp::FirstVertex(e.Edge));
     const int apex = start.Z() > 1.5 ? 0 : 2;
     EXPECT_EQ(angles[apex], 0.0);
-    EXPECT_NEAR(std::abs(angles[1]), THE_PI / 2, 1e-6);
-    EXPECT_NEAR(std::abs(angles[2 - apex]), THE_PI / 2, 1e-6);
+    EXPECT_NEAR(std::abs(angles[1]), M_PI / 2, 1e-6);
+    EXPECT_NEAR(std::abs(angles[2 - apex]), M_PI / 2, 1e-6);
 }
 
 TEST(CommonEdgeDihedralAngles, ZeroLengthTangentGivesZeroNotAFailure)
@@ -313,8 +311,8 @@ TEST(CommonEdgeDihedralAngles, ZeroLengthTangentGivesZeroNotAFailure)
     ASSERT_NO_THROW(angles = CommonEdgeDihedralAngles(bottom, side, shared));
     ASSERT_EQ(angles.size(), 3u);
     EXPECT_EQ(angles[0], 0.0);
-    EXPECT_NEAR(std::abs(angles[1]), THE_PI / 2, 1e-9);
-    EXPECT_NEAR(std::abs(angles[2]), THE_PI / 2, 1e-9);
+    EXPECT_NEAR(std::abs(angles[1]), M_PI / 2, 1e-9);
+    EXPECT_NEAR(std::abs(angles[2]), M_PI / 2, 1e-9);
 }
 
 } // namespace

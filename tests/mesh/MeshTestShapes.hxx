@@ -23,13 +23,12 @@ namespace test {
 // carries its unit radial normal (one smooth surface).
 inline ModelData_IndexedTriangleSet LatLongSphere(int nu, int nv, double radius, bool attributes = true)
 {
-    const double pi = std::acos(-1.0);
     std::vector<ModelData_Point> points;
     std::vector<ModelData_Point2d> uvs;
     std::vector<ModelData_Vectorf> normals;
     for (int j = 0; j <= nv; ++j) {
         for (int i = 0; i <= nu; ++i) {
-            const double u = 2 * pi * (i % nu) / nu, v = pi * j / nv - pi / 2;
+            const double u = 2 * M_PI * (i % nu) / nu, v = M_PI * j / nv - M_PI / 2;
             // The poles exactly on the axis, so that each pole row welds into one vertex.
             const double r = j == 0 || j == nv ? 0.0 : std::cos(v);
             const double x = r * std::cos(u), y = r * std::sin(u), z = j == 0 ? -1.0 : j == nv ? 1.0 : std::sin(v);
@@ -66,10 +65,9 @@ inline ModelData_IndexedTriangleSet LatLongSphere(int nu, int nv, double radius,
 // vertices, back to back.
 inline ModelData_IndexedTriangleSet ThinTubeRing(int n, double radius, double depth, double gap)
 {
-    const double pi = std::acos(-1.0);
     std::vector<ModelData_Point> points;
     for (int k = 0; k < n; ++k) {
-        const double c = std::cos(2 * pi * k / n), s = std::sin(2 * pi * k / n);
+        const double c = std::cos(2 * M_PI * k / n), s = std::sin(2 * M_PI * k / n);
         points.emplace_back((radius + depth) * c, (radius + depth) * s, 0.0); // A
         points.emplace_back(radius * c, radius * s, gap / 2);                 // B
         points.emplace_back(radius * c, radius * s, -gap / 2);                // C

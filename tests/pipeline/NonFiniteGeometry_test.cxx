@@ -3,6 +3,7 @@
 // out as they do without it, the broken body comes back unchanged (or the operation
 // refuses it with std::invalid_argument), and nothing hangs. And mesh-only parts through
 // every model tool: their meshes are never lost.
+#include "PipelineEntryPoints.hxx"
 #include "PipelineTestSupport.hxx"
 #include "VornaMeshFixtures.hxx"
 #include "VornaTestFixtures.hxx"
@@ -39,37 +40,6 @@
 using namespace vorna;
 
 namespace {
-
-using ModelOperation = std::function<ModelData_Model(const ModelData_Model&)>;
-
-struct NamedOperation
-{
-    std::string Name;
-    ModelOperation Run;
-};
-
-// Every model-level operation of the library, each with its default parameters.
-std::vector<NamedOperation> ModelOperations()
-{
-    const auto tool = [](const std::shared_ptr<ModelSimplifier_SimplifierTool>& t) {
-        return [t](const ModelData_Model& model) { return t->Perform(model); };
-    };
-    return {
-        {"small-bodies removal", tool(std::make_shared<ModelSimplifier_SmallBodiesRemoverTool>())},
-        {"hole removal", tool(std::make_shared<ModelSimplifier_HoleRemoverTool>())},
-        {"internal-faces removal", tool(std::make_shared<ModelSimplifier_InternalFacesRemoverTool>())},
-        {"solid splitter tool", tool(std::make_shared<AdvancedGeom_SolidSplitterTool>())},
-        {"mesh simplifier tool", tool(std::make_shared<ModelSimplifier_MeshSimplifierTool>())},
-        {"recognizer",
-         [](const ModelData_Model& model) {
-             return ModelSimplifier_ApproximateParametricRecognizerTool().Perform(model);
-         }},
-        {"preset pipeline",
-         [](const ModelData_Model& model) {
-             return ModelSimplifier_SimplifierBuilder().CreatePipeline().Perform(model);
-         }},
-    };
-}
 
 ModelData_Model ModelOf(const ModelData_Part& part)
 {
@@ -125,15 +95,6 @@ ResultBodies BodiesOf(const ModelData_Model& model, const TopoDS_Shape& skipped)
     return bodies;
 }
 
-std::size_t CurveCount(const ModelProjector_ProjectedModel& projection)
-{
-    std::size_t count = 0;
-    for (ModelProjector_ProjectedModel::CurveIterator it(projection); it.HasNext(); it.Next()) {
-        ++count;
-    }
-    return count;
-}
-
 } // namespace
 
 TEST(NonFiniteGeometry, EveryOperationPassesTheBrokenBodyThroughOrRefusesIt)
@@ -149,7 +110,7 @@ TEST(NonFiniteGeometry, EveryOperationPassesTheBrokenBodyThroughOrRefusesIt)
         const ModelData_Model model = ModelOf(test::MakePart("p", ordinary.Plate, broken, ordinary.Buried));
         const test::ModelSnapshot before = test::TakeSnapshot(model);
 
-        for (const NamedOperation& operation : ModelOperations()) {
+        for (const test::NamedOperation& operation : test::ModelOperations()) {
             SCOPED_TRACE(std::string(how) + ", " + operation.Name);
             const ResultBodies expected = BodiesOf(operation.Run(clean), TopoDS_Shape());
             const ResultBodies got = BodiesOf(operation.Run(model), broken);
@@ -169,9 +130,9 @@ TEST(NonFiniteGeometry, EveryOperationPassesTheBrokenBodyThroughOrRefusesIt)
         // same model without the broken body projects.
         ModelProjector_Projector projector;
         projector.LoadModel(clean);
-        EXPECT_GT(CurveCount(projector.Perform(plane)), 0u);
+        EXPECT_GT(test::CurveCount(projector.Perform(plane)), 0u);
         EXPECT_THROW(projector.LoadModel(model), std::invalid_argument);
-        EXPECT_EQ(CurveCount(projector.Perform(plane)), 0u);
+        EXPECT_EQ(test::CurveCount(projector.Perform(plane)), 0u);
     }
 }
 
@@ -190,7 +151,7 @@ TEST(NonFiniteGeometry, MeshOnlyPartsKeepTheirMeshesThroughEveryTool)
     ModelData_Model model;
     model.AddRoot(root);
 
-    for (const NamedOperation& operation : ModelOperations()) {
+    for (const test::NamedOperation& operation : test::ModelOperations()) {
         SCOPED_TRACE(operation.Name);
         const std::vector<test::PartOccurrence> occurrences = test::PartOccurrences(operation.Run(model));
         const auto found = std::find_if(occurrences.begin(), occurrences.end(), [](const test::PartOccurrence& o) {

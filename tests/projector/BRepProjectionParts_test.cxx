@@ -54,8 +54,6 @@ using namespace vorna::internal;
 
 namespace {
 
-const double THE_PI = 3.14159265358979323846;
-
 Handle(Geom2d_Curve) Segment2d(double x0, double y0, double x1, double y1)
 {
     return Handle(Geom2d_Curve)(GCE2d_MakeSegment(gp_Pnt2d(x0, y0), gp_Pnt2d(x1, y1)).Value());
@@ -214,8 +212,8 @@ TEST(BRepCurveProjection2d, ConicsAndLinesProjectExactlyAtTheirOwnParameters)
     };
     const gp_Ax2 tilted(gp_Pnt(5, 5, 1), gp_Dir(0, 0.2, 1), gp_Dir(1, 0, 0));
     const std::vector<Shape> shapes = {
-        {"three-quarter arc", new Geom_Circle(gp_Ax2(gp_Pnt(5, 5, 1), gp_Dir(0, 0, 1)), 6.0), 0.0, 1.5 * THE_PI},
-        {"whole circle", new Geom_Circle(tilted, 2.0), 0.0, 2.0 * THE_PI},
+        {"three-quarter arc", new Geom_Circle(gp_Ax2(gp_Pnt(5, 5, 1), gp_Dir(0, 0, 1)), 6.0), 0.0, 1.5 * M_PI},
+        {"whole circle", new Geom_Circle(tilted, 2.0), 0.0, 2.0 * M_PI},
         {"arc past a turn", new Geom_Circle(tilted, 3.0), 2.5, 2.5 + 4.0},
         {"short arc", new Geom_Circle(tilted, 3.0), -0.1, 0.2},
         {"ellipse arc", new Geom_Ellipse(tilted, 4.0, 1.5), 0.3, 5.9},
@@ -320,7 +318,7 @@ TEST(BRepCurveProjection2d, ConicsAndLinesProjectExactlyAtTheirOwnParameters)
     for (const Tiny& c : {Tiny{1.5e-4, false}, Tiny{1.6e-4, true}, Tiny{1e-3, true}}) {
         const Handle(Geom_Curve) circle = new Geom_Circle(tilted, c.Radius);
         const Handle(Geom2d_Curve) projected = ProjectTrimmedCurveOnPlane2d(
-            circle, new Geom_Plane(gp_Ax3(gp_Pnt(0, 0, 0), gp_Dir(0, 0.2, 1))), 0.0, 2.0 * THE_PI);
+            circle, new Geom_Plane(gp_Ax3(gp_Pnt(0, 0, 0), gp_Dir(0, 0.2, 1))), 0.0, 2.0 * M_PI);
         ASSERT_FALSE(projected.IsNull());
         EXPECT_EQ(!NormalizeCurve2d(projected).IsNull(), c.Kept) << c.Radius;
     }
@@ -433,12 +431,12 @@ TEST(BRepCurveSplitter, CutsAtCrossingsInflectionsAndTurnsOnly)
     // (0, cos t, sin t), seen along y: its image traces sin t.
     const Handle(Geom_Curve) circle = new Geom_Circle(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(1, 0, 0), gp_Dir(0, 1, 0)), 1.0);
     const Handle(Geom_Plane) side = new Geom_Plane(gp_Pnt(0, 0, 0), gp_Dir(0, 1, 0));
-    ranges = SplitRanges({ProjectTrimmedCurveOnPlane2d(circle, side, 0.0, 2.0 * THE_PI)});
+    ranges = SplitRanges({ProjectTrimmedCurveOnPlane2d(circle, side, 0.0, 2.0 * M_PI)});
     std::vector<double> cuts;
     for (const auto& range : ranges[0]) {
         cuts.push_back(range.second);
     }
-    for (const double turn : {0.5 * THE_PI, 1.5 * THE_PI}) {
+    for (const double turn : {0.5 * M_PI, 1.5 * M_PI}) {
         EXPECT_TRUE(std::any_of(cuts.begin(), cuts.end(), [turn](double c) { return std::abs(c - turn) < 1e-6; }))
             << turn;
     }
