@@ -1,9 +1,9 @@
 // Voxelisation of a triangle mesh with integer rasterisation and a parity fill.
 #include "AdvancedGeomImpl_MeshVoxelizer.hxx"
 
-#include "AdvancedGeomImpl_Assert.hxx"
 #include "AdvancedGeomImpl_ParallelFor.hxx"
 
+#include <Base/Base_Assert.hxx>
 #include <ModelData/ModelData_Body.hxx>
 #include <ModelData/ModelData_ShapeFactory.hxx>
 

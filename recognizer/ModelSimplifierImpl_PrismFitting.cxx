@@ -2,7 +2,7 @@
 // prism, and the cut of the covered faces.
 #include "ModelSimplifierImpl_PrismFitting.hxx"
 
-#include "AdvancedGeomImpl_Assert.hxx"
+#include <Base/Base_Assert.hxx>
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBndLib.hxx>

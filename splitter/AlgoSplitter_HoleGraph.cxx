@@ -1,8 +1,9 @@
 #include "AlgoSplitter_HoleGraph.hxx"
 
-#include "AdvancedGeomImpl_Assert.hxx"
 #include "AlgoSplitter_BasisGeometry.hxx"
 #include "AlgoSplitter_HoleRecognition.hxx"
+
+#include <Base/Base_Assert.hxx>
 
 #include <BRep_Tool.hxx>
 #include <Geom_Plane.hxx>
