@@ -3,6 +3,7 @@
 #include "ModelSimplifierImpl_ReadingMeshStore.hxx"
 #include "ModelSimplifierImpl_Simplifier.hxx"
 
+#include <Base/Base_Assert.hxx>
 #include <ModelAlgo/ModelAlgo_BoundingBoxCache.hxx>
 
 #include <chrono>
@@ -47,6 +48,8 @@ ModelData_Model ModelSimplifier_Simplifier::Perform(const ModelData_Model& model
     std::vector<double> times;
     times.reserve(myImpl->Tools.size());
     for (const std::shared_ptr<ModelSimplifier_SimplifierTool>& tool : myImpl->Tools) {
+        // AddTool refuses empty handles, so every place holds a tool.
+        VORNA_ASSERT(tool != nullptr);
         const auto start = std::chrono::steady_clock::now();
         result = tool->Perform(result);
         times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());

@@ -161,6 +161,8 @@ void AdvancedGeomImpl_MeshVoxelizer::Voxelize(const std::vector<ModelData_Indexe
         myMargin[axis] = margin[axis];
     }
     myCellSize = THE_SUBSTEPS / scale;
+    // The prism fitting walks the grid in steps of this size: it must be a length.
+    VORNA_ASSERT(myCellSize > 0.0 && std::isfinite(myCellSize));
 
     // Quantise every vertex of every set (in parallel; each iteration writes its own slot).
     // Coordinates are measured from the box corner, which keeps precision far from the origin.
