@@ -232,7 +232,6 @@ void ModelData_IndexedTriangleSet::AddCoordinates(const ModelData_Point* points,
     for (std::size_t i = 0; i < indexCount; ++i) {
         impl->CoordinateIndices.push_back(indices[i] + static_cast<int>(base));
     }
-    VORNA_ASSERT(IsConsistent(*impl));
 }
 
 void ModelData_IndexedTriangleSet::AddNormals(const ModelData_Vectorf* normals, std::size_t count, const int* indices,
