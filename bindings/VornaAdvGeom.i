@@ -260,6 +260,11 @@ SWIG_JAVABODY_PROXY(public, public, SWIGTYPE)
 %ignore vorna::ModelProjector_ProjectedModel::CurveIterator::Impl;
 %ignore vorna::ModelProjector_BodyNameFormer::FormBRepBodyName;
 %ignore vorna::ModelProjector_BodyNameFormer::FormPolyBodyName;
+// The pipeline's read-only view (tool list, per-tool times) serves C++ reports; a tool
+// handed back to the managed side would need the director's ownership rules.
+%ignore vorna::ModelSimplifier_Simplifier::NumberOfTools;
+%ignore vorna::ModelSimplifier_Simplifier::Tool;
+%ignore vorna::ModelSimplifier_Simplifier::LastToolTimes;
 // The tool's own concurrency switch is not among the bound operations.
 %ignore vorna::ModelSimplifier_InternalFacesRemoverTool::AllowConcurrency;
 %ignore vorna::ModelSimplifier_InternalFacesRemoverTool::SetAllowConcurrency;

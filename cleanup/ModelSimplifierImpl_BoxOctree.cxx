@@ -4,7 +4,7 @@
 // queries need no clearing between them.
 #include "ModelSimplifierImpl_BoxOctree.hxx"
 
-#include "AdvancedGeomImpl_Assert.hxx"
+#include <Base/Base_Assert.hxx>
 
 #include <algorithm>
 #include <cmath>

@@ -4,9 +4,10 @@
 // regions are merged instead).
 #include "ModelSimplifierImpl_ShellHoleRemover.hxx"
 
-#include "AdvancedGeomImpl_Assert.hxx"
 #include "AlgoSplitter_InterferenceChecker.hxx"
 #include "ModelSimplifierImpl_BoxSubtraction.hxx"
+
+#include <Base/Base_Assert.hxx>
 
 #include <BRepBndLib.hxx>
 #include <BRep_Builder.hxx>

@@ -3,7 +3,7 @@
 #ifndef VORNA_MODELSIMPLIFIERIMPL_HOLEREMOVERTOOL_HXX
 #define VORNA_MODELSIMPLIFIERIMPL_HOLEREMOVERTOOL_HXX
 
-#include <ModelSimplifier/ModelSimplifier_SimplifierTool.hxx>
+#include "ModelSimplifierImpl_SimplifierTool.hxx"
 
 namespace vorna {
 namespace internal {

@@ -4,7 +4,7 @@
 #ifndef VORNA_MODELSIMPLIFIERIMPL_INTERNALFACESREMOVERTOOL_HXX
 #define VORNA_MODELSIMPLIFIERIMPL_INTERNALFACESREMOVERTOOL_HXX
 
-#include <ModelSimplifier/ModelSimplifier_SimplifierTool.hxx>
+#include "ModelSimplifierImpl_SimplifierTool.hxx"
 
 #include "ModelSimplifierImpl_InternalFacesRecords.hxx"
 #include "ModelSimplifierImpl_TriangleBVH.hxx"

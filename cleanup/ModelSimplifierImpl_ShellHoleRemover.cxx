@@ -3,8 +3,9 @@
 // closed shell, or would seal a passage into a void.
 #include "ModelSimplifierImpl_ShellHoleRemover.hxx"
 
-#include "AdvancedGeomImpl_Assert.hxx"
 #include "ModelSimplifierImpl_MakeShellsFromFaces.hxx"
+
+#include <Base/Base_Assert.hxx>
 
 #include <BRepBndLib.hxx>
 #include <BRepCheck_Analyzer.hxx>

@@ -2,7 +2,7 @@
 // boxes, filled in random order.
 #include "ModelSimplifierImpl_SmallBodiesBoxTree.hxx"
 
-#include "AdvancedGeomImpl_Assert.hxx"
+#include <Base/Base_Assert.hxx>
 
 namespace vorna {
 namespace internal {

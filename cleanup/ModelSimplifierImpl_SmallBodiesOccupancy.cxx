@@ -7,12 +7,13 @@
 // against every larger body and the smaller ones that were kept.
 #include "ModelSimplifierImpl_SmallBodiesOccupancy.hxx"
 
-#include "AdvancedGeomImpl_Assert.hxx"
 #include "ModelSimplifierImpl_BoxOctree.hxx"
 #include "ModelSimplifierImpl_SmallBodiesBoxCover.hxx"
 #include "ModelSimplifierImpl_SmallBodiesBoxTree.hxx"
 #include "ModelSimplifierImpl_SmallBodiesSampling.hxx"
 #include "ModelSimplifierImpl_SmallBodiesSparseCells.hxx"
+
+#include <Base/Base_Assert.hxx>
 
 #include <gp_Trsf.hxx>
 #include <gp_Vec.hxx>

@@ -4,7 +4,7 @@
 #ifndef VORNA_MODELSIMPLIFIERIMPL_SMALLBODIESREMOVERTOOL_HXX
 #define VORNA_MODELSIMPLIFIERIMPL_SMALLBODIESREMOVERTOOL_HXX
 
-#include <ModelSimplifier/ModelSimplifier_SimplifierTool.hxx>
+#include "ModelSimplifierImpl_SimplifierTool.hxx"
 
 #include "ModelSimplifierImpl_SmallBodiesBoxTable.hxx"
 

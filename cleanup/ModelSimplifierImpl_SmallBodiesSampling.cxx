@@ -5,8 +5,9 @@
 // each occupied grid cell.
 #include "ModelSimplifierImpl_SmallBodiesSampling.hxx"
 
-#include "AdvancedGeomImpl_Assert.hxx"
 #include "ModelSimplifierImpl_ReadingMesh.hxx"
+
+#include <Base/Base_Assert.hxx>
 
 #include <Poly_Triangulation.hxx>
 #include <TopExp_Explorer.hxx>

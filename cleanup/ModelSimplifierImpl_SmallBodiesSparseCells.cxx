@@ -7,7 +7,7 @@
 // of cells.
 #include "ModelSimplifierImpl_SmallBodiesSparseCells.hxx"
 
-#include "AdvancedGeomImpl_Assert.hxx"
+#include <Base/Base_Assert.hxx>
 
 #include <algorithm>
 #include <cmath>

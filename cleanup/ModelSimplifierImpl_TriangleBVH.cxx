@@ -6,8 +6,9 @@
 // two halves of a large node are built as two tasks.
 #include "ModelSimplifierImpl_TriangleBVH.hxx"
 
-#include "AdvancedGeomImpl_Assert.hxx"
 #include "AdvancedGeomImpl_ParallelFor.hxx"
+
+#include <Base/Base_Assert.hxx>
 
 #include <tbb/parallel_invoke.h>
 

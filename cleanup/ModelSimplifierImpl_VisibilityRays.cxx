@@ -7,7 +7,7 @@
 // spacing along the surface, as in Poisson-disk sampling by dart throwing.
 #include "ModelSimplifierImpl_VisibilityRays.hxx"
 
-#include "AdvancedGeomImpl_Assert.hxx"
+#include <Base/Base_Assert.hxx>
 
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepLProp_SLProps.hxx>

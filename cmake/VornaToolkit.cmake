@@ -1,5 +1,6 @@
 # Folder toolkits. Each source folder of the module is an object library that sees the
-# public headers, the core, and the private headers of the toolkits it names under USES,
+# public headers, the core (its public headers and the internal ones of core/internal),
+# and the private headers of the toolkits it names under USES,
 # and nothing else: a file that includes a private header of a folder it may not use
 # fails to compile. The objects of every toolkit are linked into the one shared library
 # VornaAdvGeom (see the top-level CMakeLists.txt).
@@ -17,6 +18,8 @@ function(vorna_add_toolkit name)
   # A toolkit's own folder is the private header directory its users see.
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/include)
+  # The core's internal headers, passed on to whatever sees this toolkit's folder.
+  target_link_libraries(${target} PUBLIC VornaCoreInternal)
   foreach(used ${TK_USES})
     if(NOT TARGET vorna_${used})
       message(FATAL_ERROR "toolkit ${name} uses ${used}, which is not defined before it")

@@ -3,9 +3,9 @@
 // with the time of each tool; writes the result as BREP (bodies) or STL (triangles).
 #include "ExampleCommon.hxx"
 
-#include "ModelSimplifierImpl_Simplifier.hxx"
 #include <VornaHelpers_Reading.hxx>
 
+#include <ModelSimplifier/ModelSimplifier_Simplifier.hxx>
 #include <ModelSimplifier/ModelSimplifier_SimplifierBuilder.hxx>
 
 #include <BRepMesh_IncrementalMesh.hxx>
@@ -17,7 +17,6 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 
-#include <chrono>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
@@ -211,17 +210,16 @@ int RunSimplify(const std::vector<std::string>& args)
     const ModelSimplifier_Simplifier pipeline = builder.CreatePipeline();
 
     PrintCounts("before", model);
-    // The pipeline's tools one by one, as its Perform runs them, to time each.
-    ModelData_Model result = model;
+    // One run of the pipeline, then the time it reports for each of its tools.
+    const ModelData_Model result = pipeline.Perform(model);
+    const std::vector<double> seconds = pipeline.LastToolTimes();
     double total = 0.0;
     std::cout << std::fixed << std::setprecision(1);
-    for (const auto& tool : internal::ModelSimplifierImpl_Simplifier::ToolsOf(pipeline)) {
-        const auto start = std::chrono::steady_clock::now();
-        result = tool->Perform(result);
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    for (std::size_t i = 0; i < pipeline.NumberOfTools(); ++i) {
+        const double ms = 1000.0 * seconds.at(i);
         total += ms;
-        std::cout << "  " << std::left << std::setw(26) << ToolName(*tool) << std::right << std::setw(10) << ms
-                  << " ms\n";
+        std::cout << "  " << std::left << std::setw(26) << ToolName(*pipeline.Tool(i)) << std::right << std::setw(10)
+                  << ms << " ms\n";
     }
     std::cout << "  " << std::left << std::setw(26) << "pipeline" << std::right << std::setw(10) << total << " ms\n";
     PrintCounts("after", result);

@@ -1,6 +1,6 @@
 #include "AlgoSplitter_InterferenceChecker.hxx"
 
-#include "AdvancedGeomImpl_Assert.hxx"
+#include <Base/Base_Assert.hxx>
 
 #include <BRepBndLib.hxx>
 #include <BRep_Tool.hxx>

@@ -2,9 +2,9 @@
 #ifndef VORNA_MODELSIMPLIFIERIMPL_QUADRICDECIMATOR_HXX
 #define VORNA_MODELSIMPLIFIERIMPL_QUADRICDECIMATOR_HXX
 
-#include "AdvancedGeomImpl_Assert.hxx"
 #include "ModelSimplifierImpl_DecimationSettings.hxx"
 
+#include <Base/Base_Assert.hxx>
 #include <ModelData/ModelData_IndexedTriangleSet.hxx>
 
 #include <cstdint>

@@ -20,6 +20,8 @@ public:
 
     // The tools in running order; one object may occur several times.
     ToolList Tools;
+    // Seconds each tool took in the last complete Perform, one per entry of Tools.
+    std::vector<double> LastToolTimes;
 
     // The tool list of a pipeline handle (for the example, the benchmark and the tests,
     // which time or inspect the tools one by one).

@@ -3,9 +3,12 @@
 #include "ModelSimplifierImpl_ReadingMeshStore.hxx"
 #include "ModelSimplifierImpl_Simplifier.hxx"
 
+#include <Base/Base_Assert.hxx>
 #include <ModelAlgo/ModelAlgo_BoundingBoxCache.hxx>
 
+#include <chrono>
 #include <stdexcept>
+#include <string>
 
 namespace vorna {
 
@@ -23,6 +26,7 @@ ModelSimplifier_Simplifier::AddTool(const std::shared_ptr<ModelSimplifier_Simpli
         throw std::invalid_argument("ModelSimplifier_Simplifier::AddTool: empty tool handle");
     }
     myImpl->Tools.push_back(tool);
+    myImpl->LastToolTimes.clear();
     return *this;
 }
 
@@ -45,12 +49,39 @@ ModelData_Model ModelSimplifier_Simplifier::Perform(const ModelData_Model& model
     // triangulations meshes each body once for the run, pruned as the boxes are.
     internal::ModelSimplifierImpl_ReadingMeshStore meshes;
     const internal::ModelSimplifierImpl_ReadingMeshStore::Scope meshScope(meshes);
+    myImpl->LastToolTimes.clear();
+    std::vector<double> times;
+    times.reserve(myImpl->Tools.size());
     for (const std::shared_ptr<ModelSimplifier_SimplifierTool>& tool : myImpl->Tools) {
+        // AddTool refuses empty handles, so every place holds a tool.
+        VORNA_ASSERT(tool != nullptr);
+        const auto start = std::chrono::steady_clock::now();
         result = tool->Perform(result);
+        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         boxes.Retain(result);
         meshes.Retain(result);
     }
+    myImpl->LastToolTimes = std::move(times);
     return result;
+}
+
+std::size_t ModelSimplifier_Simplifier::NumberOfTools() const
+{
+    return myImpl->Tools.size();
+}
+
+std::shared_ptr<ModelSimplifier_SimplifierTool> ModelSimplifier_Simplifier::Tool(std::size_t index) const
+{
+    if (index >= myImpl->Tools.size()) {
+        throw std::out_of_range("ModelSimplifier_Simplifier::Tool: index " + std::to_string(index) + " of " +
+                                std::to_string(myImpl->Tools.size()) + " tools");
+    }
+    return myImpl->Tools[index];
+}
+
+std::vector<double> ModelSimplifier_Simplifier::LastToolTimes() const
+{
+    return myImpl->LastToolTimes;
 }
 
 } // namespace vorna

@@ -1,7 +1,8 @@
 #include "ModelProjectorImpl_BRepCoincidentEdges.hxx"
-#include "AdvancedGeomImpl_Assert.hxx"
 #include "AdvancedGeomImpl_ParallelFor.hxx"
 #include "ModelProjectorImpl_CurveProjection2d.hxx"
+
+#include <Base/Base_Assert.hxx>
 
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>

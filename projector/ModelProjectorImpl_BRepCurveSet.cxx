@@ -1,5 +1,6 @@
 #include "ModelProjectorImpl_BRepCurveSet.hxx"
-#include "AdvancedGeomImpl_Assert.hxx"
+
+#include <Base/Base_Assert.hxx>
 
 namespace vorna {
 namespace internal {

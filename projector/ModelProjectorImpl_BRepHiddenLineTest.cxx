@@ -1,8 +1,9 @@
 #include "ModelProjectorImpl_BRepHiddenLineTest.hxx"
-#include "AdvancedGeomImpl_Assert.hxx"
 #include "AdvancedGeomImpl_ParallelFor.hxx"
 #include "ModelProjectorImpl_BRepFaceRayIntersector.hxx"
 #include "ModelProjectorImpl_CurveProjection2d.hxx"
+
+#include <Base/Base_Assert.hxx>
 
 #include <BRepBndLib.hxx>
 #include <BRep_Tool.hxx>

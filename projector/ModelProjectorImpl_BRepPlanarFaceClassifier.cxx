@@ -1,5 +1,6 @@
 #include "ModelProjectorImpl_BRepPlanarFaceClassifier.hxx"
-#include "AdvancedGeomImpl_Assert.hxx"
+
+#include <Base/Base_Assert.hxx>
 
 #include <BRep_Tool.hxx>
 #include <Bnd_Box2d.hxx>

@@ -1,5 +1,4 @@
 #include "ModelProjectorImpl_BRepProjectionGenerator.hxx"
-#include "AdvancedGeomImpl_Assert.hxx"
 #include "AdvancedGeomImpl_FiniteGeometry.hxx"
 #include "AdvancedGeomImpl_ParallelFor.hxx"
 #include "ModelProjectorImpl_BRepHiddenLineTest.hxx"
@@ -12,6 +11,7 @@
 #include "ModelProjectorImpl_SectionEdges.hxx"
 #include "ModelProjectorImpl_SmoothEdges.hxx"
 
+#include <Base/Base_Assert.hxx>
 #include <Base/Base_Settings.hxx>
 #include <ModelAlgo/ModelAlgo_SceneGraphConverter.hxx>
 #include <ModelData/ModelData_Factory.hxx>

@@ -1,9 +1,10 @@
 // Following a silhouette through a face's (u, v) space: bisection onto the silhouette
 // and curvature-driven steps along it (a marching scheme: step in one parameter, then
 // bracket and bisect the facing cosine's sign change across the other).
-#include "AdvancedGeomImpl_Assert.hxx"
 #include "ModelProjectorImpl_SilhouetteSeeds.hxx"
 #include "ModelProjectorImpl_SilhouetteTracer.hxx"
+
+#include <Base/Base_Assert.hxx>
 
 #include <Geom_BoundedSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>

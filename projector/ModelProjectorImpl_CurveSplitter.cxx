@@ -1,7 +1,8 @@
 #include "ModelProjectorImpl_CurveSplitter.hxx"
-#include "AdvancedGeomImpl_Assert.hxx"
 #include "AdvancedGeomImpl_ParallelFor.hxx"
 #include "ModelProjectorImpl_CurveProjection2d.hxx"
+
+#include <Base/Base_Assert.hxx>
 
 #include <BndLib_Add2dCurve.hxx>
 #include <Geom2dAPI_InterCurveCurve.hxx>

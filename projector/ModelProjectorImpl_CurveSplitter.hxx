@@ -5,8 +5,9 @@
 #ifndef VORNA_MODELPROJECTORIMPL_CURVESPLITTER_HXX
 #define VORNA_MODELPROJECTORIMPL_CURVESPLITTER_HXX
 
-#include "AdvancedGeomImpl_Assert.hxx"
 #include "ModelProjectorImpl_BRepCurveSet.hxx"
+
+#include <Base/Base_Assert.hxx>
 
 #include <Bnd_Box2d.hxx>
 

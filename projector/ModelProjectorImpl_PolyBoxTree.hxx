@@ -3,8 +3,9 @@
 #ifndef VORNA_MODELPROJECTORIMPL_POLYBOXTREE_HXX
 #define VORNA_MODELPROJECTORIMPL_POLYBOXTREE_HXX
 
-#include "AdvancedGeomImpl_Assert.hxx"
 #include "AdvancedGeomImpl_ParallelFor.hxx"
+
+#include <Base/Base_Assert.hxx>
 
 #include <BVH_BinnedBuilder.hxx>
 #include <BVH_BoxSet.hxx>

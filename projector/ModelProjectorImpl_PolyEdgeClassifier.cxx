@@ -1,5 +1,6 @@
 #include "ModelProjectorImpl_PolyEdgeClassifier.hxx"
-#include "AdvancedGeomImpl_Assert.hxx"
+
+#include <Base/Base_Assert.hxx>
 
 #include <algorithm>
 #include <cfloat>

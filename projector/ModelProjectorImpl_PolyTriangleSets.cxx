@@ -1,9 +1,9 @@
 #include "ModelProjectorImpl_PolyTriangleSets.hxx"
-#include "AdvancedGeomImpl_Assert.hxx"
 #include "AdvancedGeomImpl_ParallelFor.hxx"
 #include "ModelProjectorImpl_PolyModelBox.hxx"
 #include "ModelProjectorImpl_RepFinder.hxx"
 
+#include <Base/Base_Assert.hxx>
 #include <ModelAlgo/ModelAlgo_MeshSewer.hxx>
 #include <ModelData/ModelData_Instance.hxx>
 #include <ModelData/ModelData_Part.hxx>

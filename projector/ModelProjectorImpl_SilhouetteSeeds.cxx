@@ -1,5 +1,6 @@
 #include "ModelProjectorImpl_SilhouetteSeeds.hxx"
-#include "AdvancedGeomImpl_Assert.hxx"
+
+#include <Base/Base_Assert.hxx>
 
 #include <BRep_Tool.hxx>
 #include <Geom2d_Curve.hxx>

@@ -1,6 +1,7 @@
 #include "ModelProjectorImpl_SilhouetteTracer.hxx"
-#include "AdvancedGeomImpl_Assert.hxx"
 #include "ModelProjectorImpl_SilhouetteSeeds.hxx"
+
+#include <Base/Base_Assert.hxx>
 
 #include <BRepBndLib.hxx>
 #include <BRepTools.hxx>

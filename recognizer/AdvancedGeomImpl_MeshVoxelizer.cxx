@@ -1,9 +1,9 @@
 // Voxelisation of a triangle mesh with integer rasterisation and a parity fill.
 #include "AdvancedGeomImpl_MeshVoxelizer.hxx"
 
-#include "AdvancedGeomImpl_Assert.hxx"
 #include "AdvancedGeomImpl_ParallelFor.hxx"
 
+#include <Base/Base_Assert.hxx>
 #include <ModelData/ModelData_Body.hxx>
 #include <ModelData/ModelData_ShapeFactory.hxx>
 
@@ -161,6 +161,8 @@ void AdvancedGeomImpl_MeshVoxelizer::Voxelize(const std::vector<ModelData_Indexe
         myMargin[axis] = margin[axis];
     }
     myCellSize = THE_SUBSTEPS / scale;
+    // The prism fitting walks the grid in steps of this size: it must be a length.
+    VORNA_ASSERT(myCellSize > 0.0 && std::isfinite(myCellSize));
 
     // Quantise every vertex of every set (in parallel; each iteration writes its own slot).
     // Coordinates are measured from the box corner, which keeps precision far from the origin.

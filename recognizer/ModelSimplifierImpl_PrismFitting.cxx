@@ -2,7 +2,7 @@
 // prism, and the cut of the covered faces.
 #include "ModelSimplifierImpl_PrismFitting.hxx"
 
-#include "AdvancedGeomImpl_Assert.hxx"
+#include <Base/Base_Assert.hxx>
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBndLib.hxx>
@@ -137,6 +137,8 @@ double VoxelOccupancyRatio(const ApproximateParametricContext& context, const gp
 
 FaceBoxTool MakeFaceBoxToolFrame(const FaceDescriptor& seed, double depth)
 {
+    // Only a seed with a parameter box and a depth past the smallest one gets a tool.
+    VORNA_ASSERT(depth > 0.0 && std::isfinite(depth) && !seed.Box.IsVoid());
     double umin, vmin, umax, vmax;
     seed.Box.Get(umin, vmin, umax, vmax);
     const gp_Dir x = seed.PlanePosition.XDirection(), y = seed.PlanePosition.YDirection();

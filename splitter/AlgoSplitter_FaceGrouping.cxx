@@ -1,8 +1,9 @@
 #include "AlgoSplitter_FaceGrouping.hxx"
 
-#include "AdvancedGeomImpl_Assert.hxx"
 #include "AlgoSplitter_BasisGeometry.hxx"
 #include "AlgoSplitter_Boxes.hxx"
+
+#include <Base/Base_Assert.hxx>
 
 #include <Geom_Plane.hxx>
 #include <NCollection_DataMap.hxx>

@@ -1,8 +1,9 @@
 #include "AlgoSplitter_HoleGraph.hxx"
 
-#include "AdvancedGeomImpl_Assert.hxx"
 #include "AlgoSplitter_BasisGeometry.hxx"
 #include "AlgoSplitter_HoleRecognition.hxx"
+
+#include <Base/Base_Assert.hxx>
 
 #include <BRep_Tool.hxx>
 #include <Geom_Plane.hxx>
@@ -44,6 +45,7 @@ void BuildHoleLinks(AlgoSplitter_SplitContext& context, const EdgeHoleMap& edgeH
             continue;
         }
         const AlgoSplitter_HoleRecord& start = context.HoleRecords[h];
+        VORNA_ASSERT(start.Node < context.Nodes.size() && start.Hole);
         const AlgoSplitter_PieceNode& startNode = context.Nodes[start.Node];
         if (startNode.State == AlgoSplitter_PS_Replaced && start.Hole->ReplacesPiece() && startNode.PrimaryHole != h) {
             continue;
@@ -103,6 +105,7 @@ void PropagateAbsorption(AlgoSplitter_SplitContext& context)
         const int oldState = node.State;
         node.State = AlgoSplitter_PS_Normal;
         for (auto entry = node.Links.begin(); entry != node.Links.end();) {
+            VORNA_ASSERT(*entry < context.Links.size());
             AlgoSplitter_HoleLink& link = context.Links[*entry];
             if (!link.Done) {
                 bool otherAbsorbed = false;
@@ -138,6 +141,9 @@ bool VisitHole(AlgoSplitter_SplitContext& context, AlgoSplitter_HoleRecord& reco
         return true;
     }
     if (node.State == AlgoSplitter_PS_Replaced) {
+        // A replaced piece is replaced by the patch of its first piece-replacing hole.
+        VORNA_ASSERT(node.PrimaryHole < context.HoleRecords.size() &&
+                     context.HoleRecords[node.PrimaryHole].Hole->ReplacesPiece());
         AlgoSplitter_HoleRecord& primary = context.HoleRecords[node.PrimaryHole];
         if (primary.State == AlgoSplitter_HS_New) {
             primary.Hole->Accept(context.Sewer);

@@ -6,6 +6,7 @@
 #include "AlgoSplitter_Topology.hxx"
 
 #include <Base/Base_Allocator.hxx>
+#include <Base/Base_Assert.hxx>
 
 #include <BRepBuilderAPI_FindPlane.hxx>
 #include <BRepTools.hxx>
@@ -25,6 +26,7 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
 
 namespace vorna {
 namespace internal {
@@ -384,8 +386,11 @@ std::vector<AlgoSplitter_HolePtr> FindHoles(const TopoDS_Shape& piece)
         HoleRecognitionContext context(map, wire, piece, innerWires);
         int state = 0;
         while (state < THE_FIRST_TERMINAL_STATE) {
+            VORNA_ASSERT(state >= 0 && state < static_cast<int>(std::size(THE_PREDICATES)));
             state = THE_NEXT_STATES[state][THE_PREDICATES[state](context) ? 1 : 0];
         }
+        // The recognizer's table ends every path in a terminal state with a factory.
+        VORNA_ASSERT(state - THE_FIRST_TERMINAL_STATE < static_cast<int>(std::size(THE_FACTORIES)));
         THE_FACTORIES[state - THE_FIRST_TERMINAL_STATE](context);
         if (context.Result) {
             holes.push_back(std::move(context.Result));

@@ -11,6 +11,7 @@
 #include <BRepFill.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <Base/Base_Assert.hxx>
 #include <Bnd_Box.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_Line.hxx>
@@ -207,6 +208,7 @@ std::vector<TopoDS_Edge> OrderedWireEdges(const TopoDS_Wire& wire)
     for (int k = 0; k < n; ++k) {
         const int position = backwards ? n - k : k + 1;
         const int index = std::abs(order.Ordered(position));
+        VORNA_ASSERT(index >= 1 && index <= n);
         result.push_back(edges[static_cast<std::size_t>(index - 1)]);
     }
     return result;

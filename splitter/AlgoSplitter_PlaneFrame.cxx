@@ -1,7 +1,8 @@
 #include "AlgoSplitter_PlaneFrame.hxx"
 
-#include "AdvancedGeomImpl_Assert.hxx"
 #include "AlgoSplitter_BasisGeometry.hxx"
+
+#include <Base/Base_Assert.hxx>
 
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_Plane.hxx>

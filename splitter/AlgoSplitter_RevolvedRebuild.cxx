@@ -10,6 +10,7 @@
 #include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
+#include <Base/Base_Assert.hxx>
 #include <BndLib_Add2dCurve.hxx>
 #include <Bnd_Box2d.hxx>
 #include <Geom2d_Curve.hxx>
@@ -118,6 +119,8 @@ HoleParameterRange ParameterRange(const Handle(Geom_ElementarySurface)& referenc
         const double start = arc.first - turn * std::floor(arc.first / turn);
         arc.second = start + (arc.second - arc.first);
         arc.first = start;
+        // The merge below needs every arc to start within one turn and not run backwards.
+        VORNA_ASSERT(arc.first >= 0.0 && arc.first <= turn && arc.second >= arc.first);
     }
     double start = 0.0, span = turn;
     if (!full) {

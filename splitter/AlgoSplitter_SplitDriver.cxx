@@ -12,6 +12,7 @@
 #include <BRepBuilderAPI_MakeSolid.hxx>
 #include <BRepGProp.hxx>
 #include <BRep_Tool.hxx>
+#include <Base/Base_Assert.hxx>
 #include <GProp_GProps.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_ListOfShape.hxx>
@@ -41,6 +42,7 @@ constexpr double THE_CUT_FUZZY_SHARE = 1e-7;
 
 TopoDS_Shape GroupShape(const AlgoSplitter_SplitContext& context, std::size_t g)
 {
+    VORNA_ASSERT(g < context.Nodes.size());
     const AlgoSplitter_PieceNode& node = context.Nodes[g];
     if (node.State == AlgoSplitter_PS_Replaced) {
         return node.Replacement;
@@ -55,7 +57,9 @@ TopoDS_Shape GroupShape(const AlgoSplitter_SplitContext& context, std::size_t g)
         builder.Add(shell, face);
     }
     for (std::size_t l : node.Links) {
+        VORNA_ASSERT(l < context.Links.size());
         for (std::size_t h : context.Links[l].Holes) {
+            VORNA_ASSERT(h < context.HoleRecords.size());
             const AlgoSplitter_HoleRecord& record = context.HoleRecords[h];
             if (record.Node != g) {
                 continue;
@@ -106,7 +110,10 @@ std::vector<TopoDS_Shape> SplitSolidCore(const TopoDS_Shape& solid, bool perform
     context.Sewer.SetBodyBox(bodyBox);
     context.Checker.BuildEdgeTree(pieces);
     BuildHoleGraph(context, pieces);
+    VORNA_ASSERT(context.Nodes.size() == pieces.size());
     GroupHoles(context);
+    // Grouping leaves no piece waiting to be absorbed, and lists each group once.
+    VORNA_ASSERT(context.AbsorbSet.IsEmpty() && context.GroupOrder.size() <= pieces.size());
 
     std::vector<TopoDS_Shape> groups;
     for (std::size_t g : context.GroupOrder) {
@@ -233,6 +240,8 @@ TopoDS_Shape ReversedSolid(const TopoDS_Shape& shape)
 
 void CutByTools(TopoDS_Shape& shape, const std::vector<TopoDS_Shape>& tools, double fuzzyValue)
 {
+    // A share of a finite box: never negative nor NaN, which the Boolean would take as is.
+    VORNA_ASSERT(fuzzyValue >= 0.0);
     TopTools_ListOfShape arguments;
     arguments.Append(shape);
     TopTools_ListOfShape toolList;

@@ -6,7 +6,9 @@
 
 #include <ModelData/ModelData_Model.hxx>
 
+#include <cstddef>
 #include <memory>
+#include <vector>
 
 namespace vorna {
 
@@ -37,6 +39,17 @@ public:
     // propagates at once, at that tool's turn. A model with nothing in it comes back
     // empty; bodies with non-finite geometry are passed through unchanged by every tool.
     ModelData_Model Perform(const ModelData_Model& model) const;
+
+    // A read-only view of the pipeline, for reports and timing.
+    // The number of tools, counting each place of a tool added several times.
+    std::size_t NumberOfTools() const;
+    // The tool at `index` (0-based, running order); throws std::out_of_range past the end.
+    // The handle is the one that was added: tuning it tunes the pipeline.
+    std::shared_ptr<ModelSimplifier_SimplifierTool> Tool(std::size_t index) const;
+    // Wall-clock seconds each tool took in the last Perform of this pipeline (or of a copy),
+    // one per place in running order. Empty before the first Perform, after an AddTool, and
+    // after a Perform that a tool ended with an exception.
+    std::vector<double> LastToolTimes() const;
 
 private:
     friend class internal::ModelSimplifierImpl_Simplifier;

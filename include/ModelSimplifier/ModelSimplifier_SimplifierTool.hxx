@@ -11,26 +11,8 @@
 namespace vorna {
 
 namespace internal {
-
-// Base of the clean-up tools' implementation objects. The predicate is always
-// the first member; a null predicate allows every shape.
-class ModelSimplifierImpl_SimplifierTool
-{
-public:
-    VORNA_DEFINE_ALLOCATION_OPERATORS
-    virtual ~ModelSimplifierImpl_SimplifierTool() {}
-
-    std::shared_ptr<ModelSimplifier_ShapePredicate> Predicate;
-
-    // The predicate's answers, true when there is no predicate.
-    bool CanSimplifyShape(const ModelData_Shape& shape) const
-    {
-        return !Predicate || Predicate->CanSimplifyShape(shape);
-    }
-    bool CanSplitShape(const ModelData_Shape& shape) const { return !Predicate || Predicate->CanSplitShape(shape); }
-};
-
-} // namespace internal
+class ModelSimplifierImpl_SimplifierTool;
+}
 
 // A handle: copies share the implementation (parameters, predicate and working state),
 // so one tool object, or any copy of it, must not run two Perform calls at once.
@@ -51,12 +33,7 @@ public:
     // Sets the predicate consulted by the clean-up tools; an empty pointer allows every
     // shape again. Tools without a base implementation consult no predicate: for them
     // this does nothing.
-    void SetShapePredicate(const std::shared_ptr<ModelSimplifier_ShapePredicate>& predicate)
-    {
-        if (myImpl) {
-            myImpl->Predicate = predicate;
-        }
-    }
+    void SetShapePredicate(const std::shared_ptr<ModelSimplifier_ShapePredicate>& predicate);
 
 protected:
     ModelSimplifier_SimplifierTool() = default;

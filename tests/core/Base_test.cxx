@@ -1,5 +1,6 @@
 // Contracts of the base services: allocation, strings, identifiers, settings, triangulation.
 #include <Base/Base_Allocator.hxx>
+#include <Base/Base_Assert.hxx>
 #include <Base/Base_IncrementalMeshTriangulator.hxx>
 #include <Base/Base_Settings.hxx>
 #include <Base/Base_String.hxx>
@@ -35,6 +36,26 @@ TEST(BaseAllocator, AllocatesAndRaisesBadAllocOnFailure)
     EXPECT_THROW(Base_Allocator<double>().allocate(std::numeric_limits<std::size_t>::max() / 4), std::bad_alloc);
     auto shared = std::allocate_shared<std::vector<int>>(Base_Allocator<std::vector<int>>(), 3, 1);
     EXPECT_EQ(shared->size(), 3u);
+}
+
+// The invariant check is evaluated, and stops the program with its place and condition,
+// in builds with asserts on (the sanitized one); elsewhere its condition is not evaluated.
+TEST(BaseAssert, FalseConditionAbortsOnlyWhenAssertsAreOn)
+{
+    int evaluated = 0;
+    const auto holds = [&evaluated] {
+        ++evaluated;
+        return true;
+    };
+    static_cast<void>(holds);
+    VORNA_ASSERT(holds());
+#ifdef VORNA_ENABLE_ASSERTS
+    EXPECT_EQ(evaluated, 1);
+    EXPECT_DEATH(VORNA_ASSERT(evaluated == 2), "Base_test\\.cxx:[0-9]+: assertion failed: evaluated == 2");
+#else
+    EXPECT_EQ(evaluated, 0);
+    VORNA_ASSERT(evaluated == 2);
+#endif
 }
 
 TEST(BaseString, Utf8AndUtf16RoundTrip)

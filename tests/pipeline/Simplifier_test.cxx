@@ -174,6 +174,40 @@ TEST(Simplifier, ToolExceptionStopsTheRun)
     EXPECT_EQ(*log, (std::vector<std::string>{"a", "b"}));
 }
 
+// The public view: the tools in running order (one object at each of its places), their
+// times after a complete run, and no times while none belongs to the current tool list.
+TEST(Simplifier, ViewShowsToolsAndTheTimesOfTheLastCompleteRun)
+{
+    auto log = std::make_shared<std::vector<std::string>>();
+    const auto a = std::make_shared<RecordingTool>("a", log);
+    const auto b = std::make_shared<RecordingTool>("b", log);
+    ModelSimplifier_Simplifier pipeline;
+    pipeline.AddTool(a).AddTool(b).AddTool(a);
+    ASSERT_EQ(pipeline.NumberOfTools(), 3u);
+    EXPECT_EQ(pipeline.Tool(0), a);
+    EXPECT_EQ(pipeline.Tool(1), b);
+    EXPECT_EQ(pipeline.Tool(2), a);
+    EXPECT_THROW(pipeline.Tool(3), std::out_of_range);
+    EXPECT_TRUE(pipeline.LastToolTimes().empty());
+
+    const ModelData_Model input = ModelOf(test::MakePart("p", test::MakeCube(0, 0, 0, 1)));
+    pipeline.Perform(input);
+    const std::vector<double> times = pipeline.LastToolTimes();
+    ASSERT_EQ(times.size(), 3u);
+    for (const double t : times) {
+        EXPECT_TRUE(std::isfinite(t) && t >= 0.0) << t;
+    }
+    // A copy shares the pipeline, and so its last run.
+    const ModelSimplifier_Simplifier copy = pipeline;
+    EXPECT_EQ(copy.LastToolTimes().size(), 3u);
+
+    // A new tool makes the old times stale; a run that a tool ends leaves none.
+    pipeline.AddTool(std::make_shared<RecordingTool>("c", log, /*throws*/ true));
+    EXPECT_TRUE(pipeline.LastToolTimes().empty());
+    EXPECT_THROW(pipeline.Perform(input), std::runtime_error);
+    EXPECT_TRUE(pipeline.LastToolTimes().empty());
+}
+
 // --- the builder: layout and tables --------------------------------------------------------
 
 template <typename Tool>

@@ -2,7 +2,6 @@
 #ifndef VORNA_MODELDATA_BASEOBJECT_HXX
 #define VORNA_MODELDATA_BASEOBJECT_HXX
 
-#include <Base/Base_HandledObject.hxx>
 #include <Base/Base_Uuid.hxx>
 
 #include <cstddef>
@@ -10,6 +9,10 @@
 #include <memory>
 
 namespace vorna {
+
+namespace internal {
+class Base_HandledObject;
+}
 
 // A handle. Copying it shares the implementation object; two handles are equal
 // when they refer to the same object. A null handle refers to nothing.
@@ -20,7 +23,7 @@ public:
     explicit operator bool() const { return static_cast<bool>(myImpl); }
 
     // Identifier of the referenced object; the nil identifier for a null handle.
-    Base_Uuid Uuid() const { return myImpl ? myImpl->Uuid() : Base_Uuid(); }
+    Base_Uuid Uuid() const;
 
     // The implementation object, cast to its concrete class (unchecked).
     template <typename T>

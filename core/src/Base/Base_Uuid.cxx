@@ -1,5 +1,6 @@
 #include <Base/Base_HandledObject.hxx>
 #include <Base/Base_Uuid.hxx>
+#include <ModelData/ModelData_BaseObject.hxx>
 
 #include <random>
 
@@ -59,4 +60,12 @@ const Base_Uuid& Base_HandledObject::Uuid() const
 }
 
 } // namespace internal
+
+// The handle's identity is its object's; kept here so that the public header needs only
+// a declaration of the implementation root.
+Base_Uuid ModelData_BaseObject::Uuid() const
+{
+    return myImpl ? myImpl->Uuid() : Base_Uuid();
+}
+
 } // namespace vorna

@@ -1,5 +1,7 @@
 #include <ModelAlgo/ModelAlgo_MeshSewer.hxx>
 
+#include <Base/Base_Assert.hxx>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -37,6 +39,41 @@ struct CellKeyHash
 
 // Width of a weld grid cell, in tolerances.
 constexpr double THE_CELL_TOLERANCES = 8.0;
+
+// The weld's contract, which the corner renumbering below and the decimator (which takes
+// the sewn mesh as welded) rely on: one entry per vertex; the kept vertices in index
+// order, each standing for itself; every other vertex joined to an earlier kept one within
+// the tolerance (never a non-finite one).
+[[maybe_unused]] bool IsWeldMap(const std::vector<ModelData_Point>& points, double tolerance,
+                                const std::vector<int>& weld, const std::vector<int>& kept)
+{
+    if (weld.size() != points.size() || !std::is_sorted(kept.begin(), kept.end()) ||
+        std::adjacent_find(kept.begin(), kept.end()) != kept.end()) {
+        return false;
+    }
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+        if (weld[static_cast<std::size_t>(kept[k])] != static_cast<int>(k)) {
+            return false;
+        }
+    }
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const int w = weld[i];
+        if (w < 0 || static_cast<std::size_t>(w) >= kept.size()) {
+            return false;
+        }
+        const std::size_t to = static_cast<std::size_t>(kept[static_cast<std::size_t>(w)]);
+        if (to == i) {
+            continue;
+        }
+        const ModelData_Point& p = points[i];
+        const ModelData_Point& q = points[to];
+        if (to > i || !IsFinite(p) || !IsFinite(q) ||
+            std::hypot(p.X() - q.X(), p.Y() - q.Y(), p.Z() - q.Z()) > tolerance * (1.0 + 1e-12)) {
+            return false;
+        }
+    }
+    return true;
+}
 
 // For every vertex, the position of the kept vertex it becomes; kept vertices are
 // numbered in order.
@@ -180,7 +217,9 @@ ModelData_IndexedTriangleSet ModelAlgo_MeshSewer::Perform(const ModelData_Indexe
     }
     const std::vector<ModelData_Point>& points = set.Coordinates();
     std::vector<int> kept;
-    const std::vector<int> weld = WeldWithin(points, EffectiveTolerance(set), kept);
+    const double tolerance = EffectiveTolerance(set);
+    const std::vector<int> weld = WeldWithin(points, tolerance, kept);
+    VORNA_ASSERT(IsWeldMap(points, tolerance, weld, kept));
 
     std::vector<ModelData_Point> newPoints;
     newPoints.reserve(kept.size());
@@ -204,6 +243,9 @@ ModelData_IndexedTriangleSet ModelAlgo_MeshSewer::Perform(const ModelData_Indexe
         newCorners.insert(newCorners.end(), {v0, v1, v2});
     }
 
+    // Every corner of a kept face lies on a kept vertex (the renumbering is complete).
+    VORNA_ASSERT(std::all_of(newCorners.begin(), newCorners.end(),
+                             [&newPoints](int v) { return v >= 0 && static_cast<std::size_t>(v) < newPoints.size(); }));
     ModelData_IndexedTriangleSet sewn;
     sewn.AddCoordinates(newPoints.data(), newPoints.size(), newCorners.data(), newCorners.size());
     // The per-corner attributes of the faces kept, in their order.

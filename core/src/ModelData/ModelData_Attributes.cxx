@@ -2,6 +2,7 @@
 #include "ModelData_SceneGraphImpl.hxx"
 
 #include <ModelData/ModelData_PMIData.hxx>
+#include <ModelData/ModelData_PMIDataImpl.hxx>
 
 namespace vorna {
 
@@ -81,6 +82,16 @@ const std::vector<ModelData_PropertyTable::Entry>& ModelData_PropertyTable::Entr
 ModelData_PMIData::ModelData_PMIData(const Base_UTF16String& kind, const Base_UTF16String& text)
     : ModelData_BaseObject(std::make_shared<internal::ModelData_PMIDataImpl>(kind, text))
 {
+}
+
+ModelData_PMIData::ModelData_PMIData(std::shared_ptr<internal::ModelData_PMIDataImpl> impl)
+    : ModelData_BaseObject(std::move(impl))
+{
+}
+
+std::shared_ptr<internal::ModelData_PMIDataImpl> ModelData_PMIData::PMIImpl() const
+{
+    return std::static_pointer_cast<internal::ModelData_PMIDataImpl>(myImpl);
 }
 
 const Base_UTF16String& ModelData_PMIData::Kind() const

@@ -2,6 +2,7 @@
 #ifndef VORNA_MODELDATA_DRAWINGIMPL_HXX
 #define VORNA_MODELDATA_DRAWINGIMPL_HXX
 
+#include <Base/Base_HandledObject.hxx>
 #include <ModelData/ModelData_Drawing.hxx>
 
 #include <vector>

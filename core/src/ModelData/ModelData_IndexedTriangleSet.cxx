@@ -2,6 +2,8 @@
 #include "ModelData_PolyShapeImpl.hxx"
 #include "ModelData_SceneGraphImpl.hxx"
 
+#include <Base/Base_Assert.hxx>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -46,6 +48,27 @@ std::size_t CornerSlot(std::size_t faceCount, std::size_t face, int corner)
     return 3 * face + static_cast<std::size_t>(corner);
 }
 
+// True when every index of `indices` lies in [0, count).
+[[maybe_unused]] bool IndicesInRange(const std::vector<int>& indices, std::size_t count)
+{
+    return std::all_of(indices.begin(), indices.end(),
+                       [count](int i) { return i >= 0 && static_cast<std::size_t>(i) < count; });
+}
+
+// What every accessor, the sewer and the decimator rely on: whole faces, every corner on
+// a vertex, and each attribute either absent or given for every corner, in range.
+[[maybe_unused]] bool IsConsistent(const ModelData_IndexedTriangleSetImpl& impl)
+{
+    const std::size_t corners = impl.CoordinateIndices.size();
+    const auto attributeFits = [corners](const std::vector<int>& indices, std::size_t count) {
+        return indices.empty() || (indices.size() == corners && IndicesInRange(indices, count));
+    };
+    return corners % 3 == 0 && IndicesInRange(impl.CoordinateIndices, impl.Coordinates.size()) &&
+           attributeFits(impl.NormalIndices, impl.Normals.size()) &&
+           attributeFits(impl.UVCoordinateIndices, impl.UVCoordinates.size()) &&
+           attributeFits(impl.ColorIndices, impl.Colors.size());
+}
+
 // Adds a per-corner attribute after the checks shared by normals, UVs and colours.
 template <typename T>
 void AddAttribute(ModelData_IndexedTriangleSetImpl& impl, std::vector<T>& values, std::vector<int>& valueIndices,
@@ -64,6 +87,7 @@ void AddAttribute(ModelData_IndexedTriangleSetImpl& impl, std::vector<T>& values
     CheckIndices(indices, indexCount, count, what);
     values.assign(data, data + count);
     valueIndices.assign(indices, indices + indexCount);
+    VORNA_ASSERT(IsConsistent(impl));
 }
 
 // The bits of a coordinate for welding: -0 and +0 are the same position.
@@ -141,6 +165,9 @@ std::vector<int> WeldPositions(std::vector<ModelData_Point>& points)
     }
     points.resize(kept);
     points.shrink_to_fit();
+    // Every point went to one of the kept points, which the corners are renumbered to.
+    VORNA_ASSERT(
+        std::all_of(weld.begin(), weld.end(), [kept](int w) { return w >= 0 && static_cast<std::size_t>(w) < kept; }));
     return weld;
 }
 
@@ -384,6 +411,7 @@ void ModelData_IndexedTriangleSet::SetAppearance(const ModelData_Appearance& app
 void ModelData_IndexedTriangleSet::Merge()
 {
     ModelData_IndexedTriangleSetImpl* impl = SetImpl(*this);
+    VORNA_ASSERT(IsConsistent(*impl));
     const std::vector<int> weld = WeldPositions(impl->Coordinates);
 
     // Re-point the corners and keep, in order, the faces left with three distinct
@@ -418,6 +446,7 @@ void ModelData_IndexedTriangleSet::Merge()
             }
         }
     }
+    VORNA_ASSERT(IsConsistent(*impl));
 }
 
 } // namespace vorna

@@ -2,6 +2,7 @@
 #ifndef VORNA_MODELDATA_POLYSHAPEIMPL_HXX
 #define VORNA_MODELDATA_POLYSHAPEIMPL_HXX
 
+#include <Base/Base_HandledObject.hxx>
 #include <ModelData/ModelData_IndexedTriangleSet.hxx>
 #include <ModelData/ModelData_PolyLineSet.hxx>
 #include <ModelData/ModelData_PolyRepresentation.hxx>

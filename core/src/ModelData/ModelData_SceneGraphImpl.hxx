@@ -2,6 +2,7 @@
 #ifndef VORNA_MODELDATA_SCENEGRAPHIMPL_HXX
 #define VORNA_MODELDATA_SCENEGRAPHIMPL_HXX
 
+#include <Base/Base_HandledObject.hxx>
 #include <ModelData/ModelData_Model.hxx>
 
 #include <stdexcept>

@@ -2,7 +2,9 @@
 #ifndef VORNA_MODELDATA_BREPREPRESENTATIONIMPL_HXX
 #define VORNA_MODELDATA_BREPREPRESENTATIONIMPL_HXX
 
+#include <Base/Base_HandledObject.hxx>
 #include <ModelData/ModelData_BRepRepresentation.hxx>
+#include <ModelData/ModelData_PMIDataImpl.hxx>
 
 #include <NCollection_DataMap.hxx>
 #include <TopTools_ShapeMapHasher.hxx>
