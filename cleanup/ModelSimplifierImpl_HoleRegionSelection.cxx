@@ -5,7 +5,7 @@
 #include "ModelSimplifierImpl_ShellHoleRemover.hxx"
 
 #include "AdvancedGeomImpl_Assert.hxx"
-#include "AlgoSplitter_InterferenceChecker.hxx"
+#include "AdvancedGeomImpl_InterferenceChecker.hxx"
 #include "ModelSimplifierImpl_BoxSubtraction.hxx"
 
 #include <BRepBndLib.hxx>
@@ -190,7 +190,7 @@ void ModelSimplifierImpl_ShellHoleRemover::CheckInterference()
 {
     const std::size_t n = myRegions.size();
     std::vector<bool> visited(n, false);
-    AlgoSplitter_InterferenceChecker checker;
+    AdvancedGeomImpl_InterferenceChecker checker;
     if (myPerformInterferenceCheck) {
         checker.BuildEdgeTree(myRegions);
     }
