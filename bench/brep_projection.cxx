@@ -12,16 +12,10 @@
 // OCCT's run just before ("occt_over_ours", above 1 when ours is faster), and the
 // ray-cast judge's shares of its visible length that ours draws although hidden
 // ("drawn_hidden") and leaves out although visible ("missed").
-#include "ModelProjectorImpl_BRepProjectionGenerator.hxx"
-#include "ModelProjectorImpl_ProjectedModel.hxx"
-
-#include "../tests/projector/BRepProjectionTestSupport.hxx"
-
 #include <ModelData/ModelData_Model.hxx>
-#include <ModelData/ModelData_Plane.hxx>
-#include <ModelProjector/ModelProjector_ProjectorParameters.hxx>
 
 #include <VornaBRepOracles.hxx>
+#include <VornaBenchStages_BRepProjection.hxx>
 #include <VornaTestFixtures.hxx>
 
 #include <VornaHelpers_Reading.hxx>
@@ -83,16 +77,11 @@ std::map<std::string, double>& OcctMilliseconds()
     return times;
 }
 
-std::shared_ptr<internal::ModelProjectorImpl_BRepProjectionGenerator> RunOurs(const ModelData_Model& model,
-                                                                              const gp_Dir& direction, bool concurrency)
+std::shared_ptr<bench::BRepProjectionRun> RunOurs(const ModelData_Model& model, const gp_Dir& direction,
+                                                  bool concurrency)
 {
-    ModelProjector_ProjectorParameters parameters;
-    parameters.SetAllowConcurrency(concurrency);
-    auto generator = std::make_shared<internal::ModelProjectorImpl_BRepProjectionGenerator>();
-    generator->SetParameters(parameters);
-    generator->LoadModel(model);
-    generator->Perform(test::ViewPlane(direction));
-    benchmark::DoNotOptimize(generator->Result());
+    auto generator = std::make_shared<bench::BRepProjectionRun>(model, direction, concurrency);
+    benchmark::DoNotOptimize(generator);
     return generator;
 }
 
@@ -104,7 +93,7 @@ void BM_Ours(benchmark::State& state, const std::string& name, const std::functi
     if (concurrency) {
         threads = std::make_unique<tbb::global_control>(tbb::global_control::max_allowed_parallelism, THE_THREADS);
     }
-    std::shared_ptr<internal::ModelProjectorImpl_BRepProjectionGenerator> generator;
+    std::shared_ptr<bench::BRepProjectionRun> generator;
     double total = 0.0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -112,15 +101,14 @@ void BM_Ours(benchmark::State& state, const std::string& name, const std::functi
         total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
     const double milliseconds = total / static_cast<double>(state.iterations());
-    const std::shared_ptr<internal::ModelProjectorImpl_ProjectedModel> result = generator->Result();
-    state.counters["curves"] = static_cast<double>(result->Curves().size());
-    state.counters["length"] = test::VisibleLength(*result);
+    state.counters["curves"] = static_cast<double>(generator->CurveCount());
+    state.counters["length"] = generator->VisibleLength();
     const auto occt = OcctMilliseconds().find(name + view.Name);
     if (occt != OcctMilliseconds().end() && milliseconds > 0.0) {
         state.counters["occt_over_ours"] = occt->second / milliseconds;
     }
     // The judge's shares, outside the timed loop.
-    const test::RayCastJudgement judged = test::JudgeByRayCast(*generator, generator->Shape(), view.Direction);
+    const bench::RayCastShares judged = generator->JudgeByRayCast(view.Direction);
     if (judged.Visible > 0.0) {
         state.counters["drawn_hidden"] = judged.DrawnHidden / judged.Visible;
         state.counters["missed"] = judged.MissedVisible / judged.Visible;

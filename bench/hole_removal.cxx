@@ -8,8 +8,8 @@
 // whether it succeeded.
 #include <ModelSimplifier/ModelSimplifier_HoleRemoverTool.hxx>
 
-#include "ModelSimplifierImpl_ShellHoleRemover.hxx"
 #include "VornaTestFixtures.hxx"
+#include <VornaBenchStages_HoleRemoval.hxx>
 
 #include <BRepAlgoAPI_Defeaturing.hxx>
 #include <BRepGProp.hxx>
@@ -102,22 +102,7 @@ std::size_t FaceCount(const TopoDS_Shape& shape)
 // shell whose rebuild is used), and the number of removed regions.
 TopTools_ListOfShape DroppedFaces(const TopoDS_Shape& shape, std::size_t& regions)
 {
-    TopTools_ListOfShape faces;
-    regions = 0;
-    for (TopExp_Explorer shells(shape, TopAbs_SHELL); shells.More(); shells.Next()) {
-        internal::ModelSimplifierImpl_ShellHoleRemover remover(0.05, 0.005, 0.02, true);
-        const std::vector<TopoDS_Shape> result = remover.Perform(shells.Current());
-        if (result.size() == 1 && result.front().IsEqual(shells.Current())) {
-            continue;
-        }
-        for (std::size_t r = remover.KeptRegionCount(); r < remover.Regions().size(); ++r) {
-            ++regions;
-            for (TopExp_Explorer it(remover.Regions()[r], TopAbs_FACE); it.More(); it.Next()) {
-                faces.Append(it.Current());
-            }
-        }
-    }
-    return faces;
+    return bench::DroppedHoleFaces(shape, regions);
 }
 
 TopoDS_Shape ResultShape(const ModelData_Model& model)

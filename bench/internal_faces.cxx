@@ -17,12 +17,7 @@
 // second.
 #include <ModelSimplifier/ModelSimplifier_InternalFacesRemoverTool.hxx>
 
-#include "AdvancedGeomImpl_ParallelFor.hxx"
-#include "ModelSimplifierImpl_CollectingVisitor.hxx"
-#include "ModelSimplifierImpl_ExactBoxScope.hxx"
-#include "ModelSimplifierImpl_FaceBVH.hxx"
-#include "ModelSimplifierImpl_FaceVisibility.hxx"
-#include "ModelSimplifierImpl_RayTriangleIntersect.hxx"
+#include "VornaBenchStages_InternalFaces.hxx"
 #include "VornaTestFixtures.hxx"
 
 #include <BRepTools.hxx>
@@ -102,58 +97,19 @@ ModelData_Model ReadModel(const std::string& name)
 
 std::size_t CountFaces(const ModelData_Model& model)
 {
-    struct Counter : internal::ModelSimplifierImpl_CollectingVisitor
-    {
-        std::size_t Faces = 0;
-        void VisitPart(const ModelData_Part& part, const ModelData_Transformation&) override
-        {
-            const ModelData_BRepRepresentation rep = part.BRepRepresentation();
-            if (rep.IsNull()) {
-                return;
-            }
-            for (const ModelData_Body& body : rep.Get()) {
-                for (TopExp_Explorer it(body.ToOCC(), TopAbs_FACE); it.More(); it.Next()) {
-                    ++Faces;
-                }
-            }
-        }
-    } counter;
-    model.Accept(counter);
-    return counter.Faces;
-}
-
-double Seconds(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+    return bench::CountFaceOccurrences(model);
 }
 
 // One run of the tool's phases on their own, for the counters.
 void PhaseCounters(benchmark::State& state, const ModelData_Model& model, bool concurrency)
 {
-    internal::ModelSimplifierImpl_InternalFacesRemoverTool tool;
-    tool.AllowConcurrency = concurrency;
-    // As Perform runs it: what the model's exact box needs, measured first.
-    internal::ModelSimplifierImpl_ExactBoxScope boxes;
-    auto start = std::chrono::steady_clock::now();
-    boxes.Measure(model, concurrency);
-    const double measure = Seconds(start);
-    start = std::chrono::steady_clock::now();
-    internal::PrepareFaceBVH(tool, model);
-    const double prepare = Seconds(start);
-    start = std::chrono::steady_clock::now();
-    internal::ModelSimplifierImpl_VisibilityStats stats;
-    internal::ComputeFaceVisibility(tool, tool.LinearTolerance * tool.ModelScale, &stats);
-    const double rays = Seconds(start);
-    state.counters["Boxes_ms"] = measure * 1e3;
-    state.counters["BVH_ms"] = prepare * 1e3;
-    state.counters["Rays"] = static_cast<double>(stats.Rays);
-    state.counters["Rays_per_s"] = rays > 0.0 ? static_cast<double>(stats.Rays) / rays : 0.0;
-    state.counters["FaceOccurrences"] = static_cast<double>(tool.Records.size());
-    std::size_t hidden = 0;
-    for (const auto& item : tool.FaceVisibility) {
-        hidden += item.second ? 0 : 1;
-    }
-    state.counters["Hidden"] = static_cast<double>(hidden);
+    const bench::InternalFacesPhases phases = bench::RunInternalFacesPhases(model, concurrency);
+    state.counters["Boxes_ms"] = phases.BoxesMs;
+    state.counters["BVH_ms"] = phases.BVHMs;
+    state.counters["Rays"] = static_cast<double>(phases.Rays);
+    state.counters["Rays_per_s"] = phases.RaysPerSecond;
+    state.counters["FaceOccurrences"] = static_cast<double>(phases.FaceOccurrences);
+    state.counters["Hidden"] = static_cast<double>(phases.Hidden);
 }
 
 // The process's peak resident memory so far, in MB: the peak of one case when the case
@@ -207,20 +163,7 @@ void BM_Model(benchmark::State& state)
 
 // --- the ray batch ------------------------------------------------------------------
 
-struct RayBatch
-{
-    std::vector<internal::ModelSimplifierImpl_Ray> Rays;
-    std::vector<float> Vertices; // x, y, z per corner
-    std::size_t Triangles = 0;
-};
-
-bool Occluded(const internal::ModelSimplifierImpl_TriangleBVH& bvh, const double ray[6])
-{
-    return bvh.AnyHit(ray, [&](int primitive) {
-        double t = 0.0;
-        return internal::RayTriangleIntersect(ray, bvh.Corners(primitive), t) && t >= 0.0;
-    });
-}
+using RayBatch = bench::InternalFacesRayBatch;
 
 #ifdef VORNA_BENCH_WITH_EMBREE
 struct EmbreeScene
@@ -234,11 +177,11 @@ struct EmbreeScene
         Scene = rtcNewScene(Device);
         RTCGeometry geometry = rtcNewGeometry(Device, RTC_GEOMETRY_TYPE_TRIANGLE);
         float* vertices = static_cast<float*>(rtcSetNewGeometryBuffer(
-            geometry, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3, 3 * sizeof(float), 3 * batch.Triangles));
+            geometry, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3, 3 * sizeof(float), 3 * batch.Triangles()));
         unsigned* indices = static_cast<unsigned*>(rtcSetNewGeometryBuffer(
-            geometry, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, 3 * sizeof(unsigned), batch.Triangles));
-        std::copy(batch.Vertices.begin(), batch.Vertices.end(), vertices);
-        for (std::size_t i = 0; i < 3 * batch.Triangles; ++i) {
+            geometry, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, 3 * sizeof(unsigned), batch.Triangles()));
+        std::copy(batch.Vertices().begin(), batch.Vertices().end(), vertices);
+        for (std::size_t i = 0; i < 3 * batch.Triangles(); ++i) {
             indices[i] = static_cast<unsigned>(i);
         }
         rtcCommitGeometry(geometry);
@@ -291,33 +234,10 @@ void RunRayBatch(benchmark::State& state, const ModelData_Model& model, bool emb
     std::unique_ptr<tbb::global_control> limit = std::make_unique<tbb::global_control>(
         tbb::global_control::max_allowed_parallelism, concurrency ? THE_THREADS : 1);
 
-    internal::ModelSimplifierImpl_InternalFacesRemoverTool tool;
-    internal::PrepareFaceBVH(tool, model);
-    RayBatch batch;
-    const double spacing = tool.LinearTolerance * tool.ModelScale;
-    const double offset = 1e-6 * tool.ModelScale;
-    for (const internal::ModelSimplifierImpl_FaceRecord& record : tool.Records) {
-        for (internal::ModelSimplifierImpl_Ray ray : internal::MakeFaceSampleRays(
-                 record, tool.AngularTolerance, spacing, 1e-12 * tool.ModelScale * tool.ModelScale)) {
-            for (int k = 0; k < 3; ++k) {
-                ray.Data[k] += offset * ray.Data[3 + k];
-            }
-            if (batch.Rays.size() < THE_MAX_BATCH) {
-                batch.Rays.push_back(ray);
-            }
-        }
-    }
-    batch.Triangles = static_cast<std::size_t>(tool.BVH->Size());
-    for (int i = 0; i < tool.BVH->Size(); ++i) {
-        const double* corners = tool.BVH->Corners(i);
-        for (int k = 0; k < 9; ++k) {
-            batch.Vertices.push_back(static_cast<float>(corners[k]));
-        }
-    }
+    const RayBatch batch(model, THE_MAX_BATCH);
 
-    const std::size_t n = batch.Rays.size();
+    const std::size_t n = batch.Size();
     std::vector<char> ours(n, 0);
-    const internal::ModelSimplifierImpl_TriangleBVH& bvh = *tool.BVH;
 #ifdef VORNA_BENCH_WITH_EMBREE
     std::unique_ptr<EmbreeScene> scene;
     if (embree) {
@@ -327,17 +247,15 @@ void RunRayBatch(benchmark::State& state, const ModelData_Model& model, bool emb
     std::vector<char> theirs(n, 0);
     for (auto _ : state) {
         if (!embree) {
-            internal::AdvancedGeomImpl_ParallelForChunks(concurrency, n, 4096, [&](std::size_t begin, std::size_t end) {
-                for (std::size_t i = begin; i < end; ++i) {
-                    ours[i] = Occluded(bvh, batch.Rays[i].Data);
-                }
+            bench::ParallelForChunks(concurrency, n, 4096, [&](std::size_t begin, std::size_t end) {
+                batch.OccludedByOurs(begin, end, ours.data());
             });
         }
 #ifdef VORNA_BENCH_WITH_EMBREE
         else {
-            internal::AdvancedGeomImpl_ParallelForChunks(concurrency, n, 4096, [&](std::size_t begin, std::size_t end) {
+            bench::ParallelForChunks(concurrency, n, 4096, [&](std::size_t begin, std::size_t end) {
                 for (std::size_t i = begin; i < end; ++i) {
-                    theirs[i] = scene->Occluded(batch.Rays[i].Data);
+                    theirs[i] = scene->Occluded(batch.Ray(i));
                 }
             });
         }
@@ -345,12 +263,10 @@ void RunRayBatch(benchmark::State& state, const ModelData_Model& model, bool emb
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * n));
     state.counters["Rays"] = static_cast<double>(n);
-    state.counters["Triangles"] = static_cast<double>(batch.Triangles);
+    state.counters["Triangles"] = static_cast<double>(batch.Triangles());
 #ifdef VORNA_BENCH_WITH_EMBREE
     if (embree) {
-        for (std::size_t i = 0; i < n; ++i) {
-            ours[i] = Occluded(bvh, batch.Rays[i].Data);
-        }
+        batch.OccludedByOurs(0, n, ours.data());
         // Where the two disagree, a test of every triangle in double precision says
         // which is right (Embree works in single precision).
         std::size_t disagree = 0;
@@ -360,11 +276,7 @@ void RunRayBatch(benchmark::State& state, const ModelData_Model& model, bool emb
                 continue;
             }
             ++disagree;
-            bool hit = false;
-            for (int k = 0; k < bvh.Size() && !hit; ++k) {
-                double t = 0.0;
-                hit = internal::RayTriangleIntersect(batch.Rays[i].Data, bvh.Corners(k), t) && t >= 0.0;
-            }
+            const bool hit = batch.OccludedByEveryTriangle(i);
             oursWrong += (hit != (ours[i] != 0)) ? 1 : 0;
         }
         state.counters["Disagree"] = static_cast<double>(disagree);

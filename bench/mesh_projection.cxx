@@ -10,13 +10,9 @@
 // run: curves drawn, the visible length the drawing covers (overlapping collinear
 // strokes count once, on both sides), and for ours the ratio to OCCT's covered length
 // next to the time of OCCT's run on the same triangulation ("occt_ms").
-#include "ModelProjectorImpl_PolyProjectionGenerator.hxx"
-#include "ModelProjectorImpl_ProjectedModel.hxx"
-
 #include <ModelData/ModelData_Model.hxx>
-#include <ModelData/ModelData_Plane.hxx>
-#include <ModelProjector/ModelProjector_ProjectorParameters.hxx>
 
+#include <VornaBenchStages_MeshProjection.hxx>
 #include <VornaPolyProjectionOracles.hxx>
 #include <VornaTestFixtures.hxx>
 
@@ -116,17 +112,10 @@ const Subject& WithOcct(Subject& subject, const gp_Dir& direction)
     return subject;
 }
 
-std::shared_ptr<internal::ModelProjectorImpl_ProjectedModel> RunOurs(const ModelData_Model& model, bool concurrency,
-                                                                     const gp_Dir& direction)
+std::shared_ptr<const std::vector<ModelData_Curve2d>> RunOurs(const ModelData_Model& model, bool concurrency,
+                                                              const gp_Dir& direction)
 {
-    ModelProjector_ProjectorParameters parameters;
-    parameters.SetAllowConcurrency(concurrency);
-    internal::ModelProjectorImpl_PolyProjectionGenerator generator;
-    generator.SetParameters(parameters);
-    generator.LoadModel(model);
-    generator.Perform(
-        ModelData_Plane(ModelData_Point(0, 0, 0), ModelData_Direction(direction.X(), direction.Y(), direction.Z())));
-    return generator.Result();
+    return bench::ProjectMesh(model, concurrency, direction);
 }
 
 void BM_Mesh(benchmark::State& state, const std::string& name, const std::function<Subject()>& make, bool concurrency,
@@ -137,18 +126,18 @@ void BM_Mesh(benchmark::State& state, const std::string& name, const std::functi
     if (concurrency) {
         threads = std::make_unique<tbb::global_control>(tbb::global_control::max_allowed_parallelism, theThreads);
     }
-    std::shared_ptr<internal::ModelProjectorImpl_ProjectedModel> result;
+    std::shared_ptr<const std::vector<ModelData_Curve2d>> result;
     for (auto _ : state) {
         result = RunOurs(subject.Model, concurrency, direction);
         benchmark::DoNotOptimize(result);
     }
     std::vector<std::array<double, 4>> segments;
-    for (const ModelData_Curve2d& curve : result->Curves()) {
+    for (const ModelData_Curve2d& curve : *result) {
         const ModelData_Point2d a = curve.StartPoint(), b = curve.EndPoint();
         segments.push_back({a.X(), a.Y(), b.X(), b.Y()});
     }
     const double length = test::CoveredLength(segments, 1e-7 * subject.Size);
-    state.counters["curves"] = static_cast<double>(result->Curves().size());
+    state.counters["curves"] = static_cast<double>(result->size());
     state.counters["length"] = length;
     state.counters["length_vs_occt"] = subject.OcctLength > 0.0 ? length / subject.OcctLength : 0.0;
     state.counters["occt_ms"] = subject.OcctMilliseconds;

@@ -9,8 +9,7 @@
 #include <ModelAlgo/ModelAlgo_BoundingBoxCache.hxx>
 #include <ModelSimplifier/ModelSimplifier_SimplifierBuilder.hxx>
 
-#include "ModelSimplifierImpl_ReadingMeshStore.hxx"
-#include "ModelSimplifierImpl_Simplifier.hxx"
+#include "VornaBenchStages_Pipeline.hxx"
 #include "VornaMeshFixtures.hxx"
 #include "VornaTestFixtures.hxx"
 
@@ -159,7 +158,7 @@ void RunPipeline(benchmark::State& state, const ModelData_Model& model, int leve
     ModelSimplifier_SimplifierBuilder builder;
     builder.SetLevel(static_cast<ModelSimplifier_SimplifierBuilder::SimplificationLevel>(level));
     const ModelSimplifier_Simplifier pipeline = builder.CreatePipeline();
-    const auto& tools = internal::ModelSimplifierImpl_Simplifier::ToolsOf(pipeline);
+    const auto tools = bench::PipelineTools(pipeline);
     std::vector<double> ms(tools.size(), 0.0);
     double retainMs = 0.0; // of it, pruning the store of reading triangulations
     ModelData_Model result = model;
@@ -169,11 +168,7 @@ void RunPipeline(benchmark::State& state, const ModelData_Model& model, int leve
         // triangulations for the run, pruned after each tool.
         ModelAlgo_BoundingBoxCache boxes;
         const ModelAlgo_BoundingBoxCache::Scope scope(boxes);
-        internal::ModelSimplifierImpl_ReadingMeshStore meshes;
-        std::unique_ptr<internal::ModelSimplifierImpl_ReadingMeshStore::Scope> meshScope;
-        if (useMeshStore) {
-            meshScope = std::make_unique<internal::ModelSimplifierImpl_ReadingMeshStore::Scope>(meshes);
-        }
+        bench::ReadingMeshStore meshes(useMeshStore);
         for (std::size_t i = 0; i < tools.size(); ++i) {
             const auto start = std::chrono::steady_clock::now();
             result = tools[i]->Perform(result);

@@ -5,9 +5,7 @@
 // Counters: Shells (closed shells refitted per Perform) and ms_per_shell.
 #include <ModelSimplifier/ModelSimplifier_ApproximateParametricRecognizerTool.hxx>
 
-#include "AdvancedGeomImpl_MeshVoxelizer.hxx"
-#include "ModelSimplifierImpl_ClosedShellReplacement.hxx"
-#include "ModelSimplifierImpl_FaceRegion.hxx"
+#include "VornaBenchStages_Recognizer.hxx"
 #include "VornaTestFixtures.hxx"
 
 #include <ModelAlgo/ModelAlgo_BRepMesher.hxx>
@@ -156,8 +154,7 @@ void BM_StageVoxelize(benchmark::State& state)
     const int threads = static_cast<int>(state.range(1));
     tbb::global_control limit(tbb::global_control::max_allowed_parallelism, static_cast<std::size_t>(threads));
     for (auto _ : state) {
-        const internal::AdvancedGeomImpl_MeshVoxelizer voxelizer(sets, 128, threads > 1);
-        benchmark::DoNotOptimize(voxelizer.GetVoxels().data());
+        benchmark::DoNotOptimize(bench::VoxelizeMeshes(sets, 128, threads > 1));
     }
     state.counters["Vertices"] = static_cast<double>(vertices);
 }
@@ -167,9 +164,8 @@ void BM_StageContext(benchmark::State& state)
 {
     const TopoDS_Shape shell = FirstShell(test::MakeDrilledPlate(static_cast<int>(state.range(0))));
     for (auto _ : state) {
-        internal::ApproximateParametricContext context;
-        internal::BuildShellContext(shell, context);
-        benchmark::DoNotOptimize(context.WorkList.size());
+        const bench::RecognizerShellContext context(shell);
+        benchmark::DoNotOptimize(context.WorkListSize());
     }
 }
 
@@ -177,20 +173,9 @@ void BM_StageContext(benchmark::State& state)
 void BM_StageGrowing(benchmark::State& state)
 {
     const TopoDS_Shape shell = FirstShell(test::MakeDrilledPlate(static_cast<int>(state.range(0))));
-    internal::ApproximateParametricContext context;
-    internal::BuildShellContext(shell, context);
+    bench::RecognizerShellContext context(shell);
     for (auto _ : state) {
-        std::size_t total = 0;
-        for (const TopoDS_Face& face : context.WorkList) {
-            const internal::FaceDescriptor& d = context.Descriptors[face];
-            if (!d.Planar) {
-                continue;
-            }
-            std::vector<TopoDS_Face> opposite;
-            const internal::FaceClassifier classify(context, d, opposite);
-            total += internal::GrowFaceRegion(context, face, classify).size();
-        }
-        benchmark::DoNotOptimize(total);
+        benchmark::DoNotOptimize(context.GrowPlanarRegions());
     }
 }
 
@@ -199,7 +184,7 @@ void BM_StageReplaceShell(benchmark::State& state)
 {
     const TopoDS_Shape shell = FirstShell(test::MakeDrilledPlate(static_cast<int>(state.range(0))));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(internal::ReplaceClosedShell(shell).Solids.size());
+        benchmark::DoNotOptimize(bench::ReplaceClosedShellSolidCount(shell));
     }
 }
 

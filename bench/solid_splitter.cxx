@@ -16,15 +16,8 @@
 // openings closed per hole kind (rebuilt or capped, over all openings of that kind).
 #include <AdvancedGeom/AdvancedGeom_SolidSplitter.hxx>
 
-#include "AlgoSplitter_FaceGrouping.hxx"
-#include "AlgoSplitter_HoleGraph.hxx"
-#include "AlgoSplitter_Holes.hxx"
-#include "AlgoSplitter_SplitEdges.hxx"
-#include "AlgoSplitter_SplitGates.hxx"
-#include "AlgoSplitter_Topology.hxx"
+#include "VornaBenchStages_SolidSplitter.hxx"
 #include "VornaTestFixtures.hxx"
-
-#include <AlgoTopo/AlgoTopo_EdgeFaceIncidenceMap.hxx>
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Defeaturing.hxx>
@@ -59,7 +52,7 @@
 #include <vector>
 
 using namespace vorna;
-using namespace vorna::internal;
+using namespace vorna::bench;
 
 namespace {
 
@@ -136,64 +129,16 @@ TopoDS_Shape MakeBossPlate(int kind, int side)
 const char* const THE_KIND_NAMES[] = {"drilled",    "pocketed",    "rounded pockets", "cylinder bosses",
                                       "box bosses", "cone bosses", "wedge bosses"};
 
-// The hole kinds in the order of the counters.
-const char* const THE_HOLE_KIND_NAMES[] = {"box",        "wedge",  "cylinder", "cone",        "torus",
-                                           "inner_loop", "planar", "bspline",  "multi_planar"};
-
-int HoleKindIndex(const AlgoSplitter_Hole& hole)
-{
-    if (dynamic_cast<const AlgoSplitter_BoxHole*>(&hole))
-        return 0;
-    if (dynamic_cast<const AlgoSplitter_WedgeHole*>(&hole))
-        return 1;
-    if (dynamic_cast<const AlgoSplitter_CylinderHole*>(&hole))
-        return 2;
-    if (dynamic_cast<const AlgoSplitter_ConeHole*>(&hole))
-        return 3;
-    if (dynamic_cast<const AlgoSplitter_TorusHole*>(&hole))
-        return 4;
-    if (dynamic_cast<const AlgoSplitter_InnerWireBoundedHole*>(&hole))
-        return 5;
-    if (dynamic_cast<const AlgoSplitter_PlanarHole*>(&hole))
-        return 6;
-    if (dynamic_cast<const AlgoSplitter_BSplineBoundedHole*>(&hole))
-        return 7;
-    return 8;
-}
-
 // Openings per kind and how many of them the grouping closed (rebuilt, capped or
 // accepted), over the pieces of one solid.
-struct HoleKindCounts
+struct HoleKindCounts : SplitHoleKindCounts
 {
-    double Total[9] = {};
-    double Closed[9] = {};
-
-    void Add(const AlgoSplitter_SplitContext& context)
-    {
-        // A rebuilt piece counts once, by its primary hole.
-        std::vector<bool> primary(context.HoleRecords.size(), false);
-        for (const AlgoSplitter_PieceNode& node : context.Nodes) {
-            if (node.PrimaryHole < primary.size()) {
-                primary[node.PrimaryHole] = true;
-            }
-        }
-        for (std::size_t h = 0; h < context.HoleRecords.size(); ++h) {
-            const AlgoSplitter_HoleRecord& record = context.HoleRecords[h];
-            if (record.Hole->ReplacesPiece() && !primary[h]) {
-                continue;
-            }
-            const int k = HoleKindIndex(*record.Hole);
-            Total[k] += 1.0;
-            Closed[k] += record.State != AlgoSplitter_HS_New && record.Hole->Status != 0 ? 1.0 : 0.0;
-        }
-    }
-
     void Report(benchmark::State& state) const
     {
-        for (int k = 0; k < 9; ++k) {
+        for (int k = 0; k < THE_SPLIT_HOLE_KINDS; ++k) {
             if (Total[k] > 0.0) {
-                state.counters[std::string("closed_share_") + THE_HOLE_KIND_NAMES[k]] = Closed[k] / Total[k];
-                state.counters[std::string("openings_") + THE_HOLE_KIND_NAMES[k]] = Total[k];
+                state.counters[std::string("closed_share_") + SplitHoleKindName(k)] = Closed[k] / Total[k];
+                state.counters[std::string("openings_") + SplitHoleKindName(k)] = Total[k];
             }
         }
     }
@@ -203,19 +148,7 @@ struct HoleKindCounts
 // driver runs them; the counts of closed openings are added.
 void GroupAndCount(const std::vector<TopoDS_Shape>& shells, HoleKindCounts* counts)
 {
-    AlgoSplitter_SplitContext context(true, true);
-    Bnd_Box bodyBox;
-    for (const TopoDS_Shape& piece : shells) {
-        BRepBndLib::Add(piece, bodyBox, true);
-    }
-    bodyBox.SetGap(0.001);
-    context.Sewer.SetBodyBox(bodyBox);
-    context.Checker.BuildEdgeTree(shells);
-    BuildHoleGraph(context, shells);
-    GroupHoles(context);
-    if (counts != nullptr) {
-        counts->Add(context);
-    }
+    GroupHoles(shells, counts);
 }
 
 // The plate solid of each kind and size, built once.
@@ -270,14 +203,15 @@ void BM_PieceDecomposition(benchmark::State& state)
     std::size_t pieces = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        const AlgoTopo_EdgeFaceIncidenceMap map(shell);
+        PieceDecomposition decomposition(shell);
         const auto t1 = std::chrono::steady_clock::now();
-        const AlgoSplitter_ShapeSet split = CollectSplitEdges(shell, map);
+        decomposition.CollectSplitEdges();
         const auto t2 = std::chrono::steady_clock::now();
-        std::vector<TopoDS_Shape> grouped = GroupFacesIntoShells(shell, split, map);
+        decomposition.GroupFaces();
         const auto t3 = std::chrono::steady_clock::now();
-        MergeSinglePlanarFacePieces(grouped, map);
+        decomposition.MergeSinglePlanarFacePieces();
         const auto t4 = std::chrono::steady_clock::now();
+        const std::vector<TopoDS_Shape>& grouped = decomposition.Pieces();
         mapMs += Milliseconds(t0, t1);
         edgesMs += Milliseconds(t1, t2);
         groupMs += Milliseconds(t2, t3);

@@ -4,7 +4,7 @@
 // regions are merged instead).
 #include "ModelSimplifierImpl_ShellHoleRemover.hxx"
 
-#include "AlgoSplitter_InterferenceChecker.hxx"
+#include "AdvancedGeomImpl_InterferenceChecker.hxx"
 #include "ModelSimplifierImpl_BoxSubtraction.hxx"
 
 #include <Base/Base_Assert.hxx>
@@ -191,7 +191,7 @@ void ModelSimplifierImpl_ShellHoleRemover::CheckInterference()
 {
     const std::size_t n = myRegions.size();
     std::vector<bool> visited(n, false);
-    AlgoSplitter_InterferenceChecker checker;
+    AdvancedGeomImpl_InterferenceChecker checker;
     if (myPerformInterferenceCheck) {
         checker.BuildEdgeTree(myRegions);
     }

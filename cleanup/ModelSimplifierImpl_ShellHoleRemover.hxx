@@ -19,7 +19,7 @@
 namespace vorna {
 namespace internal {
 
-class AlgoSplitter_InterferenceChecker;
+class AdvancedGeomImpl_InterferenceChecker;
 
 // One detected hole.
 struct ModelSimplifierImpl_ShellHoleRecord
@@ -97,7 +97,7 @@ private:
     std::vector<std::vector<ModelSimplifierImpl_ShellHoleRecord*>> myRegionRecords;
     // Face (orientation ignored) to its (record index, side) entries.
     NCollection_DataMap<TopoDS_Shape, std::vector<std::pair<std::size_t, int>>, TopTools_ShapeMapHasher> myFaceMap;
-    AlgoSplitter_InterferenceChecker* myChecker = nullptr;
+    AdvancedGeomImpl_InterferenceChecker* myChecker = nullptr;
     std::vector<std::pair<TopoDS_Face, TopoDS_Face>> myEditedFaces;
 };
 

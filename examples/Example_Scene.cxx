@@ -10,6 +10,20 @@ using namespace vorna;
 
 namespace {
 
+// The body type as a word, for a person reading the listing.
+const char* BodyTypeName(ModelData_BodyType type)
+{
+    switch (type) {
+    case ModelData_BT_Undefined: return "empty";
+    case ModelData_BT_Wireframe: return "wireframe";
+    case ModelData_BT_Acorn: return "acorn";
+    case ModelData_BT_Sheet: return "sheet";
+    case ModelData_BT_Solid: return "solid";
+    case ModelData_BT_General: return "general";
+    }
+    return "unknown";
+}
+
 class ScenePrinter : public ModelData_Model::VoidElementVisitor
 {
 public:
@@ -26,8 +40,8 @@ public:
                     ++faces;
                 }
                 const std::string name = rep.Name(body).ToUtf8();
-                Line("body " + std::to_string(i) + (name.empty() ? "" : " \"" + name + "\"") + ": type " +
-                     std::to_string(body.BodyType()) + ", " + std::to_string(faces) + " faces");
+                Line("body " + std::to_string(i) + (name.empty() ? "" : " \"" + name + "\"") + ": " +
+                     BodyTypeName(body.BodyType()) + ", " + std::to_string(faces) + " faces");
             }
         }
         const ModelData_PolyRepresentation poly = part.PolyRepresentation(ModelData_RM_Poly);

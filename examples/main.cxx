@@ -8,13 +8,18 @@
 int main(int argc, char** argv)
 {
     const auto& commands = example::Commands();
-    const std::string name = argc > 1 ? argv[1] : "scene";
-    if (name == "help" || name == "--help" || commands.find(name) == commands.end()) {
+    // Without a command the program says how to call it (the sample scene is `scene`).
+    const std::string name = argc > 1 ? argv[1] : "";
+    const bool askedForHelp = name == "help" || name == "--help";
+    if (name.empty() || askedForHelp || commands.find(name) == commands.end()) {
+        if (!name.empty() && !askedForHelp) {
+            std::cerr << "vorna_example: unknown command \"" << name << "\"\n";
+        }
         std::cout << "usage: vorna_example <command> [arguments]\n\ncommands:\n";
         for (const auto& [commandName, command] : commands) {
             std::cout << "  " << commandName << " " << command.Usage << "\n      " << command.Summary << "\n";
         }
-        return name == "help" || name == "--help" ? 0 : 2;
+        return askedForHelp ? 0 : 2;
     }
     const std::vector<std::string> args(argv + std::min(argc, 2), argv + argc);
     try {

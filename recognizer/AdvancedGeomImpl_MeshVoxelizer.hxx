@@ -2,7 +2,7 @@
 #ifndef VORNA_ADVANCEDGEOMIMPL_MESHVOXELIZER_HXX
 #define VORNA_ADVANCEDGEOMIMPL_MESHVOXELIZER_HXX
 
-#include "Base_Array3D.hxx"
+#include "ModelSimplifierImpl_Array3D.hxx"
 
 #include <Base/Base_Allocator.hxx>
 #include <ModelAlgo/ModelAlgo_BRepMesher.hxx>
@@ -53,7 +53,7 @@ public:
                                    bool allowConcurrency = true);
 
     // The grid; extents 0 when the mesh had no triangle.
-    const Base_Array3D<unsigned short>& GetVoxels() const { return myGrid; }
+    const ModelSimplifierImpl_Array3D<unsigned short>& GetVoxels() const { return myGrid; }
 
     double OffsetX() const { return myOffset[0]; }
     double OffsetY() const { return myOffset[1]; }
@@ -77,7 +77,7 @@ private:
     double myOrigin[3] = {0.0, 0.0, 0.0};
     double myMargin[3] = {0.0, 0.0, 0.0};
     double myScale = 0.0;
-    Base_Array3D<unsigned short> myGrid;
+    ModelSimplifierImpl_Array3D<unsigned short> myGrid;
     double myCellSize = 0.0;
     unsigned int myResolution = 0;
 };

@@ -5,9 +5,9 @@
 #ifndef VORNA_ALGOSPLITTER_HOLEGRAPH_HXX
 #define VORNA_ALGOSPLITTER_HOLEGRAPH_HXX
 
+#include "AdvancedGeomImpl_InterferenceChecker.hxx"
 #include "AlgoSplitter_HoleSewerDispatcher.hxx"
 #include "AlgoSplitter_Holes.hxx"
-#include "AlgoSplitter_InterferenceChecker.hxx"
 
 #include <TopoDS_Shape.hxx>
 
@@ -115,7 +115,7 @@ struct AlgoSplitter_SplitContext
     AlgoSplitter_IndexSet MergedSet;
     AlgoSplitter_HoleSewerDispatcher Sewer;
     // Solid index i is piece i.
-    AlgoSplitter_InterferenceChecker Checker;
+    AdvancedGeomImpl_InterferenceChecker Checker;
     bool PerformInterferenceCheck;
     bool SewComplexHoles;
 };

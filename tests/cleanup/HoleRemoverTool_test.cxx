@@ -603,9 +603,7 @@ TEST(HoleRemoverTool, SteppedBoreIsNeverSealedIntoAVoid)
 // passage is filled whole or not at all: never a new void, never a second shell.
 TEST(HoleRemoverCorpus, ThroughBoreIsNeverSealedIntoAVoid)
 {
-    if (ModelsDir().empty()) {
-        GTEST_SKIP() << "sample models folder not found";
-    }
+    VORNA_SKIP_WITHOUT_MODELS();
     const std::string path = ModelsDir() + "/bore_ring.brep";
     TopoDS_Shape ring;
     BRep_Builder builder;

@@ -2,7 +2,7 @@
 #ifndef VORNA_TESTS_INTERNALFACESTESTSUPPORT_HXX
 #define VORNA_TESTS_INTERNALFACESTESTSUPPORT_HXX
 
-#include "ModelSimplifierImpl_CollectingVisitor.hxx"
+#include "VornaOccurrences.hxx"
 #include "VornaTestFixtures.hxx"
 
 #include <ModelData/ModelData_Model.hxx>
@@ -23,31 +23,6 @@
 
 namespace vorna {
 namespace test {
-
-struct Occurrence
-{
-    ModelData_Part Part;
-    ModelData_Transformation Trsf;
-};
-
-class OccurrenceCollector : public internal::ModelSimplifierImpl_CollectingVisitor
-{
-public:
-    std::vector<Occurrence> Found;
-
-protected:
-    void VisitPart(const ModelData_Part& part, const ModelData_Transformation& trsf) override
-    {
-        Found.push_back({part, trsf});
-    }
-};
-
-inline std::vector<Occurrence> Occurrences(const ModelData_Model& model)
-{
-    OccurrenceCollector collector;
-    model.Accept(collector);
-    return collector.Found;
-}
 
 inline std::vector<ModelData_Body> Bodies(const ModelData_Part& part)
 {

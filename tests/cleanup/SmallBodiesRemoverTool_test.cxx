@@ -3,7 +3,7 @@
 #include <ModelSimplifier/ModelSimplifier_SimplifierBuilder.hxx>
 #include <ModelSimplifier/ModelSimplifier_SmallBodiesRemoverTool.hxx>
 
-#include "ModelSimplifierImpl_CollectingVisitor.hxx"
+#include "VornaOccurrences.hxx"
 #include "VornaTestFixtures.hxx"
 
 #include <ModelData/ModelData_PolyShapeImpl.hxx>
@@ -47,30 +47,8 @@ namespace {
 
 // --- helpers -------------------------------------------------------------------------
 
-struct Occurrence
-{
-    ModelData_Part Part;
-    ModelData_Transformation Trsf;
-};
-
-class OccurrenceCollector : public internal::ModelSimplifierImpl_CollectingVisitor
-{
-public:
-    std::vector<Occurrence> Found;
-
-protected:
-    void VisitPart(const ModelData_Part& part, const ModelData_Transformation& trsf) override
-    {
-        Found.push_back({part, trsf});
-    }
-};
-
-std::vector<Occurrence> Occurrences(const ModelData_Model& model)
-{
-    OccurrenceCollector collector;
-    model.Accept(collector);
-    return collector.Found;
-}
+using test::Occurrence;
+using test::Occurrences;
 
 // Whether the part's B-rep holds a body made of `shape`.
 bool Holds(const ModelData_Part& part, const TopoDS_Shape& shape)

@@ -205,10 +205,8 @@ TEST(ModelAlgoBoundingBoxCache, BodyRebuiltFromMeasuredFacesGetsItsOwnBox)
 // last bit, under every kind of placement.
 TEST(ModelAlgoBoundingBoxCacheCorpus, FaceByFaceBoxesEqualWholeBodyBoxes)
 {
+    VORNA_SKIP_WITHOUT_MODELS();
     const std::string dir = test::ModelsDir();
-    if (dir.empty()) {
-        GTEST_SKIP() << "the sample models folder ../shared/models is absent";
-    }
     gp_Trsf moved;
     moved.SetTranslation(gp_Vec(1e3, -20, 0.5));
     const std::vector<ModelData_Transformation> placements = {ModelData_Transformation(), Rotation(), Scaling(),

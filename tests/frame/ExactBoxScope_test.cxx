@@ -113,10 +113,8 @@ TEST(ExactBoxScope, UsesTheCacheInScopeOrItsOwn)
 
 TEST(ExactBoxScopeCorpus, ParallelFaceBoxesGiveTheExactModelBoxOfLargeBodies)
 {
+    VORNA_SKIP_WITHOUT_MODELS();
     const std::string dir = test::ModelsDir();
-    if (dir.empty()) {
-        GTEST_SKIP() << "the sample models folder ../shared/models is absent";
-    }
     for (const char* name : {"CrankArm.brep", "MODERN_Chair_1.brep", "MODERN_Sink_1.brep", "Pump_TopCover.brep"}) {
         SCOPED_TRACE(name);
         TopoDS_Shape shape;

@@ -47,10 +47,8 @@ std::vector<std::string> StlFiles(const std::string& dir)
 
 TEST(MeshCorpus, EveryStlDecimatesToAValidMesh)
 {
+    VORNA_SKIP_WITHOUT_MODELS();
     const std::string dir = test::ModelsDir();
-    if (dir.empty()) {
-        GTEST_SKIP() << "the shared models folder is absent";
-    }
     const std::vector<std::string> files = StlFiles(dir);
     ASSERT_FALSE(files.empty());
     for (const std::string& file : files) {
@@ -92,10 +90,8 @@ TEST(MeshCorpus, EveryStlDecimatesToAValidMesh)
 // degree; the shell meshed with UVs keeps its seam vertices on the input's seams.
 TEST(MeshCorpus, CadMeshesKeepTheirFansAndSeams)
 {
+    VORNA_SKIP_WITHOUT_MODELS();
     const std::string dir = test::ModelsDir();
-    if (dir.empty()) {
-        GTEST_SKIP() << "the shared models folder is absent";
-    }
     const TopoDS_Shape fridge = test::ReadBRepFile(dir + "/MODERN_Refrigerator_1_opened.brep");
     const TopoDS_Shape shell = test::ReadBRepFile(dir + "/shell1.brep");
     ASSERT_FALSE(fridge.IsNull() || shell.IsNull());

@@ -192,7 +192,7 @@ TEST(ErrorRule, ModelsWithNothingInThemComeBackEmpty)
 
         const ModelData_Model result = operation.Run(withEmptyPart);
         ASSERT_FALSE(result.IsNull());
-        const std::vector<test::PartOccurrence> parts = test::PartOccurrences(result);
+        const std::vector<test::Occurrence> parts = test::Occurrences(result);
         ASSERT_EQ(parts.size(), 1u);
         EXPECT_TRUE(parts[0].Part.Name() == Base_UTF16String("nothing"));
         EXPECT_TRUE(parts[0].Part.BRepRepresentation().IsNull());

@@ -63,7 +63,7 @@ Fingerprint FingerprintOf(const ModelData_Model& model)
     TopoDS_Compound all;
     builder.MakeCompound(all);
     std::vector<TopoDS_Shape> bodies;
-    for (const test::PartOccurrence& occurrence : test::PartOccurrences(model)) {
+    for (const test::Occurrence& occurrence : test::Occurrences(model)) {
         const ModelData_BRepRepresentation brep = occurrence.Part.BRepRepresentation();
         if (brep.IsNull()) {
             continue;
@@ -208,9 +208,8 @@ TEST(InputUnchanged, EveryOperationLeavesABuiltModelAsItWas)
 
 TEST(InputUnchanged, EveryOperationLeavesARealModelAsItWas)
 {
-    if (RealModel("CrankArm.brep").IsNull()) {
-        GTEST_SKIP() << "shared models folder absent: CrankArm.brep not read";
-    }
+    VORNA_SKIP_WITHOUT_MODELS();
+    ASSERT_FALSE(RealModel("CrankArm.brep").IsNull()) << "CrankArm.brep not read from the sample models";
     ExpectEveryOperationLeavesTheModel([] { return RealModel("CrankArm.brep"); });
 }
 

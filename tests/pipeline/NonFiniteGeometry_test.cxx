@@ -78,7 +78,7 @@ struct ResultBodies
 ResultBodies BodiesOf(const ModelData_Model& model, const TopoDS_Shape& skipped)
 {
     ResultBodies bodies;
-    for (const test::PartOccurrence& occurrence : test::PartOccurrences(model)) {
+    for (const test::Occurrence& occurrence : test::Occurrences(model)) {
         const ModelData_BRepRepresentation brep = occurrence.Part.BRepRepresentation();
         if (brep.IsNull()) {
             continue;
@@ -153,8 +153,8 @@ TEST(NonFiniteGeometry, MeshOnlyPartsKeepTheirMeshesThroughEveryTool)
 
     for (const test::NamedOperation& operation : test::ModelOperations()) {
         SCOPED_TRACE(operation.Name);
-        const std::vector<test::PartOccurrence> occurrences = test::PartOccurrences(operation.Run(model));
-        const auto found = std::find_if(occurrences.begin(), occurrences.end(), [](const test::PartOccurrence& o) {
+        const std::vector<test::Occurrence> occurrences = test::Occurrences(operation.Run(model));
+        const auto found = std::find_if(occurrences.begin(), occurrences.end(), [](const test::Occurrence& o) {
             return o.Part.Name() == Base_UTF16String("mesh");
         });
         ASSERT_NE(found, occurrences.end()) << "the mesh-only part is kept";

@@ -91,7 +91,7 @@ std::pair<test::ModelCounts, test::ModelCounts> ExpectSimplified(const ModelData
                 before.Faces, after.Faces);
     EXPECT_LE(after.Faces, before.Faces);
     EXPECT_GT(after.Bodies, 0u) << "something is left";
-    for (const test::PartOccurrence& occurrence : test::PartOccurrences(result)) {
+    for (const test::Occurrence& occurrence : test::Occurrences(result)) {
         const ModelData_BRepRepresentation brep = occurrence.Part.BRepRepresentation();
         EXPECT_FALSE(brep.IsNull()) << "a B-rep part keeps its B-rep";
         if (brep.IsNull()) {
@@ -107,10 +107,8 @@ std::pair<test::ModelCounts, test::ModelCounts> ExpectSimplified(const ModelData
 
 TEST(PipelineCorpus, DefaultPipelineSimplifiesEveryModel)
 {
+    VORNA_SKIP_WITHOUT_MODELS();
     const std::string dir = test::ModelsDir();
-    if (dir.empty()) {
-        GTEST_SKIP() << "sample models folder not found (VORNA_MODELS_DIR): corpus test skipped";
-    }
     ModelData_Assembly all(Base_UTF16String("all"));
     double offset = 0.0;
     std::size_t facesBefore = 0, facesAfter = 0, bodiesAfter = 0;

@@ -3,7 +3,7 @@
 #ifndef VORNA_TESTS_PIPELINETESTSUPPORT_HXX
 #define VORNA_TESTS_PIPELINETESTSUPPORT_HXX
 
-#include "ModelSimplifierImpl_CollectingVisitor.hxx"
+#include "VornaOccurrences.hxx"
 
 #include <ModelData/ModelData_IndexedTriangleSet.hxx>
 #include <ModelData/ModelData_Model.hxx>
@@ -16,26 +16,6 @@
 
 namespace vorna {
 namespace test {
-
-struct PartOccurrence
-{
-    ModelData_Part Part;
-    ModelData_Transformation Trsf;
-};
-
-inline std::vector<PartOccurrence> PartOccurrences(const ModelData_Model& model)
-{
-    struct Collector : internal::ModelSimplifierImpl_CollectingVisitor
-    {
-        std::vector<PartOccurrence> Found;
-        void VisitPart(const ModelData_Part& part, const ModelData_Transformation& trsf) override
-        {
-            Found.push_back({part, trsf});
-        }
-    } collector;
-    model.Accept(collector);
-    return collector.Found;
-}
 
 inline std::size_t CountSubshapes(const TopoDS_Shape& shape, TopAbs_ShapeEnum kind)
 {
@@ -71,7 +51,7 @@ inline std::size_t TriangleCount(const ModelData_Part& part)
 inline ModelCounts CountModel(const ModelData_Model& model)
 {
     ModelCounts counts;
-    for (const PartOccurrence& occurrence : PartOccurrences(model)) {
+    for (const Occurrence& occurrence : Occurrences(model)) {
         ++counts.Occurrences;
         const ModelData_BRepRepresentation brep = occurrence.Part.BRepRepresentation();
         if (!brep.IsNull()) {
@@ -99,7 +79,7 @@ inline ModelSnapshot TakeSnapshot(const ModelData_Model& model)
 {
     ModelSnapshot snapshot;
     snapshot.Sizes.push_back(model.NumberOfRoots());
-    for (const PartOccurrence& occurrence : PartOccurrences(model)) {
+    for (const Occurrence& occurrence : Occurrences(model)) {
         snapshot.Objects.push_back(occurrence.Part.ImplHandle().get());
         const ModelData_BRepRepresentation brep = occurrence.Part.BRepRepresentation();
         snapshot.Objects.push_back(brep.IsNull() ? nullptr : brep.ImplHandle().get());

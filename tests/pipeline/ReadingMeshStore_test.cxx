@@ -295,8 +295,8 @@ TEST(ReadingMeshStore, PipelineGivesTheSameModelWithAndWithoutIt)
                 boxes.Retain(apart);
             }
         }
-        const std::vector<test::PartOccurrence> a = test::PartOccurrences(shared);
-        const std::vector<test::PartOccurrence> b = test::PartOccurrences(apart);
+        const std::vector<test::Occurrence> a = test::Occurrences(shared);
+        const std::vector<test::Occurrence> b = test::Occurrences(apart);
         ASSERT_EQ(a.size(), b.size());
         for (std::size_t i = 0; i < a.size(); ++i) {
             EXPECT_EQ(test::TriangleCount(a[i].Part), test::TriangleCount(b[i].Part));

@@ -391,10 +391,10 @@ TEST(SimplifierBuilder, InstancedPartGivesOnePartPerOccurrence)
     const test::ModelSnapshot snapshot = test::TakeSnapshot(model);
 
     const ModelData_Model result = Builder().CreatePipeline().Perform(model);
-    const std::vector<test::PartOccurrence> occurrences = test::PartOccurrences(result);
+    const std::vector<test::Occurrence> occurrences = test::Occurrences(result);
     ASSERT_EQ(occurrences.size(), 2u);
     EXPECT_FALSE(occurrences[0].Part == occurrences[1].Part) << "two occurrences, two parts";
-    for (const test::PartOccurrence& occurrence : occurrences) {
+    for (const test::Occurrence& occurrence : occurrences) {
         ASSERT_FALSE(occurrence.Part.BRepRepresentation().IsNull());
         ASSERT_EQ(occurrence.Part.BRepRepresentation().Get().Size(), 1u);
         const TopoDS_Shape body = occurrence.Part.BRepRepresentation().Get().Element(0).ToOCC();
@@ -431,8 +431,8 @@ TEST(SimplifierBuilder, RunWithOneBoxCacheGivesTheResultOfTheToolsRunAlone)
             alone = tool->Perform(alone);
         }
 
-        const std::vector<test::PartOccurrence> a = test::PartOccurrences(cached);
-        const std::vector<test::PartOccurrence> b = test::PartOccurrences(alone);
+        const std::vector<test::Occurrence> a = test::Occurrences(cached);
+        const std::vector<test::Occurrence> b = test::Occurrences(alone);
         ASSERT_EQ(a.size(), b.size());
         EXPECT_EQ(test::CountModel(cached).Faces, test::CountModel(alone).Faces);
         for (std::size_t i = 0; i < a.size(); ++i) {
@@ -476,7 +476,7 @@ TEST(SimplifierBuilder, MeshOnlyModelComesOutDecimated)
         std::make_shared<ModelSimplifier_InternalFacesRemoverTool>()};
     const char* names[] = {"small-bodies removal", "hole removal", "internal-faces removal"};
     for (std::size_t i = 0; i < 3; ++i) {
-        const std::vector<test::PartOccurrence> passed = test::PartOccurrences(brepTools[i]->Perform(model));
+        const std::vector<test::Occurrence> passed = test::Occurrences(brepTools[i]->Perform(model));
         ASSERT_TRUE(passed.size() == 1 && test::TriangleCount(passed.front().Part) == before)
             << names[i] << " does not pass mesh-only parts through: the preset pipeline cannot keep them";
     }
@@ -485,7 +485,7 @@ TEST(SimplifierBuilder, MeshOnlyModelComesOutDecimated)
         Builder builder;
         builder.SetFeatureSize(static_cast<Builder::SimplifiedFeatureSize>(size));
         const ModelData_Model result = builder.CreatePipeline().Perform(model);
-        const std::vector<test::PartOccurrence> occurrences = test::PartOccurrences(result);
+        const std::vector<test::Occurrence> occurrences = test::Occurrences(result);
         ASSERT_EQ(occurrences.size(), 1u) << "feature size " << size;
         const std::size_t after = test::TriangleCount(occurrences.front().Part);
         EXPECT_GT(after, 0u) << "feature size " << size;
@@ -508,7 +508,7 @@ TEST(SimplifierBuilder, WindowPlateStaysClosedAtTheDefaultLevel)
     const double volume = Volume(plate);
     const ModelSimplifier_Simplifier pipeline = Builder().CreatePipeline();
     const ModelData_Model result = pipeline.Perform(ModelOf(test::MakePart("window", plate)));
-    const std::vector<test::PartOccurrence> occurrences = test::PartOccurrences(result);
+    const std::vector<test::Occurrence> occurrences = test::Occurrences(result);
     ASSERT_EQ(occurrences.size(), 1u);
     ASSERT_EQ(occurrences.front().Part.BRepRepresentation().Get().Size(), 1u);
     const TopoDS_Shape body = occurrences.front().Part.BRepRepresentation().Get().Element(0).ToOCC();
@@ -545,7 +545,7 @@ TEST(SimplifierBuilder, HoleCrossedByABarOfTheSameSolidStaysOpenAtEveryLevel)
                 At<ModelSimplifier_HoleRemoverTool>(internal::ModelSimplifierImpl_Simplifier::ToolsOf(pipeline), 3);
             ASSERT_TRUE(holes);
             const ModelData_Model result = holes->Perform(ModelOf(test::MakePart("arch", body)));
-            const std::vector<test::PartOccurrence> occurrences = test::PartOccurrences(result);
+            const std::vector<test::Occurrence> occurrences = test::Occurrences(result);
             ASSERT_EQ(occurrences.size(), 1u);
             ASSERT_EQ(occurrences.front().Part.BRepRepresentation().Get().Size(), 1u);
             const TopoDS_Shape out = occurrences.front().Part.BRepRepresentation().Get().Element(0).ToOCC();
@@ -575,7 +575,7 @@ TEST(SimplifierBuilder, BodiesWithoutClosedShellsPassThePresetPipelineWhole)
     SplitterSetting setting(false);
     const ModelData_Model input = ModelOf(test::MakePart("p", DrilledPlate(), wires, unsewn));
     const ModelData_Model result = Builder().CreatePipeline().Perform(input);
-    const std::vector<test::PartOccurrence> occurrences = test::PartOccurrences(result);
+    const std::vector<test::Occurrence> occurrences = test::Occurrences(result);
     ASSERT_EQ(occurrences.size(), 1u);
     std::size_t edges = 0;
     std::size_t looseFaces = 0;

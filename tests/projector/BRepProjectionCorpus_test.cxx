@@ -29,10 +29,8 @@ struct CorpusModel
 
 TEST(BRepProjectionCorpus, EveryModelProjectsAndMatchesOcct)
 {
+    VORNA_SKIP_WITHOUT_MODELS();
     const std::string dir = test::ModelsDir();
-    if (dir.empty()) {
-        GTEST_SKIP() << "the sample models folder (VORNA_MODELS_DIR) is absent";
-    }
     const CorpusModel models[] = {
         {"Ball.brep", false},           {"CrankArm.brep", false}, {"MODERN_Chair_1.brep", false},
         {"MODERN_Table_1.brep", false}, {"Pump_Nut.brep", false}, {"Pump_TopCover.brep", false},
@@ -81,10 +79,8 @@ TEST(BRepProjectionCorpus, EveryModelProjectsAndMatchesOcct)
 
 TEST(BRepProjectionCorpus, ObliqueViewsAgreeWithTheRayCast)
 {
+    VORNA_SKIP_WITHOUT_MODELS();
     const std::string dir = test::ModelsDir();
-    if (dir.empty()) {
-        GTEST_SKIP() << "the sample models folder (VORNA_MODELS_DIR) is absent";
-    }
     // The surface hammer has 15,000 curves and the bottle's thread thousands of
     // steps: under the address sanitizer they are left to the plain build.
     const CorpusModel models[] = {
@@ -127,10 +123,8 @@ TEST(BRepProjectionCorpus, ObliqueViewsAgreeWithTheRayCast)
 
 TEST(BRepProjectionCorpus, SinkSeenFromAboveKeepsItsVisibleEdges)
 {
+    VORNA_SKIP_WITHOUT_MODELS();
     const std::string dir = test::ModelsDir();
-    if (dir.empty()) {
-        GTEST_SKIP() << "the sample models folder (VORNA_MODELS_DIR) is absent";
-    }
     // Eye above the sink looking down: long straight edges of the basin run under the
     // overflow slot's curved face, which hid their middles and with them the whole
     // edges; their mirror images in the other half were drawn.
@@ -151,10 +145,8 @@ TEST(BRepProjectionCorpus, SinkSeenFromAboveKeepsItsVisibleEdges)
 
 TEST(BRepProjectionCorpus, SheetSeenAlongItsRulingsStacksNoSilhouettes)
 {
+    VORNA_SKIP_WITHOUT_MODELS();
     const std::string dir = test::ModelsDir();
-    if (dir.empty()) {
-        GTEST_SKIP() << "the sample models folder (VORNA_MODELS_DIR) is absent";
-    }
     // The sheet's faces seen along +X and +Z include strips seen edge-on, whose
     // facing cosine is zero up to rounding: the tracer found dozens of silhouettes on
     // each, all on the strip's own edges, and their crossings cut the drawing into

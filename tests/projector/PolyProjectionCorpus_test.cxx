@@ -79,10 +79,8 @@ double RayCastCoveredLength(const ModelData_IndexedTriangleSet& mesh, const gp_D
 // every side.
 TEST(PolyProjectionCorpus, BRepModelsAgreeWithOcctPolyAlgoOrTheRayCast)
 {
+    VORNA_SKIP_WITHOUT_MODELS();
     const std::string dir = ModelsDir();
-    if (dir.empty()) {
-        GTEST_SKIP() << "sample models folder (VORNA_MODELS_DIR) not found";
-    }
     for (const std::string& file : ModelFiles(dir)) {
         if (file.substr(file.size() - 4) == ".stl") {
             continue;
@@ -117,10 +115,8 @@ TEST(PolyProjectionCorpus, BRepModelsAgreeWithOcctPolyAlgoOrTheRayCast)
 // The STL meshes against the brute-force ray cast of the same drawn edges.
 TEST(PolyProjectionCorpus, StlMeshesAgreeWithTheRayCast)
 {
+    VORNA_SKIP_WITHOUT_MODELS();
     const std::string dir = ModelsDir();
-    if (dir.empty()) {
-        GTEST_SKIP() << "sample models folder (VORNA_MODELS_DIR) not found";
-    }
     for (const std::string& file : ModelFiles(dir)) {
         if (file.substr(file.size() - 4) != ".stl") {
             continue;

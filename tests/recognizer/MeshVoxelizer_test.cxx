@@ -35,7 +35,7 @@ TEST(RecognizerVoxelizer, BoxGridExtentsFlagsAndFill)
     const TopoDS_Shape box = BRepPrimAPI_MakeBox(100, 60, 40).Shape();
     TopExp_Explorer shells(box, TopAbs_SHELL);
     const std::unique_ptr<Voxelizer> voxelizer = BuildVoxelGrid(shells.Current());
-    const Base_Array3D<unsigned short>& grid = voxelizer->GetVoxels();
+    const ModelSimplifierImpl_Array3D<unsigned short>& grid = voxelizer->GetVoxels();
     ASSERT_EQ(grid.shape()[0], 125u);
     ASSERT_EQ(grid.shape()[1], 75u);
     ASSERT_EQ(grid.shape()[2], 50u);
@@ -86,8 +86,8 @@ TEST(RecognizerVoxelizer, OneMappingOverEverySetAndTheSameGridWithConcurrencyOff
     EXPECT_NEAR(both.CellSize(), 40.0 / (0.95 * 64), 1e-9);
 
     const Voxelizer serial({first, second}, 64, false);
-    const Base_Array3D<unsigned short>& a = both.GetVoxels();
-    const Base_Array3D<unsigned short>& b = serial.GetVoxels();
+    const ModelSimplifierImpl_Array3D<unsigned short>& a = both.GetVoxels();
+    const ModelSimplifierImpl_Array3D<unsigned short>& b = serial.GetVoxels();
     ASSERT_TRUE(std::equal(a.shape(), a.shape() + 3, b.shape()));
     EXPECT_TRUE(std::equal(a.data(), a.data() + a.num_elements(), b.data()));
 }

@@ -1,6 +1,7 @@
 // The recognizer on the B-rep sample models: valid solids of positive volume, the same
 // result on every run, and the input left as it was.
 #include "RecognizerTestSupport.hxx"
+#include "VornaTestFixtures.hxx"
 
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepTools.hxx>
@@ -18,11 +19,9 @@ using namespace vorna::test;
 
 TEST(RecognizerCorpus, SampleModelsGiveValidDeterministicResults)
 {
-    const std::filesystem::path folder(VORNA_MODELS_DIR);
+    VORNA_SKIP_WITHOUT_MODELS();
+    const std::filesystem::path folder(ModelsDir());
     std::error_code error;
-    if (!std::filesystem::is_directory(folder, error)) {
-        GTEST_SKIP() << "sample models folder " << folder << " not found";
-    }
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
         if (entry.path().extension() == ".brep") {

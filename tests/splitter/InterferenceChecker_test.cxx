@@ -1,6 +1,6 @@
 // The edge-face interference checker: which edges count for which solid, vertices
 // shared with the face, degenerated edges, and relabelling with snapshots.
-#include "AlgoSplitter_InterferenceChecker.hxx"
+#include "AdvancedGeomImpl_InterferenceChecker.hxx"
 #include "SplitterTestFixtures.hxx"
 
 #include <BRepBndLib.hxx>
@@ -47,7 +47,8 @@ struct QueryCase
     bool Crosses;
 };
 
-void RunTable(AlgoSplitter_InterferenceChecker& checker, const std::vector<QueryCase>& cases, const std::string& stage)
+void RunTable(AdvancedGeomImpl_InterferenceChecker& checker, const std::vector<QueryCase>& cases,
+              const std::string& stage)
 {
     for (const QueryCase& c : cases) {
         EXPECT_EQ(checker.HasInterference({c.Face}, c.Solid, c.UseSnapshot), c.Crosses) << stage << ": " << c.Name;
@@ -59,7 +60,7 @@ TEST(SplitterInterferenceChecker, EdgesOfEachSolidAndRemaps)
     const TopoDS_Shape a = test::Box(0, 0, 0, 10, 10, 10);
     const TopoDS_Shape b = test::Box(20, 0, 0, 10, 10, 10);
     const TopoDS_Shape c = test::Box(40, 0, 0, 10, 10, 10);
-    AlgoSplitter_InterferenceChecker checker;
+    AdvancedGeomImpl_InterferenceChecker checker;
     checker.BuildEdgeTree({a, b, c});
     EXPECT_EQ(checker.NumberOfEdges(), 36u);
 
@@ -106,7 +107,7 @@ TEST(SplitterInterferenceChecker, EdgesOfEachSolidAndRemaps)
 TEST(SplitterInterferenceChecker, DegeneratedEdgesAndDistantFaces)
 {
     const TopoDS_Shape sphere = BRepPrimAPI_MakeSphere(gp_Pnt(0, 0, 0), 5).Shape();
-    AlgoSplitter_InterferenceChecker checker;
+    AdvancedGeomImpl_InterferenceChecker checker;
     checker.BuildEdgeTree({sphere});
     // The seam only: the two pole edges are degenerated.
     EXPECT_EQ(checker.NumberOfEdges(), 1u);

@@ -5,8 +5,8 @@
 
 #include "AlgoSplitter_SplitGates.hxx"
 #include "AlgoSplitter_Topology.hxx"
-#include "ModelSimplifierImpl_CollectingVisitor.hxx"
 #include "SplitterTestFixtures.hxx"
+#include "VornaOccurrences.hxx"
 
 #include <ModelData/ModelData_Assembly.hxx>
 #include <ModelData/ModelData_IndexedTriangleSet.hxx>
@@ -173,30 +173,8 @@ TEST(SolidSplitterGates, TheOuterShellIsFoundWhenAVoidComesFirst)
 
 // --- the tool over a model -----------------------------------------------------------
 
-struct Occurrence
-{
-    ModelData_Part Part;
-    ModelData_Transformation Trsf;
-};
-
-class OccurrenceCollector : public internal::ModelSimplifierImpl_CollectingVisitor
-{
-public:
-    std::vector<Occurrence> Found;
-
-protected:
-    void VisitPart(const ModelData_Part& part, const ModelData_Transformation& trsf) override
-    {
-        Found.push_back({part, trsf});
-    }
-};
-
-std::vector<Occurrence> Occurrences(const ModelData_Model& model)
-{
-    OccurrenceCollector collector;
-    model.Accept(collector);
-    return collector.Found;
-}
+using test::Occurrence;
+using test::Occurrences;
 
 ModelData_Part PartOf(const std::string& name, const std::vector<TopoDS_Shape>& shapes)
 {

@@ -28,10 +28,8 @@ double PreciseVolume(const TopoDS_Shape& shape)
 
 TEST(SplitterCorpus, BodiesAreValidAndKeepTheVolume)
 {
+    VORNA_SKIP_WITHOUT_MODELS();
     const std::string dir = test::ModelsDir();
-    if (dir.empty()) {
-        GTEST_SKIP() << "sample models folder not found (VORNA_MODELS_DIR): corpus test skipped";
-    }
     for (const char* name : {"Ball.brep", "CrankArm.brep", "Pump_Nut.brep", "Pump_TopCover.brep", "bottle.brep",
                              "fuse.brep", "hammer.brep", "solid.brep", "MODERN_Table_1.brep"}) {
         TopoDS_Shape model;

@@ -268,10 +268,8 @@ TEST(SplitterPieceCheck, AMovedSolidSplitsIntoTheSamePieces)
 // uncovered must not be returned.
 TEST(SplitterCorpus, TheCollarIsCoveredByItsBodies)
 {
+    VORNA_SKIP_WITHOUT_MODELS();
     const std::string dir = test::ModelsDir();
-    if (dir.empty()) {
-        GTEST_SKIP() << "sample models folder not found (VORNA_MODELS_DIR): corpus test skipped";
-    }
     TopoDS_Shape model;
     BRep_Builder builder;
     ASSERT_TRUE(BRepTools::Read(model, (dir + "/collar_solid.brep").c_str(), builder));

@@ -134,21 +134,52 @@ inline TopoDS_Shape BrokenCube(const std::string& how, double x = 2, double y = 
     return cube;
 }
 
+// `dir` when it holds the shared sample models (their README.md marks the folder), or
+// empty: a missing folder, a file in its place or a folder without the models.
+inline std::string ModelsDirAt(const std::string& dir)
+{
+    if (dir.empty()) {
+        return std::string();
+    }
+    FILE* probe = std::fopen((dir + "/README.md").c_str(), "r");
+    if (!probe) {
+        return std::string();
+    }
+    std::fclose(probe);
+    return dir;
+}
+
 // The folder of shared sample models (VORNA_MODELS_DIR), or empty when it is absent.
 inline std::string ModelsDir()
 {
 #ifdef VORNA_MODELS_DIR
-    std::string dir = VORNA_MODELS_DIR;
-    FILE* probe = std::fopen((dir + "/README.md").c_str(), "r");
-    if (probe) {
-        std::fclose(probe);
-        return dir;
-    }
-#endif
+    return ModelsDirAt(VORNA_MODELS_DIR);
+#else
     return std::string();
+#endif
+}
+
+// What a corpus test says when it skips for want of the sample models.
+inline std::string ModelsAbsentMessage()
+{
+#ifdef VORNA_MODELS_DIR
+    const std::string where = VORNA_MODELS_DIR;
+#else
+    const std::string where = "(no VORNA_MODELS_DIR in this build)";
+#endif
+    return "the sample models folder " + where + " is absent: corpus test skipped";
 }
 
 } // namespace test
 } // namespace vorna
+
+// Skips the running test, with the one message every corpus test gives, when the sample
+// models folder is absent (Google Test's GTEST_SKIP: use it in a test body).
+#define VORNA_SKIP_WITHOUT_MODELS()                               \
+    do {                                                          \
+        if (::vorna::test::ModelsDir().empty()) {                 \
+            GTEST_SKIP() << ::vorna::test::ModelsAbsentMessage(); \
+        }                                                         \
+    } while (false)
 
 #endif

@@ -2,8 +2,8 @@
 // faces: the test that a cap, put in place, would cut through the edges of the piece
 // that receives it. The edges of every solid go into one box tree once; solids can then
 // be merged under one index, keeping the previous labelling as a snapshot.
-#ifndef VORNA_ALGOSPLITTER_INTERFERENCECHECKER_HXX
-#define VORNA_ALGOSPLITTER_INTERFERENCECHECKER_HXX
+#ifndef VORNA_ADVANCEDGEOMIMPL_INTERFERENCECHECKER_HXX
+#define VORNA_ADVANCEDGEOMIMPL_INTERFERENCECHECKER_HXX
 
 #include <Bnd_Box.hxx>
 #include <Bnd_OBB.hxx>
@@ -18,10 +18,10 @@
 namespace vorna {
 namespace internal {
 
-class AlgoSplitter_InterferenceChecker
+class AdvancedGeomImpl_InterferenceChecker
 {
 public:
-    AlgoSplitter_InterferenceChecker();
+    AdvancedGeomImpl_InterferenceChecker();
 
     // Fills the tree with the non-degenerated edges of every solid (each distinct edge of
     // a solid once, an edge shared by two solids once for each), labelled with the

@@ -1,4 +1,4 @@
-#include "AlgoSplitter_InterferenceChecker.hxx"
+#include "AdvancedGeomImpl_InterferenceChecker.hxx"
 
 #include <Base/Base_Assert.hxx>
 
@@ -31,10 +31,10 @@ constexpr double THE_OBB_GAP = 0.001;
 
 // The tree's selector for one face: prunes boxes out of the face's box and runs the
 // exact test on the edges of the target solid that remain.
-class AlgoSplitter_InterferenceChecker::InterferenceWorker : public EdgeTree::Selector
+class AdvancedGeomImpl_InterferenceChecker::InterferenceWorker : public EdgeTree::Selector
 {
 public:
-    InterferenceWorker(AlgoSplitter_InterferenceChecker& checker, const TopoDS_Face& face)
+    InterferenceWorker(AdvancedGeomImpl_InterferenceChecker& checker, const TopoDS_Face& face)
         : myChecker(checker), myFace(face)
     {
         BRepBndLib::Add(face, myFaceBox, true);
@@ -92,7 +92,7 @@ public:
     bool Found() const { return myFound; }
 
 private:
-    AlgoSplitter_InterferenceChecker& myChecker;
+    AdvancedGeomImpl_InterferenceChecker& myChecker;
     TopoDS_Face myFace;
     Bnd_Box myFaceBox;
     TopTools_IndexedMapOfShape myFaceVertices;
@@ -100,9 +100,9 @@ private:
     bool myFound = false;
 };
 
-AlgoSplitter_InterferenceChecker::AlgoSplitter_InterferenceChecker() : myContext(new IntTools_Context()) {}
+AdvancedGeomImpl_InterferenceChecker::AdvancedGeomImpl_InterferenceChecker() : myContext(new IntTools_Context()) {}
 
-void AlgoSplitter_InterferenceChecker::BuildEdgeTree(const std::vector<TopoDS_Shape>& solids)
+void AdvancedGeomImpl_InterferenceChecker::BuildEdgeTree(const std::vector<TopoDS_Shape>& solids)
 {
     VORNA_ASSERT(!myBuilt);
     myBuilt = true;
@@ -132,7 +132,7 @@ void AlgoSplitter_InterferenceChecker::BuildEdgeTree(const std::vector<TopoDS_Sh
     filler.Fill();
 }
 
-const Bnd_OBB& AlgoSplitter_InterferenceChecker::EdgeOBB(std::size_t edgeIndex)
+const Bnd_OBB& AdvancedGeomImpl_InterferenceChecker::EdgeOBB(std::size_t edgeIndex)
 {
     // The context keeps every box it builds at a fixed address; holding it by index saves
     // the context's lookup by shape on every later test of the edge.
@@ -143,11 +143,11 @@ const Bnd_OBB& AlgoSplitter_InterferenceChecker::EdgeOBB(std::size_t edgeIndex)
     return *obb;
 }
 
-bool AlgoSplitter_InterferenceChecker::HasInterference(const std::vector<TopoDS_Shape>& faces, std::size_t solid,
-                                                       bool useSnapshot)
+bool AdvancedGeomImpl_InterferenceChecker::HasInterference(const std::vector<TopoDS_Shape>& faces, std::size_t solid,
+                                                           bool useSnapshot)
 {
     if (solid >= myCurrentMap.size()) {
-        throw std::out_of_range("AlgoSplitter_InterferenceChecker::HasInterference: no such solid");
+        throw std::out_of_range("AdvancedGeomImpl_InterferenceChecker::HasInterference: no such solid");
     }
     ++myQueries;
     myTargetSolid = solid;
@@ -168,8 +168,8 @@ bool AlgoSplitter_InterferenceChecker::HasInterference(const std::vector<TopoDS_
     return false;
 }
 
-void AlgoSplitter_InterferenceChecker::RemapSolidIndex(const std::unordered_set<std::size_t>& merged,
-                                                       std::size_t newIndex)
+void AdvancedGeomImpl_InterferenceChecker::RemapSolidIndex(const std::unordered_set<std::size_t>& merged,
+                                                           std::size_t newIndex)
 {
     for (std::size_t u = 0; u < myCurrentMap.size(); ++u) {
         mySnapshotMap[u] = myCurrentMap[u];

@@ -1,6 +1,6 @@
 // A three-dimensional array whose storage comes from the kit's allocation functions.
-#ifndef VORNA_BASE_ARRAY3D_HXX
-#define VORNA_BASE_ARRAY3D_HXX
+#ifndef VORNA_MODELSIMPLIFIERIMPL_ARRAY3D_HXX
+#define VORNA_MODELSIMPLIFIERIMPL_ARRAY3D_HXX
 
 #include <Base/Base_Allocator.hxx>
 
@@ -12,7 +12,7 @@ namespace internal {
 // Indexed (x, y, z) with the last index varying fastest (row-major), index bases 0;
 // shape()[k] is the extent on axis k.
 template <typename T>
-using Base_Array3D = boost::multi_array<T, 3, Base_Allocator<T>>;
+using ModelSimplifierImpl_Array3D = boost::multi_array<T, 3, Base_Allocator<T>>;
 
 } // namespace internal
 } // namespace vorna
