@@ -4,19 +4,21 @@
 #include "AlgoSplitter_SameSurface.hxx"
 #include "AlgoSplitter_Topology.hxx"
 
-#include <AlgoTopo/AlgoTopo_EdgeFaceIncidenceMap.hxx>
-
 #include <Geom_Plane.hxx>
+#include <NCollection_IndexedDataMap.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
+#include <TopTools_ShapeMapHasher.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Builder.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Wire.hxx>
 
+#include <algorithm>
+#include <deque>
 #include <vector>
 
 namespace vorna {
@@ -141,35 +143,92 @@ TopoDS_Shape MergeCoplanarFaces(const TopoDS_Shape& shape)
     }
     result.Free(true);
     TopoDS_Builder builder;
-    bool merged = true;
-    while (merged) {
-        merged = false;
-        // Rebuilt per pass: faces are listed per edge in the shell's order, with the
-        // merged face last, as an updated map would list them.
-        const AlgoTopo_EdgeFaceIncidenceMap map(result);
-        for (TopExp_Explorer it(result, TopAbs_EDGE); it.More() && !merged; it.Next()) {
-            const TopoDS_Edge& e = TopoDS::Edge(it.Current());
-            const TopTools_ListOfShape& faces = map.Faces(e);
-            if (faces.Extent() < 2) {
-                continue;
+    // The faces by number, in the shell's order, each merged face appended after them;
+    // a face merged away stands for the face it went into (a union-find forest), so the
+    // edges' lists of faces are never rewritten: a large face merged with many caps in
+    // turn would otherwise have every one of its edges updated each time.
+    std::vector<TopoDS_Face> faces;
+    std::vector<int> mergedInto;
+    NCollection_IndexedDataMap<TopoDS_Shape, std::vector<int>, TopTools_ShapeMapHasher> facesOfEdge;
+    for (TopExp_Explorer f(result, TopAbs_FACE); f.More(); f.Next()) {
+        const int id = static_cast<int>(faces.size());
+        faces.push_back(TopoDS::Face(f.Current()));
+        mergedInto.push_back(id);
+        for (TopExp_Explorer e(f.Current(), TopAbs_EDGE); e.More(); e.Next()) {
+            std::vector<int>* list = facesOfEdge.ChangeSeek(e.Current());
+            if (list == nullptr) {
+                list = &facesOfEdge.ChangeFromIndex(facesOfEdge.Add(e.Current(), {}));
             }
-            TopTools_ListOfShape::Iterator f(faces);
-            const TopoDS_Face f1 = TopoDS::Face(f.Value());
-            f.Next();
-            const TopoDS_Face f2 = TopoDS::Face(f.Value());
-            if (f1.IsSame(f2) || !AreMergeable(f1, f2)) {
-                continue;
+            list->push_back(id);
+        }
+    }
+    const auto current = [&](int id) {
+        while (mergedInto[static_cast<std::size_t>(id)] != id) {
+            const int next = mergedInto[static_cast<std::size_t>(id)];
+            mergedInto[static_cast<std::size_t>(id)] = mergedInto[static_cast<std::size_t>(next)];
+            id = next;
+        }
+        return id;
+    };
+    // Edges to look at again once one of the given faces is merged: a merge that failed
+    // along them may succeed with the merged face (the wires differ), and an edge of more
+    // than two faces has another first pair. Faces whose surfaces do not match still do
+    // not once one of them is merged (a merged face keeps the surface of one of two faces
+    // on one plane or surface), so those edges are not looked at again.
+    std::vector<std::vector<int>> retry(faces.size());
+    std::deque<int> queue;
+    std::vector<bool> queued(static_cast<std::size_t>(facesOfEdge.Extent()) + 1, true);
+    for (int i = 1; i <= facesOfEdge.Extent(); ++i) {
+        queue.push_back(i);
+    }
+    std::vector<int> ids;
+    while (!queue.empty()) {
+        const int edgeIndex = queue.front();
+        queue.pop_front();
+        queued[static_cast<std::size_t>(edgeIndex)] = false;
+        const std::vector<int>& listed = facesOfEdge.FindFromIndex(edgeIndex);
+        if (listed.size() < 2) {
+            continue;
+        }
+        // The edge's first two faces in the shell's order (merged faces come last).
+        ids.clear();
+        for (const int id : listed) {
+            ids.push_back(current(id));
+        }
+        std::sort(ids.begin(), ids.end());
+        if (ids.size() > 2) {
+            for (const int id : ids) {
+                retry[static_cast<std::size_t>(id)].push_back(edgeIndex);
             }
-            const TopoDS_Face n = MergeFacesAlongEdge(f1, f2, e);
-            if (n.IsNull()) {
-                continue;
+        }
+        const TopoDS_Face f1 = faces[static_cast<std::size_t>(ids[0])];
+        const TopoDS_Face f2 = faces[static_cast<std::size_t>(ids[1])];
+        if (ids[0] == ids[1] || f1.IsSame(f2) || !AreMergeable(f1, f2)) {
+            continue;
+        }
+        const TopoDS_Edge& e = TopoDS::Edge(facesOfEdge.FindKey(edgeIndex));
+        const TopoDS_Face n = MergeFacesAlongEdge(f1, f2, e);
+        if (n.IsNull()) {
+            retry[static_cast<std::size_t>(ids[0])].push_back(edgeIndex);
+            retry[static_cast<std::size_t>(ids[1])].push_back(edgeIndex);
+            continue;
+        }
+        builder.Remove(result, f1);
+        builder.Remove(result, f2);
+        builder.Add(result, n);
+        const int merged = static_cast<int>(faces.size());
+        faces.push_back(n);
+        mergedInto.push_back(merged);
+        retry.emplace_back();
+        for (const int part : {ids[0], ids[1]}) {
+            mergedInto[static_cast<std::size_t>(part)] = merged;
+            for (const int again : retry[static_cast<std::size_t>(part)]) {
+                if (!queued[static_cast<std::size_t>(again)]) {
+                    queued[static_cast<std::size_t>(again)] = true;
+                    queue.push_back(again);
+                }
             }
-            builder.Remove(result, f1);
-            builder.Remove(result, f2);
-            builder.Add(result, n);
-            // The explorer runs over the faces just removed: leave it before it moves on.
-            merged = true;
-            break;
+            std::vector<int>().swap(retry[static_cast<std::size_t>(part)]);
         }
     }
     return result;

@@ -9,6 +9,7 @@
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Base/Base_Assert.hxx>
 #include <BndLib_Add2dCurve.hxx>
@@ -19,6 +20,7 @@
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_ToroidalSurface.hxx>
 #include <Standard_ConstructionError.hxx>
+#include <Standard_Real.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
@@ -172,6 +174,52 @@ TopoDS_Shape Oriented(const TopoDS_Shape& shell, TopAbs_Orientation o)
     return shell.Oriented(TopAbs::Compose(shell.Orientation(), o));
 }
 
+// The kernel builds a primitive with its fixed tolerance of 1e-7, below the rounding of
+// coordinates far from the origin: a cone's vertices, computed through sines and cosines
+// of a radius near 1e10, miss their curves by more. The shell's faces, edges and vertices
+// are raised to the splitter's length tolerance for the solid's size (nothing changes on
+// solids of usual size, where that is the kernel's own value).
+void RaiseTolerances(const TopoDS_Shape& shell)
+{
+    const double tolerance = SplitterLengthTolerance();
+    BRep_Builder builder;
+    for (TopExp_Explorer it(shell, TopAbs_FACE); it.More(); it.Next()) {
+        const TopoDS_Face& face = TopoDS::Face(it.Current());
+        if (BRep_Tool::Tolerance(face) < tolerance) {
+            builder.UpdateFace(face, tolerance);
+        }
+    }
+    for (TopExp_Explorer it(shell, TopAbs_EDGE); it.More(); it.Next()) {
+        const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
+        if (BRep_Tool::Tolerance(edge) < tolerance) {
+            builder.UpdateEdge(edge, tolerance);
+        }
+    }
+    for (TopExp_Explorer it(shell, TopAbs_VERTEX); it.More(); it.Next()) {
+        const TopoDS_Vertex& vertex = TopoDS::Vertex(it.Current());
+        if (BRep_Tool::Tolerance(vertex) < tolerance) {
+            builder.UpdateVertex(vertex, tolerance);
+        }
+    }
+}
+
+// The end of a cylinder or cone rebuild: the piece itself, marked as not rebuilt, when
+// the kernel gave no shell; otherwise the shell with its tolerances raised, oriented as
+// the piece's face, and marked as not rebuilt when it leaves the body's box.
+TopoDS_Shape RebuiltShell(AlgoSplitter_Hole& hole, const TopoDS_Shape& shell, const Bnd_Box& bodyBox,
+                          TopAbs_Orientation o)
+{
+    if (shell.IsNull()) {
+        hole.Status = 0;
+        return hole.Piece;
+    }
+    RaiseTolerances(shell);
+    if (!IsInsideBodyBox(shell, bodyBox)) {
+        hole.Status = 0;
+    }
+    return Oriented(shell, o);
+}
+
 } // namespace
 
 HoleParameterRange SurfaceParameterRange(const Handle(Geom_ElementarySurface)& reference, const TopoDS_Shape& piece)
@@ -240,7 +288,11 @@ bool IsInsideBodyBox(const TopoDS_Shape& shape, const Bnd_Box& bodyBox)
 
 bool IsMirroredTubeAngleInside(double a, double lo, double hi)
 {
-    const double turn = 6.283185307179586;
+    const double turn = 2.0 * M_PI;
+    const double quarter = 0.5 * M_PI;
+    // The angles from one vertical tube angle to the other, widened by this margin, are
+    // refused at once; a mirror image this close to the range's ends is outside it.
+    constexpr double margin = 1e-5;
     double t = a;
     while (t < 0.0) {
         t += turn;
@@ -248,12 +300,14 @@ bool IsMirroredTubeAngleInside(double a, double lo, double hi)
     while (t > turn) {
         t -= turn;
     }
-    if (t >= 1.5707863267948965 && t <= 4.712398980384689) {
+    if (t >= quarter - margin && t <= 3.0 * quarter + margin) {
         return false;
     }
-    const double c = t <= 1.5707963267948966 ? M_PI : 9.42477796076938;
+    // The mirror image of t about the nearer vertical tube angle (pi - t about a quarter
+    // turn, 3 pi - t about three quarters), carried back to a's turn.
+    const double c = t <= quarter ? M_PI : 3.0 * M_PI;
     const double m = c - 2.0 * t + a;
-    return m > lo + 1e-5 && m < hi - 1e-5;
+    return m > lo + margin && m < hi - margin;
 }
 
 TopoDS_Shape RebuildCylinderHole(AlgoSplitter_CylinderHole& hole, const Bnd_Box& bodyBox)
@@ -281,14 +335,7 @@ TopoDS_Shape RebuildCylinderHole(AlgoSplitter_CylinderHole& hole, const Bnd_Box&
     const gp_Ax2 frame = PrimitiveFrame(origin, axis, system.XDirection(), range.UMin);
     const TopoDS_Shape shell =
         ShellOf(BRepPrimAPI_MakeCylinder(frame, c->Radius(), vmax - vmin, range.UMax - range.UMin).Shape());
-    if (shell.IsNull()) {
-        hole.Status = 0;
-        return hole.Piece;
-    }
-    if (!IsInsideBodyBox(shell, bodyBox)) {
-        hole.Status = 0;
-    }
-    return Oriented(shell, o);
+    return RebuiltShell(hole, shell, bodyBox, o);
 }
 
 TopoDS_Shape RebuildConeHole(AlgoSplitter_ConeHole& hole, const Bnd_Box& bodyBox)
@@ -340,14 +387,7 @@ TopoDS_Shape RebuildConeHole(AlgoSplitter_ConeHole& hole, const Bnd_Box& bodyBox
         // Radii the kernel refuses (equal radii after the minimum base radius).
         shell.Nullify();
     }
-    if (shell.IsNull()) {
-        hole.Status = 0;
-        return hole.Piece;
-    }
-    if (!IsInsideBodyBox(shell, bodyBox)) {
-        hole.Status = 0;
-    }
-    return Oriented(shell, o);
+    return RebuiltShell(hole, shell, bodyBox, o);
 }
 
 TopoDS_Shape RebuildTorusHole(AlgoSplitter_TorusHole& hole, const Bnd_Box& bodyBox)
@@ -396,6 +436,7 @@ TopoDS_Shape RebuildTorusHole(AlgoSplitter_TorusHole& hole, const Bnd_Box& bodyB
         hole.Status = 0;
         return hole.Piece;
     }
+    RaiseTolerances(shell);
     bool sound = true;
     for (TopExp_Explorer it(shell, TopAbs_EDGE); it.More() && sound; it.Next()) {
         const TopoDS_Edge& edge = TopoDS::Edge(it.Current());

@@ -1,5 +1,6 @@
 #include "AlgoSplitter_SplitGates.hxx"
 
+#include "AdvancedGeomImpl_FiniteGeometry.hxx"
 #include "AlgoSplitter_BasisGeometry.hxx"
 #include "AlgoSplitter_ShellCheck.hxx"
 #include "AlgoSplitter_Topology.hxx"
@@ -7,12 +8,8 @@
 #include <BRep_Tool.hxx>
 #include <Geom_Line.hxx>
 #include <Geom_Plane.hxx>
-#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
-#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
-
-#include <cmath>
 
 namespace vorna {
 namespace internal {
@@ -47,22 +44,9 @@ bool IsBoxLikeSolid(const TopoDS_Shape& solid)
     return true;
 }
 
-bool HasFiniteVertices(const TopoDS_Shape& shape)
-{
-    TopTools_IndexedMapOfShape vertices;
-    TopExp::MapShapes(shape, TopAbs_VERTEX, vertices);
-    for (int i = 1; i <= vertices.Extent(); ++i) {
-        const gp_Pnt p = BRep_Tool::Pnt(TopoDS::Vertex(vertices(i)));
-        if (!std::isfinite(p.X()) || !std::isfinite(p.Y()) || !std::isfinite(p.Z())) {
-            return false;
-        }
-    }
-    return true;
-}
-
 TopoDS_Shape SplittableOuterShell(const TopoDS_Shape& solid)
 {
-    if (solid.IsNull() || IsBoxLikeSolid(solid) || !HasFiniteVertices(solid)) {
+    if (solid.IsNull() || IsBoxLikeSolid(solid) || !AdvancedGeomImpl_HasFiniteGeometry(solid)) {
         return TopoDS_Shape();
     }
     const TopoDS_Shape shell = OuterShellOfSolid(solid);

@@ -11,12 +11,9 @@ namespace internal {
 // straight (or without a 3D curve). A solid without faces is box-like.
 bool IsBoxLikeSolid(const TopoDS_Shape& solid);
 
-// True when every vertex of the shape lies at a finite position (locations included).
-bool HasFiniteVertices(const TopoDS_Shape& shape);
-
 // The outer shell of the solid when the solid is to be split: not box-like, with finite
-// vertices, and an outer shell that is closed and passes OCCT's geometric validity check.
-// A null shape otherwise.
+// geometry (AdvancedGeomImpl_HasFiniteGeometry), and an outer shell that is closed and passes OCCT's geometric validity
+// check. A null shape otherwise.
 TopoDS_Shape SplittableOuterShell(const TopoDS_Shape& solid);
 
 } // namespace internal

@@ -126,3 +126,40 @@ TEST(SplitterFaceMerging, HalfRingsAreNotMergedIntoTwoLoops)
 }
 
 } // namespace
+
+// Merges that build on earlier ones (a merged face merged again, its parts no longer in
+// the shell): a row of four cubes fused, each long side four faces in a line, and a 3 x 3
+// grid of them, a top and bottom of nine squares each. Each plane ends as one face without
+// holes, the area kept.
+TEST(SplitterFaceMerging, ChainsOfMergesLeaveOneFacePerPlane)
+{
+    struct Case
+    {
+        const char* Name;
+        int Columns;
+        int Rows;
+    };
+    const Case cases[] = {{"row of four", 4, 1}, {"three by three", 3, 3}};
+    for (const Case& c : cases) {
+        TopoDS_Shape fused = test::Box(0, 0, 0, 1, 1, 1);
+        for (int i = 0; i < c.Columns; ++i) {
+            for (int j = 0; j < c.Rows; ++j) {
+                if (i > 0 || j > 0) {
+                    fused = BRepAlgoAPI_Fuse(fused, test::Box(i, j, 0, 1, 1, 1)).Shape();
+                }
+            }
+        }
+        TopExp_Explorer shells(test::FirstSolid(fused), TopAbs_SHELL);
+        ASSERT_TRUE(shells.More()) << c.Name;
+        const TopoDS_Shape& shell = shells.Current();
+        ASSERT_GT(test::CountFaces(shell), 6) << c.Name;
+        const double area = test::Area(shell);
+        const TopoDS_Shape merged = MergeCoplanarFaces(shell);
+        EXPECT_EQ(test::CountFaces(merged), 6) << c.Name;
+        EXPECT_NEAR(test::Area(merged), area, 1e-9 * area) << c.Name;
+        EXPECT_TRUE(BRepCheck_Analyzer(merged).IsValid()) << c.Name;
+        for (TopExp_Explorer it(merged, TopAbs_FACE); it.More(); it.Next()) {
+            EXPECT_EQ(Children(it.Current()), 1) << c.Name;
+        }
+    }
+}

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace vorna;
@@ -180,6 +181,50 @@ std::vector<double> SortedVolumes(const std::vector<TopoDS_Shape>& bodies)
     return volumes;
 }
 
+// Cone and frustum bosses split into the block and the boss from 1e-3 to 1e12, placed
+// directly, mirrored in their geometry or mirrored by their own location: the kernel
+// builds the rebuilt cone with a tolerance of 1e-7, which its vertices missed by more
+// from 1e9 up (the piece failed the analyzer and the solid came back whole). Below 1e-3
+// the fixed widening of rebuilt primitives is larger than the boss, and the input comes
+// back as it was (at 1e-9 the input itself fails the analyzer).
+TEST(SplitterPieceCheck, ConeBossesSplitAtEveryScaleAndPlacement)
+{
+    const double scales[] = {1e-9, 1e-6, 1e-3, 1.0, 1e3, 1e6, 1e9, 1e10, 1e11, 1e12};
+    for (const double top : {0.0, 5.0}) {
+        const TopoDS_Shape unit = BlockWithCone(top);
+        for (const double scale : scales) {
+            const TopoDS_Shape scaled = Scaled(unit, scale);
+            const std::pair<const char*, TopoDS_Shape> placements[] = {
+                {"direct", scaled},
+                {"mirrored", test::Mirrored(scaled)},
+                {"mirrored location", WithMirroredLocation(scaled)}};
+            for (const auto& placement : placements) {
+                const std::string label = std::string(top > 0.0 ? "frustum" : "cone") + " boss at " +
+                                          std::to_string(scale) + ", " + placement.first;
+                const TopoDS_Shape& solid = placement.second;
+                const std::vector<TopoDS_Shape> bodies = Split(solid);
+                ASSERT_FALSE(bodies.empty()) << label;
+                if (scale < 1e-3) {
+                    EXPECT_TRUE(bodies.size() == 1 && bodies.front().IsSame(solid)) << label;
+                    continue;
+                }
+                ASSERT_EQ(bodies.size(), 2u) << label;
+                for (const TopoDS_Shape& body : bodies) {
+                    EXPECT_TRUE(BRepCheck_Analyzer(body).IsValid()) << label;
+                    EXPECT_TRUE(test::IsClosedSolid(body)) << label;
+                }
+                // Fused, the pieces hold the solid and at most the widening of the boss:
+                // 1.5 % of the solid at 1e-3, where the widening is a tenth of the boss's
+                // height, and a millionth from 1 up.
+                const double volume = test::Volume(Placed(solid));
+                const double fused = test::FusedVolume(bodies);
+                EXPECT_GE(fused, volume * (1.0 - 1e-6)) << label;
+                EXPECT_LE(fused, volume * (1.0 + (scale < 1.0 ? 0.015 : 1e-4))) << label;
+            }
+        }
+    }
+}
+
 // A solid placed by a mirror or a scale in its own location splits as the solid it
 // places, built in place.
 TEST(SplitterPieceCheck, AMirroredOrScaledOwnLocationSplitsAsTheSolidItPlaces)
@@ -300,14 +345,12 @@ TEST(SplitterPieceCheck, ASolidSplitsAlikeAtEveryScale)
         TopoDS_Shape Solid;
         std::vector<double> Scales;
     };
-    // The rebuilt cone of a cone boss still comes out invalid at 1e12 (the solid is then
-    // returned whole), so cones are held to the small scale only.
     const Case cases[] = {
         {"box with boss", test::BoxWithBoss(), {1e-3, 1e12}},
         {"pocketed block", test::BlockWithPocket(), {1e-3, 1e12}},
         {"L block", test::LBlock(), {1e-3, 1e12}},
-        {"cone boss", BlockWithCone(0.0), {1e-3}},
-        {"frustum boss", BlockWithCone(5.0), {1e-3}},
+        {"cone boss", BlockWithCone(0.0), {1e-3, 1e12}},
+        {"frustum boss", BlockWithCone(5.0), {1e-3, 1e12}},
     };
     for (const Case& c : cases) {
         const std::vector<double> unit = SortedVolumes(Split(c.Solid));
