@@ -256,11 +256,6 @@ ModelSimplifierImpl_FacePointSampler::ModelSimplifierImpl_FacePointSampler(
     // grid cell.
     const std::size_t all = CountCandidates(areas, total, spacing, minArea, myCounts);
     myCandidates.reserve(all);
-    std::vector<int> cellOf;
-    cellOf.reserve(all);
-    std::unordered_map<CellKey, int, CellKeyHash> cellIds;
-    std::vector<CellKey> cellKeys;
-    std::vector<std::size_t> cellSizes;
     for (int t = 1; t <= nbTriangles; ++t) {
         const int count = myCounts[t];
         const Triangle& data = myTriangles[t];
@@ -269,15 +264,75 @@ ModelSimplifierImpl_FacePointSampler::ModelSimplifierImpl_FacePointSampler(
             double v = 0.0;
             CandidateWeights(j, count, u, v);
             const gp_XYZ point = data.Nodes[0] * u + data.Nodes[1] * v + data.Nodes[2] * (1.0 - u - v);
-            const CellKey key = finiteSpacing ? KeyOf(point, d) : CellKey{0, 0, 0};
-            const auto cell = cellIds.emplace(key, static_cast<int>(cellKeys.size()));
-            if (cell.second) {
-                cellKeys.push_back(key);
-                cellSizes.push_back(0);
-            }
-            ++cellSizes[static_cast<std::size_t>(cell.first->second)];
-            cellOf.push_back(cell.first->second);
             myCandidates.push_back({point, t, j});
+        }
+    }
+    std::vector<int> cellOf(myCandidates.size());
+    std::vector<CellKey> cellKeys;
+    std::vector<std::size_t> cellSizes;
+    const auto keyOf = [&](const Candidate& c) { return finiteSpacing ? KeyOf(c.Point, d) : CellKey{0, 0, 0}; };
+    const auto fileUnder = [&](std::size_t i, const CellKey& key, int& id) {
+        if (id < 0) {
+            id = static_cast<int>(cellKeys.size());
+            cellKeys.push_back(key);
+            cellSizes.push_back(0);
+        }
+        ++cellSizes[static_cast<std::size_t>(id)];
+        cellOf[i] = id;
+    };
+    // The cells a face spans are usually few and close together: a dense table over the
+    // range of their keys finds them without hashing. The range is taken from the
+    // triangles' corners, one cell wider on every side for rounding; a face whose cells
+    // are spread thinly over a large range, or a candidate outside the range after all,
+    // falls back to a hashed map. Both number the cells in the order their first
+    // candidate comes.
+    CellKey low{0, 0, 0};
+    CellKey high{0, 0, 0};
+    bool first = true;
+    for (int t = 1; finiteSpacing && t <= nbTriangles; ++t) {
+        if (myCounts[t] == 0) {
+            continue;
+        }
+        for (const gp_XYZ& node : myTriangles[t].Nodes) {
+            const CellKey key = KeyOf(node, d);
+            for (int k = 0; k < 3; ++k) {
+                low[k] = first ? key[k] - 1 : std::min(low[k], key[k] - 1);
+                high[k] = first ? key[k] + 1 : std::max(high[k], key[k] + 1);
+            }
+            first = false;
+        }
+    }
+    // In double precision: key ranges may reach 8e18 and their product overflow.
+    double span = 1.0;
+    for (int k = 0; k < 3; ++k) {
+        span *= static_cast<double>(high[k]) - static_cast<double>(low[k]) + 1.0;
+    }
+    bool filed = false;
+    if (span <= std::max(64.0, 2.0 * static_cast<double>(myCandidates.size()))) {
+        const std::int64_t ny = high[1] - low[1] + 1;
+        const std::int64_t nz = high[2] - low[2] + 1;
+        std::vector<int> table(static_cast<std::size_t>(span), -1);
+        filed = true;
+        for (std::size_t i = 0; i < myCandidates.size() && filed; ++i) {
+            const CellKey key = keyOf(myCandidates[i]);
+            for (int k = 0; k < 3; ++k) {
+                filed = filed && key[k] >= low[k] && key[k] <= high[k];
+            }
+            if (filed) {
+                const std::int64_t slot = ((key[0] - low[0]) * ny + (key[1] - low[1])) * nz + (key[2] - low[2]);
+                fileUnder(i, key, table[static_cast<std::size_t>(slot)]);
+            }
+        }
+        if (!filed) {
+            cellKeys.clear();
+            cellSizes.clear();
+        }
+    }
+    if (!filed) {
+        std::unordered_map<CellKey, int, CellKeyHash> cellIds;
+        for (std::size_t i = 0; i < myCandidates.size(); ++i) {
+            const CellKey key = keyOf(myCandidates[i]);
+            fileUnder(i, key, cellIds.try_emplace(key, -1).first->second);
         }
     }
 
@@ -401,6 +456,24 @@ bool IsTurned(const TopoDS_Face& face)
     return (face.Orientation() == TopAbs_REVERSED) != face.Location().Transformation().IsNegative();
 }
 
+// The face's surface to evaluate at the sample points. Bounding it by the face's
+// parameter range (BRepTools::UVBounds, a walk over every edge's curve on the surface) is
+// the costliest part of making it, and only spline surfaces and the surfaces built on
+// curves evaluate differently at the bounds of their range: the elementary surfaces
+// (plane, cylinder, cone, sphere, torus) give the same values unbounded.
+std::unique_ptr<BRepAdaptor_Surface> MakeSurface(const TopoDS_Face& face)
+{
+    auto surface = std::make_unique<BRepAdaptor_Surface>(face, Standard_False);
+    switch (surface->GetType()) {
+    case GeomAbs_Plane:
+    case GeomAbs_Cylinder:
+    case GeomAbs_Cone:
+    case GeomAbs_Sphere:
+    case GeomAbs_Torus: return surface;
+    default: surface->Initialize(face, Standard_True); return surface;
+    }
+}
+
 } // namespace
 
 ModelSimplifierImpl_FaceRaySource::ModelSimplifierImpl_FaceRaySource(
@@ -447,7 +520,7 @@ bool ModelSimplifierImpl_FaceRaySource::NextRays(std::size_t maxSamples, std::ve
     std::vector<Frame> frames;
     frames.reserve(samples.size());
     if (!mySurface) {
-        mySurface = std::make_unique<BRepAdaptor_Surface>(face, Standard_True);
+        mySurface = MakeSurface(face);
     }
     const BRepAdaptor_Surface& surface = *mySurface;
     for (const ModelSimplifierImpl_FaceSample& s : samples) {
