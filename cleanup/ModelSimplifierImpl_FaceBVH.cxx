@@ -13,6 +13,7 @@
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <NCollection_DataMap.hxx>
+#include <NCollection_IncAllocator.hxx>
 #include <Precision.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_MapOfOrientedShape.hxx>
@@ -21,6 +22,7 @@
 #include <TopoDS.hxx>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <iterator>
 #include <utility>
@@ -56,7 +58,10 @@ bool IsFinite(const gp_Trsf& trsf)
 class FaceCollector : public ModelSimplifierImpl_CollectingVisitor
 {
 public:
-    explicit FaceCollector(ModelSimplifierImpl_InternalFacesRemoverTool& tool) : myTool(tool) {}
+    explicit FaceCollector(ModelSimplifierImpl_InternalFacesRemoverTool& tool)
+        : myTool(tool), myFaceOccurrences(1, new NCollection_IncAllocator())
+    {
+    }
 
     // Every body that gave records, once, in the order met.
     std::vector<TopoDS_Shape> Bodies;
@@ -67,13 +72,21 @@ public:
         std::vector<std::vector<ModelSimplifierImpl_FaceRecord>> records(myOccurrences.size());
         AdvancedGeomImpl_ParallelFor(myTool.AllowConcurrency, myOccurrences.size(),
                                      [&](std::size_t i) { records[i] = OccurrenceRecords(myOccurrences[i]); });
+        std::size_t total = 0;
+        for (const std::vector<ModelSimplifierImpl_FaceRecord>& list : records) {
+            total += list.size();
+        }
+        if (total > 0) {
+            myFaceOccurrences.ReSize(static_cast<int>(std::min<std::size_t>(total, INT_MAX)));
+        }
         for (std::vector<ModelSimplifierImpl_FaceRecord>& list : records) {
             for (ModelSimplifierImpl_FaceRecord& record : list) {
-                const int next = myFaceOccurrences.Extent();
-                if (!myFaceOccurrences.IsBound(record.LocatedFace)) {
-                    myFaceOccurrences.Bind(record.LocatedFace, next);
+                if (const int* known = myFaceOccurrences.Seek(record.LocatedFace)) {
+                    record.FaceOccurrence = *known;
+                } else {
+                    record.FaceOccurrence = myFaceOccurrences.Extent();
+                    myFaceOccurrences.Bind(record.LocatedFace, record.FaceOccurrence);
                 }
-                record.FaceOccurrence = myFaceOccurrences.Find(record.LocatedFace);
                 myTool.Records.push_back(std::move(record));
             }
             list = std::vector<ModelSimplifierImpl_FaceRecord>();
@@ -203,6 +216,7 @@ private:
     ModelSimplifierImpl_InternalFacesRemoverTool& myTool;
     TopTools_MapOfShape myBodies;
     std::vector<Occurrence> myOccurrences;
+    // One number per face occurrence; its nodes, one per record, are freed at once.
     NCollection_DataMap<TopoDS_Shape, int, TopTools_ShapeMapHasher> myFaceOccurrences;
     NCollection_DataMap<TopoDS_Shape, bool, TopTools_ShapeMapHasher> myFinite;
     // Closed shells by unplaced body. The vectors stay where they are while the map grows:
