@@ -1,14 +1,15 @@
 // The preset simplification pipeline at each level (feature size 1) on the sample models
-// and on generated assemblies of 10^3, 10^4 and 10^5 parts. Each run times the pipeline's tools one by
-// one, as Perform runs them, and reports as counters the milliseconds of each tool
-// (t1_SmallBodies ... t6_SmallBodies, or t7 with the splitter switched on by
-// VORNA_BENCH_SPLITTER=1) and the bodies, B-rep faces and triangles before and after,
-// summed over the part occurrences. VORNA_BENCH_MESH_STORE=0 leaves out the run's store of
-// reading triangulations. PeakMB is the peak resident memory of the whole process so far
-// (run one case per process to read it for that case); on an assembly, growth_exponent is
-// log(total / total of the next smaller assembly) / log(10), from the smaller assembly's
-// run at the same level earlier in the same process (run both together to get it). The
-// models are read or generated when their first case runs.
+// and on generated assemblies of 10^3, 10^4 and (with VORNA_BENCH_LARGE=1) 10^5 parts.
+// Each run times the pipeline's tools one by one, as Perform runs them, and reports as
+// counters the milliseconds of each tool (t1_SmallBodies ... t6_SmallBodies, or t7 with
+// the splitter switched on by VORNA_BENCH_SPLITTER=1) and the bodies, B-rep faces and
+// triangles before and after, summed over the part occurrences. VORNA_BENCH_MESH_STORE=0
+// leaves out the run's store of reading triangulations. PeakMB is the peak resident
+// memory of the whole process so far (run one case per process to read it for that
+// case); on an assembly, growth_exponent is log(total / total of the next smaller
+// assembly) / log(10), from the smaller assembly's run at the same level earlier in the
+// same process (run both together to get it). The models are read or generated when
+// their first case runs.
 #include <ModelAlgo/ModelAlgo_BoundingBox.hxx>
 #include <ModelAlgo/ModelAlgo_BoundingBoxCache.hxx>
 #include <ModelSimplifier/ModelSimplifier_SimplifierBuilder.hxx>
@@ -269,8 +270,13 @@ int main(int argc, char** argv)
             models.push_back({name, [path] { return ReadModel(path); }, 0});
         }
     }
+    // The 10^5-part assembly takes about five minutes and 6 GB: only with VORNA_BENCH_LARGE=1.
+    const char* large = std::getenv("VORNA_BENCH_LARGE");
+    const bool withLarge = large && std::string(large) == "1";
     for (int parts : {1000, 10000, 100000}) {
-        models.push_back({"assembly" + std::to_string(parts), [parts] { return MakeAssembly(parts); }, parts});
+        if (parts < 100000 || withLarge) {
+            models.push_back({"assembly" + std::to_string(parts), [parts] { return MakeAssembly(parts); }, parts});
+        }
     }
     for (const Entry& entry : models) {
         auto model = std::make_shared<ModelData_Model>(nullptr);
