@@ -267,73 +267,21 @@ ModelSimplifierImpl_FacePointSampler::ModelSimplifierImpl_FacePointSampler(
             myCandidates.push_back({point, t, j});
         }
     }
+    // Cells are numbered in the order their first candidate comes. Looking a key up
+    // before inserting it makes no map node for the candidates of a known cell.
     std::vector<int> cellOf(myCandidates.size());
     std::vector<CellKey> cellKeys;
     std::vector<std::size_t> cellSizes;
-    const auto keyOf = [&](const Candidate& c) { return finiteSpacing ? KeyOf(c.Point, d) : CellKey{0, 0, 0}; };
-    const auto fileUnder = [&](std::size_t i, const CellKey& key, int& id) {
-        if (id < 0) {
-            id = static_cast<int>(cellKeys.size());
+    std::unordered_map<CellKey, int, CellKeyHash> cellIds;
+    for (std::size_t i = 0; i < myCandidates.size(); ++i) {
+        const CellKey key = finiteSpacing ? KeyOf(myCandidates[i].Point, d) : CellKey{0, 0, 0};
+        const auto cell = cellIds.try_emplace(key, static_cast<int>(cellKeys.size()));
+        if (cell.second) {
             cellKeys.push_back(key);
             cellSizes.push_back(0);
         }
-        ++cellSizes[static_cast<std::size_t>(id)];
-        cellOf[i] = id;
-    };
-    // The cells a face spans are usually few and close together: a dense table over the
-    // range of their keys finds them without hashing. The range is taken from the
-    // triangles' corners, one cell wider on every side for rounding; a face whose cells
-    // are spread thinly over a large range, or a candidate outside the range after all,
-    // falls back to a hashed map. Both number the cells in the order their first
-    // candidate comes.
-    CellKey low{0, 0, 0};
-    CellKey high{0, 0, 0};
-    bool first = true;
-    for (int t = 1; finiteSpacing && t <= nbTriangles; ++t) {
-        if (myCounts[t] == 0) {
-            continue;
-        }
-        for (const gp_XYZ& node : myTriangles[t].Nodes) {
-            const CellKey key = KeyOf(node, d);
-            for (int k = 0; k < 3; ++k) {
-                low[k] = first ? key[k] - 1 : std::min(low[k], key[k] - 1);
-                high[k] = first ? key[k] + 1 : std::max(high[k], key[k] + 1);
-            }
-            first = false;
-        }
-    }
-    // In double precision: key ranges may reach 8e18 and their product overflow.
-    double span = 1.0;
-    for (int k = 0; k < 3; ++k) {
-        span *= static_cast<double>(high[k]) - static_cast<double>(low[k]) + 1.0;
-    }
-    bool filed = false;
-    if (span <= std::max(64.0, 2.0 * static_cast<double>(myCandidates.size()))) {
-        const std::int64_t ny = high[1] - low[1] + 1;
-        const std::int64_t nz = high[2] - low[2] + 1;
-        std::vector<int> table(static_cast<std::size_t>(span), -1);
-        filed = true;
-        for (std::size_t i = 0; i < myCandidates.size() && filed; ++i) {
-            const CellKey key = keyOf(myCandidates[i]);
-            for (int k = 0; k < 3; ++k) {
-                filed = filed && key[k] >= low[k] && key[k] <= high[k];
-            }
-            if (filed) {
-                const std::int64_t slot = ((key[0] - low[0]) * ny + (key[1] - low[1])) * nz + (key[2] - low[2]);
-                fileUnder(i, key, table[static_cast<std::size_t>(slot)]);
-            }
-        }
-        if (!filed) {
-            cellKeys.clear();
-            cellSizes.clear();
-        }
-    }
-    if (!filed) {
-        std::unordered_map<CellKey, int, CellKeyHash> cellIds;
-        for (std::size_t i = 0; i < myCandidates.size(); ++i) {
-            const CellKey key = keyOf(myCandidates[i]);
-            fileUnder(i, key, cellIds.try_emplace(key, -1).first->second);
-        }
+        ++cellSizes[static_cast<std::size_t>(cell.first->second)];
+        cellOf[i] = cell.first->second;
     }
 
     // The grid: the candidates grouped by cell, in creation order within a cell, and the

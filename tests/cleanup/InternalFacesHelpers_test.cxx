@@ -162,9 +162,10 @@ TEST(InternalFacesSampling, ThinningKeepsTheSpacing)
     EXPECT_NEAR(big.front().TriangleNormal.Z(), -1.0, 1e-12) << "reversed: the outward side";
 }
 
-// The thinning files its candidates under grid cells found in a dense table over the
-// face's range of cells, or in a hashed map when that range is large and sparse: either
-// way the points keep the spacing, lie on the face and cover every part of it.
+// The thinning files its candidates under grid cells keyed by their integer coordinates:
+// on a tilted face, on one far from the origin (large keys) and on pieces of a face far
+// apart (few cells over a huge range), the points keep the spacing, lie on the face and
+// cover every part of it.
 TEST(InternalFacesSampling, ThinningOfTiltedFarAndScatteredFaces)
 {
     // Two small triangles a thousand units apart: few cells spread over a huge range.
