@@ -3,6 +3,7 @@
 // regrouping and the invisible-face filter.
 #include "InternalFacesTestSupport.hxx"
 #include "ModelSimplifierImpl_BoxSubtraction.hxx"
+#include "ModelSimplifierImpl_FaceBVH.hxx"
 #include "ModelSimplifierImpl_InvisibleFaceFilter.hxx"
 #include "ModelSimplifierImpl_MakeShellsFromFaces.hxx"
 #include "ModelSimplifierImpl_RayTriangleIntersect.hxx"
@@ -30,9 +31,11 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace vorna;
@@ -496,6 +499,97 @@ TEST(InternalFacesBVH, RayWalkYieldsEveryHitTriangle)
     EXPECT_TRUE(empty.Nodes().empty());
     EXPECT_FALSE(ModelSimplifierImpl_BVHRayIterator(empty, ray).More()) << "an empty tree blocks nothing";
     EXPECT_FALSE(empty.AnyHit(ray, [](int) { return true; }));
+}
+
+namespace {
+
+// Refuses the bodies of one shape and notes every body it is asked about, in order.
+class RecordingPredicate : public ModelSimplifier_ShapePredicate
+{
+public:
+    explicit RecordingPredicate(const TopoDS_Shape& refused) : myRefused(refused) {}
+    bool CanSimplifyShape(const ModelData_Shape& shape) const override
+    {
+        Asked.push_back(shape.ToOCC().TShape().get());
+        return !shape.ToOCC().IsSame(myRefused);
+    }
+    bool CanSplitShape(const ModelData_Shape&) const override { return true; }
+
+    mutable std::vector<const void*> Asked;
+
+private:
+    TopoDS_Shape myRefused;
+};
+
+} // namespace
+
+// The face records are made on several threads when allowed and appended in the model
+// walk's order: the same records, numbered alike, as on one thread, and the predicate is
+// asked about the same bodies in the same order.
+TEST(InternalFacesBVH, RecordsAreTheSameOnAnyNumberOfThreads)
+{
+    const TopoDS_Face lone = BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 5), gp::DZ()), 0, 1, 0, 1).Face();
+    const TopoDS_Shape refused = MakeCube(0, 0, 0, 2);
+    const ModelData_Part withLoneFace = MakePart("cube and lone face", MakeCube(0, 0, 0, 1), lone);
+    const ModelData_Part plate = MakePart("plate", MakeBox(0, 0, 0, 3, 1, 1));
+    const ModelData_Part kept = MakePart("refused", refused);
+    gp_Trsf mirror;
+    mirror.SetMirror(gp_Ax2(gp_Pnt(0, 0, -4), gp_Dir(0, 0.6, 0.8)));
+    ModelData_Assembly root(Base_UTF16String("root"));
+    // Two instances at the identity, a mirrored one, then many of two other parts.
+    root.AddInstance(withLoneFace, ModelData_Transformation());
+    root.AddInstance(withLoneFace, ModelData_Transformation());
+    root.AddInstance(withLoneFace, ModelData_Transformation(mirror));
+    for (int k = 0; k < 300; ++k) {
+        root.AddInstance(k % 3 == 0 ? kept : plate, ModelData_Transformation(ModelData_Vector(5.0 * k, 0, 0)));
+    }
+    ModelData_Model model;
+    model.AddRoot(root);
+
+    struct Signature
+    {
+        std::vector<const void*> Asked;
+        std::vector<std::tuple<const void*, std::vector<double>, bool, bool, int, TopAbs_Orientation>> Records;
+        int Refused = 0;
+    };
+    std::vector<Signature> runs;
+    for (bool concurrency : {false, true}) {
+        ModelSimplifierImpl_InternalFacesRemoverTool tool;
+        tool.AllowConcurrency = concurrency;
+        const auto predicate = std::make_shared<RecordingPredicate>(refused);
+        tool.Predicate = predicate;
+        PrepareFaceBVH(tool, model);
+        Signature run;
+        run.Asked = predicate->Asked;
+        run.Refused = tool.RefusedBodies.Extent();
+        for (const ModelSimplifierImpl_FaceRecord& record : tool.Records) {
+            std::vector<double> placement;
+            for (int row = 1; row <= 3; ++row) {
+                for (int col = 1; col <= 4; ++col) {
+                    placement.push_back(record.Key.Placement.Value(row, col));
+                }
+            }
+            EXPECT_TRUE(record.LocatedFace.Location().Transformation().TranslationPart().IsEqual(
+                record.Key.Placement.TranslationPart(), 1e-12));
+            run.Records.emplace_back(record.Key.TShape, placement, record.IsClosed, record.LocatedShell.IsNull(),
+                                     record.FaceOccurrence, record.LocatedFace.Orientation());
+        }
+        runs.push_back(run);
+    }
+    // 3 x (6 + 1) faces of the first part, 200 x 6 of the plate; the refused cube's
+    // 100 occurrences give none.
+    ASSERT_EQ(runs[0].Records.size(), 21u + 1200u);
+    EXPECT_EQ(runs[0].Asked.size(), 3u * 2u + 300u);
+    EXPECT_EQ(runs[0].Refused, 1);
+    std::size_t lonely = 0;
+    for (const auto& record : runs[0].Records) {
+        lonely += std::get<3>(record) ? 1 : 0;
+        EXPECT_EQ(std::get<2>(record), !std::get<3>(record)) << "the cube and plate shells are closed";
+    }
+    EXPECT_EQ(lonely, 3u) << "the lone face, once per occurrence";
+    EXPECT_EQ(runs[1].Asked, runs[0].Asked);
+    EXPECT_EQ(runs[1].Refused, runs[0].Refused);
+    EXPECT_TRUE(runs[1].Records == runs[0].Records);
 }
 
 TEST(InternalFacesBVH, BuildOnSeveralThreadsGivesTheSameTree)
