@@ -6,7 +6,9 @@
 // the model's exact box (Boxes_ms), to collect the face records, mesh the faces without a
 // triangulation and build the hierarchy (BVH_ms), the
 // rays the visibility test cast and their rate (Rays, Rays_per_s), the number of face
-// occurrences, the faces removed, and the peak memory (PeakMB, of the whole process: run
+// occurrences, the faces found hidden with a hash of which they are (Hidden, HiddenHash;
+// read it from --benchmark_format=json, the console rounds it), the faces removed, and
+// the peak memory (PeakMB, of the whole process: run
 // one case at a time to compare threads). BM_Generated and BM_Model run on 1, 2, 4 and 8
 // threads. BM_RayBatch casts one fixed batch of rays (the
 // sample rays of every face, moved off their face by a millionth of the model size) as
@@ -36,6 +38,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
@@ -110,6 +113,7 @@ void PhaseCounters(benchmark::State& state, const ModelData_Model& model, bool c
     state.counters["Rays_per_s"] = phases.RaysPerSecond;
     state.counters["FaceOccurrences"] = static_cast<double>(phases.FaceOccurrences);
     state.counters["Hidden"] = static_cast<double>(phases.Hidden);
+    state.counters["HiddenHash"] = static_cast<double>(phases.HiddenHash);
 }
 
 // The process's peak resident memory so far, in MB: the peak of one case when the case

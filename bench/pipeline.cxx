@@ -1,10 +1,15 @@
 // The preset simplification pipeline at each level (feature size 1) on the sample models
-// and on generated assemblies of 10^3 and 10^4 parts. Each run times the pipeline's tools one by
-// one, as Perform runs them, and reports as counters the milliseconds of each tool
-// (t1_SmallBodies ... t6_SmallBodies, or t7 with the splitter switched on by
-// VORNA_BENCH_SPLITTER=1) and the bodies, B-rep faces and triangles before and after,
-// summed over the part occurrences. VORNA_BENCH_MESH_STORE=0 leaves out the run's store of
-// reading triangulations.
+// and on generated assemblies of 10^3, 10^4 and (with VORNA_BENCH_LARGE=1) 10^5 parts.
+// Each run times the pipeline's tools one by one, as Perform runs them, and reports as
+// counters the milliseconds of each tool (t1_SmallBodies ... t6_SmallBodies, or t7 with
+// the splitter switched on by VORNA_BENCH_SPLITTER=1) and the bodies, B-rep faces and
+// triangles before and after, summed over the part occurrences. VORNA_BENCH_MESH_STORE=0
+// leaves out the run's store of reading triangulations. PeakMB is the peak resident
+// memory of the whole process so far (run one case per process to read it for that
+// case); on an assembly, growth_exponent is log(total / total of the next smaller
+// assembly) / log(10), from the smaller assembly's run at the same level earlier in the
+// same process (run both together to get it). The models are read or generated when
+// their first case runs.
 #include <ModelAlgo/ModelAlgo_BoundingBox.hxx>
 #include <ModelAlgo/ModelAlgo_BoundingBoxCache.hxx>
 #include <ModelSimplifier/ModelSimplifier_SimplifierBuilder.hxx>
@@ -30,8 +35,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -150,7 +160,23 @@ std::string ToolName(const ModelSimplifier_SimplifierTool& tool)
     return "Tool";
 }
 
-void RunPipeline(benchmark::State& state, const ModelData_Model& model, int level)
+// The process's peak resident memory so far, in MB.
+double PeakMemoryMB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// The total pipeline milliseconds of the assemblies run so far, by level and part count.
+std::map<std::pair<int, int>, double>& AssemblyTotals()
+{
+    static std::map<std::pair<int, int>, double> totals;
+    return totals;
+}
+
+// `assemblyParts`: the part count of a generated assembly, 0 for a sample model.
+void RunPipeline(benchmark::State& state, const ModelData_Model& model, int level, int assemblyParts)
 {
     // VORNA_BENCH_MESH_STORE=0 runs every tool on meshes of its own, for comparison.
     const char* store = std::getenv("VORNA_BENCH_MESH_STORE");
@@ -202,6 +228,14 @@ void RunPipeline(benchmark::State& state, const ModelData_Model& model, int leve
     state.counters["faces_after"] = after.Faces;
     state.counters["tris_before"] = before.Triangles;
     state.counters["tris_after"] = after.Triangles;
+    state.counters["PeakMB"] = PeakMemoryMB();
+    if (assemblyParts > 0) {
+        AssemblyTotals()[{level, assemblyParts}] = total;
+        const auto smaller = AssemblyTotals().find({level, assemblyParts / 10});
+        if (smaller != AssemblyTotals().end() && smaller->second > 0.0 && total > 0.0) {
+            state.counters["growth_exponent"] = std::log(total / smaller->second) / std::log(10.0);
+        }
+    }
 }
 
 } // namespace
@@ -212,27 +246,50 @@ int main(int argc, char** argv)
     if (splitter && std::string(splitter) == "1") {
         Base_Settings::Default().SetBoolValue(Base_Settings::PipelineIncludesSolidSplitter, true);
     }
-    std::vector<std::pair<std::string, ModelData_Model>> models;
+    // Each model is made when its first case runs, and kept for its other levels: a
+    // filtered run reads or generates only what it needs.
+    struct Entry
+    {
+        std::string Name;
+        std::function<ModelData_Model()> Make;
+        int AssemblyParts;
+    };
+    std::vector<Entry> models;
     const std::string dir = test::ModelsDir();
     if (!dir.empty()) {
         for (const char* name :
              {"Ball.brep", "CrankArm.brep", "MODERN_Chair_1.brep", "MODERN_Sink_1.brep", "MODERN_Table_1.brep",
               "Pump_Nut.brep", "Pump_TopCover.brep", "bottle.brep", "fuse.brep", "hammer.brep", "solid.brep",
               "hammer.iges", "screw.step", "propeller.stl", "shape.stl"}) {
-            models.emplace_back(name, ReadModel(dir + "/" + name));
+            const std::string path = dir + "/" + name;
+            models.push_back({name, [path] { return ReadModel(path); }, 0});
         }
     }
-    models.emplace_back("assembly1000", MakeAssembly(1000));
-    models.emplace_back("assembly10000", MakeAssembly(10000));
-    for (const auto& entry : models) {
+    // The 10^5-part assembly takes about five minutes and 6 GB: only with VORNA_BENCH_LARGE=1.
+    const char* large = std::getenv("VORNA_BENCH_LARGE");
+    const bool withLarge = large && std::string(large) == "1";
+    for (int parts : {1000, 10000, 100000}) {
+        if (parts < 100000 || withLarge) {
+            models.push_back({"assembly" + std::to_string(parts), [parts] { return MakeAssembly(parts); }, parts});
+        }
+    }
+    for (const Entry& entry : models) {
+        auto model = std::make_shared<ModelData_Model>(nullptr);
+        const auto make = entry.Make;
         for (int level : {0, 1, 2}) {
-            // The 10^4-part assembly at the preset level only: each run takes tens of seconds.
-            if (entry.first == "assembly10000" && level != 1) {
+            // The assemblies of 10^4 and 10^5 parts at the preset level only: each run takes
+            // tens of seconds.
+            if (entry.AssemblyParts > 1000 && level != 1) {
                 continue;
             }
-            const ModelData_Model model = entry.second;
-            benchmark::RegisterBenchmark(("BM_Pipeline/" + entry.first + "/level" + std::to_string(level)).c_str(),
-                                         [model, level](benchmark::State& state) { RunPipeline(state, model, level); })
+            const int parts = entry.AssemblyParts;
+            benchmark::RegisterBenchmark(("BM_Pipeline/" + entry.Name + "/level" + std::to_string(level)).c_str(),
+                                         [model, make, level, parts](benchmark::State& state) {
+                                             if (model->IsNull()) {
+                                                 *model = make();
+                                             }
+                                             RunPipeline(state, *model, level, parts);
+                                         })
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(1);
         }

@@ -13,6 +13,7 @@
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <NCollection_DataMap.hxx>
+#include <NCollection_IncAllocator.hxx>
 #include <Precision.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_MapOfOrientedShape.hxx>
@@ -21,6 +22,7 @@
 #include <TopoDS.hxx>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <iterator>
 #include <utility>
@@ -46,14 +48,51 @@ bool IsFinite(const gp_Trsf& trsf)
     return true;
 }
 
-// Appends the records of every face occurrence; refused bodies go to the tool's list.
+// Collects the records of every face occurrence in two passes. The model walk, on this
+// thread, asks the tool about each body of each occurrence in the model's order (refused
+// bodies go to the tool's list) and notes, once per body shape, whether its geometry is
+// finite and which of its shells are closed. The records of the occurrences are then made
+// on several threads when the tool allows it, each occurrence into its own list, and
+// appended in the walk's order, which also numbers the face occurrences: the records are
+// the same, in the same order, on any number of threads.
 class FaceCollector : public ModelSimplifierImpl_CollectingVisitor
 {
 public:
-    explicit FaceCollector(ModelSimplifierImpl_InternalFacesRemoverTool& tool) : myTool(tool) {}
+    explicit FaceCollector(ModelSimplifierImpl_InternalFacesRemoverTool& tool)
+        : myTool(tool), myFaceOccurrences(1, new NCollection_IncAllocator())
+    {
+    }
 
     // Every body that gave records, once, in the order met.
     std::vector<TopoDS_Shape> Bodies;
+
+    // Makes the records of the occurrences walked and appends them to the tool's.
+    void MakeRecords()
+    {
+        std::vector<std::vector<ModelSimplifierImpl_FaceRecord>> records(myOccurrences.size());
+        AdvancedGeomImpl_ParallelFor(myTool.AllowConcurrency, myOccurrences.size(),
+                                     [&](std::size_t i) { records[i] = OccurrenceRecords(myOccurrences[i]); });
+        std::size_t total = 0;
+        for (const std::vector<ModelSimplifierImpl_FaceRecord>& list : records) {
+            total += list.size();
+        }
+        if (total > 0) {
+            myFaceOccurrences.ReSize(static_cast<int>(std::min<std::size_t>(total, INT_MAX)));
+        }
+        for (std::vector<ModelSimplifierImpl_FaceRecord>& list : records) {
+            for (ModelSimplifierImpl_FaceRecord& record : list) {
+                if (const int* known = myFaceOccurrences.Seek(record.LocatedFace)) {
+                    record.FaceOccurrence = *known;
+                } else {
+                    record.FaceOccurrence = myFaceOccurrences.Extent();
+                    myFaceOccurrences.Bind(record.LocatedFace, record.FaceOccurrence);
+                }
+                myTool.Records.push_back(std::move(record));
+            }
+            list = std::vector<ModelSimplifierImpl_FaceRecord>();
+        }
+        myOccurrences.clear();
+    }
 
 protected:
     void VisitPart(const ModelData_Part& part, const ModelData_Transformation& trsf) override
@@ -62,9 +101,9 @@ protected:
         if (brep.IsNull()) {
             return;
         }
-        const TopLoc_Location placement = trsf.ToLocation();
-        // Faces met in shells, exactly as the body gives them.
-        TopTools_MapOfOrientedShape inShells;
+        Occurrence occurrence;
+        occurrence.Trsf = trsf.ToOCC();
+        occurrence.Placement = trsf.ToLocation();
         for (const ModelData_Body& body : brep.Get()) {
             // A body with non-finite geometry cannot be meshed: it is neither tested nor an
             // obstacle, and passes through.
@@ -72,34 +111,66 @@ protected:
                 myTool.RefusedBodies.Add(body.ToOCC());
                 continue;
             }
-            if (myBodies.Add(body.ToOCC().Located(TopLoc_Location()))) {
+            const TopoDS_Shape unplaced = body.ToOCC().Located(TopLoc_Location());
+            if (myBodies.Add(unplaced)) {
                 Bodies.push_back(body.ToOCC());
             }
-            for (TopExp_Explorer shells(body.ToOCC(), TopAbs_SHELL); shells.More(); shells.Next()) {
+            occurrence.Bodies.push_back({body.ToOCC(), &ClosedShells(unplaced)});
+        }
+        if (!occurrence.Bodies.empty()) {
+            myOccurrences.push_back(std::move(occurrence));
+        }
+    }
+
+private:
+    // A body of an occurrence, with whether each of its shells is closed (in the order
+    // TopExp_Explorer gives them).
+    struct PlacedBody
+    {
+        TopoDS_Shape Shape;
+        const std::vector<char>* Closed;
+    };
+    struct Occurrence
+    {
+        gp_Trsf Trsf;
+        TopLoc_Location Placement;
+        std::vector<PlacedBody> Bodies;
+    };
+
+    // The records of one occurrence; reads only what the walk prepared.
+    static std::vector<ModelSimplifierImpl_FaceRecord> OccurrenceRecords(const Occurrence& occurrence)
+    {
+        std::vector<ModelSimplifierImpl_FaceRecord> records;
+        // Faces met in shells, exactly as the bodies give them.
+        TopTools_MapOfOrientedShape inShells;
+        for (const PlacedBody& body : occurrence.Bodies) {
+            std::size_t index = 0;
+            for (TopExp_Explorer shells(body.Shape, TopAbs_SHELL); shells.More(); shells.Next(), ++index) {
                 const TopoDS_Shell& shell = TopoDS::Shell(shells.Current());
-                const bool closed = IsClosed(shell);
+                const bool closed = (*body.Closed)[index] != 0;
                 // Mirrored and scaled placements are valid here: OCCT refuses them in a
                 // location only by default.
-                const TopoDS_Shell located = TopoDS::Shell(shell.Located(placement * shell.Location(), Standard_False));
+                const TopoDS_Shell located =
+                    TopoDS::Shell(shell.Located(occurrence.Placement * shell.Location(), Standard_False));
                 for (TopExp_Explorer faces(shell, TopAbs_FACE); faces.More(); faces.Next()) {
                     const TopoDS_Face& face = TopoDS::Face(faces.Current());
                     if (face.TShape().IsNull()) {
                         continue;
                     }
                     inShells.Add(face);
-                    Append(face, trsf, placement, closed, located);
+                    Append(face, occurrence, closed, located, records);
                 }
             }
-            for (TopExp_Explorer faces(body.ToOCC(), TopAbs_FACE, TopAbs_SHELL); faces.More(); faces.Next()) {
+            for (TopExp_Explorer faces(body.Shape, TopAbs_FACE, TopAbs_SHELL); faces.More(); faces.Next()) {
                 const TopoDS_Face& face = TopoDS::Face(faces.Current());
                 if (!face.TShape().IsNull() && !inShells.Contains(face)) {
-                    Append(face, trsf, placement, false, TopoDS_Shell());
+                    Append(face, occurrence, false, TopoDS_Shell(), records);
                 }
             }
         }
+        return records;
     }
 
-private:
     // The finite-geometry check, once per body shape.
     bool HasFiniteGeometry(const TopoDS_Shape& body)
     {
@@ -111,45 +182,46 @@ private:
         return finite;
     }
 
-    // Whether a shell is closed, asked once per shell of a part placed many times: a
-    // placement moves every edge alike and leaves the answer as it is.
-    bool IsClosed(const TopoDS_Shell& shell)
+    // Whether each shell of a body is closed, asked once per body of a part placed many
+    // times: a placement moves every edge alike and leaves the answer as it is.
+    const std::vector<char>& ClosedShells(const TopoDS_Shape& unplacedBody)
     {
-        const TopoDS_Shape unplaced = shell.Located(TopLoc_Location());
-        if (const bool* known = myClosedShells.Seek(unplaced)) {
+        if (const std::vector<char>* known = myClosedShells.Seek(unplacedBody)) {
             return *known;
         }
-        const bool closed = BRep_Tool::IsClosed(shell);
-        myClosedShells.Bind(unplaced, closed);
-        return closed;
+        std::vector<char> closed;
+        for (TopExp_Explorer shells(unplacedBody, TopAbs_SHELL); shells.More(); shells.Next()) {
+            closed.push_back(BRep_Tool::IsClosed(shells.Current()) ? 1 : 0);
+        }
+        myClosedShells.Bind(unplacedBody, closed);
+        return myClosedShells.Find(unplacedBody);
     }
 
-    void Append(const TopoDS_Face& face, const ModelData_Transformation& trsf, const TopLoc_Location& placement,
-                bool closed, const TopoDS_Shell& shell)
+    static void Append(const TopoDS_Face& face, const Occurrence& occurrence, bool closed, const TopoDS_Shell& shell,
+                       std::vector<ModelSimplifierImpl_FaceRecord>& records)
     {
         ModelSimplifierImpl_FaceRecord record;
-        record.Key = MakePlacedFace(face, trsf.ToOCC());
+        record.Key = MakePlacedFace(face, occurrence.Trsf);
         if (!IsFinite(record.Key.Placement)) {
             // A non-finite location inside the shape: the face is neither tested nor an
             // obstacle, and stays.
             return;
         }
-        record.LocatedFace = TopoDS::Face(face.Located(placement * face.Location(), Standard_False));
+        record.LocatedFace = TopoDS::Face(face.Located(occurrence.Placement * face.Location(), Standard_False));
         record.IsClosed = closed;
         record.LocatedShell = shell;
-        const int next = myOccurrences.Extent();
-        if (!myOccurrences.IsBound(record.LocatedFace)) {
-            myOccurrences.Bind(record.LocatedFace, next);
-        }
-        record.FaceOccurrence = myOccurrences.Find(record.LocatedFace);
-        myTool.Records.push_back(std::move(record));
+        records.push_back(std::move(record));
     }
 
     ModelSimplifierImpl_InternalFacesRemoverTool& myTool;
     TopTools_MapOfShape myBodies;
-    NCollection_DataMap<TopoDS_Shape, int, TopTools_ShapeMapHasher> myOccurrences;
+    std::vector<Occurrence> myOccurrences;
+    // One number per face occurrence; its nodes, one per record, are freed at once.
+    NCollection_DataMap<TopoDS_Shape, int, TopTools_ShapeMapHasher> myFaceOccurrences;
     NCollection_DataMap<TopoDS_Shape, bool, TopTools_ShapeMapHasher> myFinite;
-    NCollection_DataMap<TopoDS_Shape, bool, TopTools_ShapeMapHasher> myClosedShells;
+    // Closed shells by unplaced body. The vectors stay where they are while the map grows:
+    // NCollection maps keep their items in nodes.
+    NCollection_DataMap<TopoDS_Shape, std::vector<char>, TopTools_ShapeMapHasher> myClosedShells;
 };
 
 // Gives every recorded face a triangulation to read (the bodies are meshed on copies, in
@@ -234,6 +306,7 @@ void PrepareFaceBVH(ModelSimplifierImpl_InternalFacesRemoverTool& tool, const Mo
 
     FaceCollector collector(tool);
     model.Accept(collector);
+    collector.MakeRecords();
     const double meshDiagonal = TriangulateRecords(tool, collector.Bodies);
 
     // The model's box sets the scale; a box without size, or at OCCT's infinite size (an

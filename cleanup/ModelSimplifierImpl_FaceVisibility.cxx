@@ -236,6 +236,7 @@ void ComputeFaceVisibility(ModelSimplifierImpl_InternalFacesRemoverTool& tool, d
             }
         }
     }
+    tool.FaceVisibility.reserve(tool.FaceVisibility.size() + n);
     // 0: not resolved yet, 1: all faces forced visible, 2: tested as usual.
     std::vector<char> resolved(static_cast<std::size_t>(shells.Extent()), 0);
     for (std::size_t i = 0; i < n; ++i) {

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <iterator>
+#include <tuple>
 #include <utility>
 
 namespace vorna {
@@ -42,6 +43,9 @@ float RoundedUp(double x)
 constexpr int THE_BINS = 32;
 // Nodes with at least this many triangles build their two halves as two tasks.
 constexpr std::size_t THE_TASK_SIZE = 4096;
+// Nodes with twice this many triangles or more measure and bin them in chunks of this
+// size on several threads.
+constexpr std::size_t THE_CHUNK_SIZE = 16384;
 
 struct Bounds
 {
@@ -114,10 +118,15 @@ public:
     {
         Bounds box;
         Bounds centers;
-        for (int i = begin; i < end; ++i) {
-            box.Add(myItems[i].Box);
-            centers.Add(myItems[i].Center);
-        }
+        ForChunks(
+            begin, end,
+            [&](int from, int to, Bounds* partBox, Bounds* partCenters) {
+                for (int i = from; i < to; ++i) {
+                    partBox->Add(myItems[i].Box);
+                    partCenters->Add(myItems[i].Center);
+                }
+            },
+            box, centers);
         ModelSimplifierImpl_TriangleBVH::Node node{};
         for (int k = 0; k < 3; ++k) {
             node.Min[k] = RoundedDown(box.Min[k]);
@@ -160,13 +169,12 @@ private:
     int Split(int begin, int end, const Bounds& centers)
     {
         std::array<Candidate, 3> candidates;
-        const auto onAxis = [&](int axis) { candidates[axis] = BestOnAxis(axis, begin, end, centers); };
-        if (myAllowConcurrency && static_cast<std::size_t>(end - begin) >= THE_TASK_SIZE) {
-            tbb::parallel_invoke([&] { onAxis(0); }, [&] { onAxis(1); }, [&] { onAxis(2); });
-        } else {
-            for (int axis = 0; axis < 3; ++axis) {
-                onAxis(axis);
-            }
+        std::array<AxisBins, 3> bins;
+        ForChunks(
+            begin, end, [&](int from, int to, std::array<AxisBins, 3>* part) { AddToBins(from, to, centers, *part); },
+            bins);
+        for (int axis = 0; axis < 3; ++axis) {
+            candidates[axis] = Sweep(bins[axis]);
         }
         int bestAxis = -1;
         for (int axis = 0; axis < 3; ++axis) {
@@ -195,21 +203,82 @@ private:
         int Bin = 0;
     };
 
-    Candidate BestOnAxis(int axis, int begin, int end, const Bounds& centers) const
+    // The items of a node binned by their centres along one axis; no bin is filled
+    // when the centres do not spread along it.
+    struct AxisBins
+    {
+        std::array<Bounds, THE_BINS> Boxes;
+        std::array<int, THE_BINS> Counts{};
+
+        void Add(const AxisBins& other)
+        {
+            for (int b = 0; b < THE_BINS; ++b) {
+                Boxes[b].Add(other.Boxes[b]);
+                Counts[b] += other.Counts[b];
+            }
+        }
+    };
+
+    // Bins the items [from, to) along the three axes, in one pass over them.
+    void AddToBins(int from, int to, const Bounds& centers, std::array<AxisBins, 3>& bins) const
+    {
+        double scale[3];
+        bool spread[3];
+        for (int axis = 0; axis < 3; ++axis) {
+            const double extent = centers.Max[axis] - centers.Min[axis];
+            spread[axis] = extent > 0.0;
+            scale[axis] = spread[axis] ? THE_BINS / extent : 0.0;
+        }
+        for (int i = from; i < to; ++i) {
+            const Item& item = myItems[i];
+            for (int axis = 0; axis < 3; ++axis) {
+                if (spread[axis]) {
+                    const int bin = BinOf(item.Center[axis], centers.Min[axis], scale[axis]);
+                    bins[axis].Boxes[bin].Add(item.Box);
+                    ++bins[axis].Counts[bin];
+                }
+            }
+        }
+    }
+
+    static void Merge(Bounds& into, const Bounds& part) { into.Add(part); }
+    static void Merge(std::array<AxisBins, 3>& into, const std::array<AxisBins, 3>& part)
+    {
+        for (int axis = 0; axis < 3; ++axis) {
+            into[axis].Add(part[axis]);
+        }
+    }
+
+    // Calls part(from, to, results...) on the items [begin, end) and adds the partial
+    // results into `results`. A large node is cut into chunks of a fixed size, handled
+    // on several threads when allowed and added in chunk order; boxes and counts add up
+    // exactly in any grouping, so the results are those of one pass.
+    template <class Part, class... Results>
+    void ForChunks(int begin, int end, const Part& part, Results&... results) const
+    {
+        const std::size_t count = static_cast<std::size_t>(end - begin);
+        if (!myAllowConcurrency || count < 2 * THE_CHUNK_SIZE) {
+            part(begin, end, &results...);
+            return;
+        }
+        const std::size_t chunks = (count + THE_CHUNK_SIZE - 1) / THE_CHUNK_SIZE;
+        std::vector<std::tuple<Results...>> parts(chunks);
+        AdvancedGeomImpl_ParallelFor(true, chunks, [&](std::size_t c) {
+            const int from = begin + static_cast<int>(c * THE_CHUNK_SIZE);
+            const int to = std::min(end, from + static_cast<int>(THE_CHUNK_SIZE));
+            std::apply([&](auto&... partial) { part(from, to, &partial...); }, parts[c]);
+        });
+        for (const std::tuple<Results...>& partial : parts) {
+            std::apply([&](const auto&... p) { (Merge(results, p), ...); }, partial);
+        }
+    }
+
+    // The cheapest split along one axis from its bins.
+    static Candidate Sweep(const AxisBins& binned)
     {
         Candidate best;
-        const double extent = centers.Max[axis] - centers.Min[axis];
-        if (!(extent > 0.0)) {
-            return best;
-        }
-        const double scale = THE_BINS / extent;
-        std::array<Bounds, THE_BINS> bins;
-        std::array<int, THE_BINS> counts{};
-        for (int i = begin; i < end; ++i) {
-            const int bin = BinOf(myItems[i].Center[axis], centers.Min[axis], scale);
-            bins[bin].Add(myItems[i].Box);
-            ++counts[bin];
-        }
+        const std::array<Bounds, THE_BINS>& bins = binned.Boxes;
+        const std::array<int, THE_BINS>& counts = binned.Counts;
         // Areas and counts left of each split, then the sweep from the right.
         std::array<double, THE_BINS> leftArea{};
         std::array<int, THE_BINS> leftCount{};

@@ -103,31 +103,31 @@ public:
     }
 
     // Whether the ray (from its origin on) meets the node's box, and where it enters it.
+    // The three slabs are intersected without an early exit: the entering parameter only
+    // grows and the leaving one only shrinks, so the answer is the same, with fewer
+    // branches to mispredict.
     bool Crosses(const ModelSimplifierImpl_TriangleBVH::Node& node, double& tNear) const
     {
-        tNear = 0.0;
-        double tFar = std::numeric_limits<double>::infinity();
+        double enter = 0.0;
+        double leave = std::numeric_limits<double>::infinity();
+        bool inSlabs = true;
         for (int k = 0; k < 3; ++k) {
             // A direction without this component meets the slab everywhere or nowhere:
             // (bound - origin) * inf would give NaN for an origin on a bounding plane.
             if (myZero[k]) {
-                if (myOrigin[k] < node.Min[k] || myOrigin[k] > node.Max[k]) {
-                    return false;
-                }
+                inSlabs = inSlabs && !(myOrigin[k] < node.Min[k] || myOrigin[k] > node.Max[k]);
                 continue;
             }
             // Bounds times the inverse keep their order when it is positive and swap it
             // when it is negative, so the entering and leaving planes are known per ray.
             const double lo = myNearIsMax[k] ? node.Max[k] : node.Min[k];
             const double hi = myNearIsMax[k] ? node.Min[k] : node.Max[k];
-            tNear = std::max(tNear, lo * myInverse[k] - myScaledOrigin[k]);
-            tFar = std::min(tFar, hi * myInverse[k] - myScaledOrigin[k]);
-            if (tFar < tNear) {
-                return false;
-            }
+            enter = std::max(enter, lo * myInverse[k] - myScaledOrigin[k]);
+            leave = std::min(leave, hi * myInverse[k] - myScaledOrigin[k]);
         }
+        tNear = enter;
         // A flat box (a face in an axis plane) is met at a single parameter.
-        return tFar >= tNear;
+        return inSlabs && leave >= enter;
     }
 
 private:

@@ -255,11 +255,6 @@ ModelSimplifierImpl_FacePointSampler::ModelSimplifierImpl_FacePointSampler(
     // grid cell.
     const std::size_t all = CountCandidates(areas, total, spacing, minArea, myCounts);
     myCandidates.reserve(all);
-    std::vector<int> cellOf;
-    cellOf.reserve(all);
-    std::unordered_map<CellKey, int, CellKeyHash> cellIds;
-    std::vector<CellKey> cellKeys;
-    std::vector<std::size_t> cellSizes;
     for (int t = 1; t <= nbTriangles; ++t) {
         const int count = myCounts[t];
         const Triangle& data = myTriangles[t];
@@ -268,16 +263,24 @@ ModelSimplifierImpl_FacePointSampler::ModelSimplifierImpl_FacePointSampler(
             double v = 0.0;
             CandidateWeights(j, count, u, v);
             const gp_XYZ point = data.Nodes[0] * u + data.Nodes[1] * v + data.Nodes[2] * (1.0 - u - v);
-            const CellKey key = finiteSpacing ? KeyOf(point, d) : CellKey{0, 0, 0};
-            const auto cell = cellIds.emplace(key, static_cast<int>(cellKeys.size()));
-            if (cell.second) {
-                cellKeys.push_back(key);
-                cellSizes.push_back(0);
-            }
-            ++cellSizes[static_cast<std::size_t>(cell.first->second)];
-            cellOf.push_back(cell.first->second);
             myCandidates.push_back({point, t, j});
         }
+    }
+    // Cells are numbered in the order their first candidate comes. Looking a key up
+    // before inserting it makes no map node for the candidates of a known cell.
+    std::vector<int> cellOf(myCandidates.size());
+    std::vector<CellKey> cellKeys;
+    std::vector<std::size_t> cellSizes;
+    std::unordered_map<CellKey, int, CellKeyHash> cellIds;
+    for (std::size_t i = 0; i < myCandidates.size(); ++i) {
+        const CellKey key = finiteSpacing ? KeyOf(myCandidates[i].Point, d) : CellKey{0, 0, 0};
+        const auto cell = cellIds.try_emplace(key, static_cast<int>(cellKeys.size()));
+        if (cell.second) {
+            cellKeys.push_back(key);
+            cellSizes.push_back(0);
+        }
+        ++cellSizes[static_cast<std::size_t>(cell.first->second)];
+        cellOf[i] = cell.first->second;
     }
 
     // The grid: the candidates grouped by cell, in creation order within a cell, and the
@@ -400,6 +403,24 @@ bool IsTurned(const TopoDS_Face& face)
     return (face.Orientation() == TopAbs_REVERSED) != face.Location().Transformation().IsNegative();
 }
 
+// The face's surface to evaluate at the sample points. Bounding it by the face's
+// parameter range (BRepTools::UVBounds, a walk over every edge's curve on the surface) is
+// the costliest part of making it, and only spline surfaces and the surfaces built on
+// curves evaluate differently at the bounds of their range: the elementary surfaces
+// (plane, cylinder, cone, sphere, torus) give the same values unbounded.
+std::unique_ptr<BRepAdaptor_Surface> MakeSurface(const TopoDS_Face& face)
+{
+    auto surface = std::make_unique<BRepAdaptor_Surface>(face, Standard_False);
+    switch (surface->GetType()) {
+    case GeomAbs_Plane:
+    case GeomAbs_Cylinder:
+    case GeomAbs_Cone:
+    case GeomAbs_Sphere:
+    case GeomAbs_Torus: return surface;
+    default: surface->Initialize(face, Standard_True); return surface;
+    }
+}
+
 } // namespace
 
 ModelSimplifierImpl_FaceRaySource::ModelSimplifierImpl_FaceRaySource(
@@ -446,7 +467,7 @@ bool ModelSimplifierImpl_FaceRaySource::NextRays(std::size_t maxSamples, std::ve
     std::vector<Frame> frames;
     frames.reserve(samples.size());
     if (!mySurface) {
-        mySurface = std::make_unique<BRepAdaptor_Surface>(face, Standard_True);
+        mySurface = MakeSurface(face);
     }
     const BRepAdaptor_Surface& surface = *mySurface;
     for (const ModelSimplifierImpl_FaceSample& s : samples) {

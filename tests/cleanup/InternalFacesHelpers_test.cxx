@@ -3,6 +3,7 @@
 // regrouping and the invisible-face filter.
 #include "InternalFacesTestSupport.hxx"
 #include "ModelSimplifierImpl_BoxSubtraction.hxx"
+#include "ModelSimplifierImpl_FaceBVH.hxx"
 #include "ModelSimplifierImpl_InvisibleFaceFilter.hxx"
 #include "ModelSimplifierImpl_MakeShellsFromFaces.hxx"
 #include "ModelSimplifierImpl_RayTriangleIntersect.hxx"
@@ -12,7 +13,13 @@
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepLProp_SLProps.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRep_Builder.hxx>
 #include <TopoDS_Compound.hxx>
 #include <gp.hxx>
@@ -24,9 +31,11 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace vorna;
@@ -154,6 +163,137 @@ TEST(InternalFacesSampling, ThinningKeepsTheSpacing)
         SampleFacePoints(UnitSquare(true), TopLoc_Location(scale), true, 1.0, 1e-12);
     EXPECT_GT(big.size(), 50u);
     EXPECT_NEAR(big.front().TriangleNormal.Z(), -1.0, 1e-12) << "reversed: the outward side";
+}
+
+// The thinning files its candidates under grid cells keyed by their integer coordinates:
+// on a tilted face, on one far from the origin (large keys) and on pieces of a face far
+// apart (few cells over a huge range), the points keep the spacing, lie on the face and
+// cover every part of it.
+TEST(InternalFacesSampling, ThinningOfTiltedFarAndScatteredFaces)
+{
+    // Two small triangles a thousand units apart: few cells spread over a huge range.
+    Handle(Poly_Triangulation) scattered = new Poly_Triangulation(6, 2, false);
+    const gp_Pnt nodes[6] = {gp_Pnt(0, 0, 0),          gp_Pnt(0.5, 0, 0),          gp_Pnt(0, 0.5, 0),
+                             gp_Pnt(1000, 1000, 1000), gp_Pnt(1000.5, 1000, 1000), gp_Pnt(1000, 1000.5, 1000)};
+    for (int i = 0; i < 6; ++i) {
+        scattered->SetNode(i + 1, nodes[i]);
+    }
+    scattered->SetTriangle(1, Poly_Triangle(1, 2, 3));
+    scattered->SetTriangle(2, Poly_Triangle(4, 5, 6));
+
+    gp_Trsf tilt;
+    tilt.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(1, 1, 0.3)), 0.7);
+    gp_Trsf far;
+    far.SetTranslation(gp_Vec(1e6, -3e6, 2e6));
+    gp_Trsf farTilted = far * tilt;
+    struct Case
+    {
+        const char* Name;
+        Handle(Poly_Triangulation) Mesh;
+        gp_Trsf Placement;
+        double Spacing;
+    };
+    const Case cases[] = {
+        {"square", UnitSquare(true), gp_Trsf(), 0.1},
+        {"tilted square", UnitSquare(true), tilt, 0.1},
+        {"square far from the origin, tilted", UnitSquare(true), farTilted, 0.1},
+        {"tilted square, fine spacing", UnitSquare(false), tilt, 0.02},
+        {"two triangles far apart", scattered, gp_Trsf(), 0.05},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::vector<ModelSimplifierImpl_FaceSample> samples =
+            SampleFacePoints(c.Mesh, TopLoc_Location(c.Placement), false, c.Spacing, 1e-12);
+        ASSERT_FALSE(samples.empty());
+        const gp_Trsf back = c.Placement.Inverted();
+        std::size_t nearOrigin = 0;
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            const gp_XYZ local = gp_Pnt(samples[i].Point).Transformed(back).XYZ();
+            const double z = local.Z() > 500.0 ? local.Z() - 1000.0 : local.Z();
+            EXPECT_NEAR(z, 0.0, 1e-6 * (1.0 + c.Placement.TranslationPart().Modulus()) + 1e-9);
+            nearOrigin += local.Z() < 500.0 ? 1 : 0;
+            for (std::size_t j = i + 1; j < samples.size(); ++j) {
+                EXPECT_GT((samples[i].Point - samples[j].Point).Modulus(), c.Spacing);
+            }
+        }
+        // A greedy thinning takes at least a good part of a lattice of that spacing
+        // (about 1.15 / spacing^2 points on a unit of area).
+        double area = 0.0;
+        for (int t = 1; t <= c.Mesh->NbTriangles(); ++t) {
+            int n[3];
+            c.Mesh->Triangle(t).Get(n[0], n[1], n[2]);
+            area += 0.5 * (c.Mesh->Node(n[1]).XYZ() - c.Mesh->Node(n[0]).XYZ())
+                              .Crossed(c.Mesh->Node(n[2]).XYZ() - c.Mesh->Node(n[0]).XYZ())
+                              .Modulus();
+        }
+        const double lattice = area / (std::sqrt(3.0) / 2.0 * c.Spacing * c.Spacing);
+        EXPECT_GT(static_cast<double>(samples.size()), 0.4 * lattice);
+        EXPECT_LT(static_cast<double>(samples.size()), 1.5 * lattice);
+        if (c.Mesh == scattered) {
+            EXPECT_GT(nearOrigin, 0u);
+            EXPECT_LT(nearOrigin, samples.size()) << "both triangles get points";
+        }
+    }
+}
+
+// The sample rays evaluate elementary surfaces (plane, cylinder, cone, sphere, torus)
+// without the face's parameter bounds, which are costly to find: that rests on those
+// surfaces giving the same point and normal either way, at the bounds as well. Checked
+// on the mesh nodes (on the edges, so at the bounds) and inside the triangles of placed
+// faces of every kind.
+TEST(InternalFacesSampling, ElementarySurfacesEvaluateTheSameUnbounded)
+{
+    const TopoDS_Shape solids[] = {
+        BRepPrimAPI_MakeBox(gp_Pnt(-1, -2, -3), 2, 3, 4).Shape(),
+        BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(1, 2, 3), gp_Dir(1, 1, 1)), 2, 5, 2.0).Shape(),
+        BRepPrimAPI_MakeCone(2, 0.5, 3).Shape(),
+        BRepPrimAPI_MakeSphere(gp_Pnt(3, 0, 0), 1.5, -0.5, 1.2, 5.0).Shape(),
+        BRepPrimAPI_MakeTorus(3, 1).Shape(),
+    };
+    gp_Trsf turn;
+    turn.SetRotation(gp_Ax1(gp_Pnt(5, 1, 0), gp_Dir(0.2, 1, 0.4)), 2.1);
+    gp_Trsf mirror;
+    mirror.SetMirror(gp_Ax2(gp_Pnt(0, 0, 1), gp_Dir(0, 1, 1)));
+    int kinds = 0;
+    for (const TopoDS_Shape& solid : solids) {
+        BRepMesh_IncrementalMesh mesher(solid, 0.2, Standard_False, 0.3);
+        for (const gp_Trsf& placement : {gp_Trsf(), turn, mirror}) {
+            for (TopExp_Explorer it(solid, TopAbs_FACE); it.More(); it.Next()) {
+                TopLoc_Location location;
+                const Handle(Poly_Triangulation) mesh = BRep_Tool::Triangulation(TopoDS::Face(it.Current()), location);
+                ASSERT_FALSE(mesh.IsNull());
+                ASSERT_TRUE(mesh->HasUVNodes());
+                const TopoDS_Face face =
+                    TopoDS::Face(it.Current().Located(TopLoc_Location(placement) * it.Current().Location(), false));
+                const BRepAdaptor_Surface bounded(face, Standard_True);
+                const BRepAdaptor_Surface unbounded(face, Standard_False);
+                ASSERT_EQ(bounded.GetType(), unbounded.GetType());
+                kinds |= 1 << static_cast<int>(bounded.GetType());
+                std::vector<gp_Pnt2d> uvs;
+                for (int i = 1; i <= mesh->NbNodes(); ++i) {
+                    uvs.push_back(mesh->UVNode(i));
+                }
+                for (int t = 1; t <= mesh->NbTriangles(); ++t) {
+                    int n[3];
+                    mesh->Triangle(t).Get(n[0], n[1], n[2]);
+                    uvs.emplace_back((mesh->UVNode(n[0]).XY() * 0.2 + mesh->UVNode(n[1]).XY() * 0.3 +
+                                      mesh->UVNode(n[2]).XY() * 0.5));
+                }
+                for (const gp_Pnt2d& uv : uvs) {
+                    BRepLProp_SLProps a(bounded, uv.X(), uv.Y(), 1, 1e-7);
+                    BRepLProp_SLProps b(unbounded, uv.X(), uv.Y(), 1, 1e-7);
+                    ASSERT_EQ(a.IsNormalDefined(), b.IsNormalDefined());
+                    EXPECT_TRUE(a.Value().IsEqual(b.Value(), 0.0));
+                    if (a.IsNormalDefined()) {
+                        EXPECT_TRUE(a.Normal().XYZ().IsEqual(b.Normal().XYZ(), 0.0));
+                    }
+                }
+            }
+        }
+    }
+    const int elementary = (1 << GeomAbs_Plane) | (1 << GeomAbs_Cylinder) | (1 << GeomAbs_Cone) |
+                           (1 << GeomAbs_Sphere) | (1 << GeomAbs_Torus);
+    EXPECT_EQ(kinds, elementary) << "every elementary kind met, and no other";
 }
 
 namespace {
@@ -359,6 +499,97 @@ TEST(InternalFacesBVH, RayWalkYieldsEveryHitTriangle)
     EXPECT_TRUE(empty.Nodes().empty());
     EXPECT_FALSE(ModelSimplifierImpl_BVHRayIterator(empty, ray).More()) << "an empty tree blocks nothing";
     EXPECT_FALSE(empty.AnyHit(ray, [](int) { return true; }));
+}
+
+namespace {
+
+// Refuses the bodies of one shape and notes every body it is asked about, in order.
+class RecordingPredicate : public ModelSimplifier_ShapePredicate
+{
+public:
+    explicit RecordingPredicate(const TopoDS_Shape& refused) : myRefused(refused) {}
+    bool CanSimplifyShape(const ModelData_Shape& shape) const override
+    {
+        Asked.push_back(shape.ToOCC().TShape().get());
+        return !shape.ToOCC().IsSame(myRefused);
+    }
+    bool CanSplitShape(const ModelData_Shape&) const override { return true; }
+
+    mutable std::vector<const void*> Asked;
+
+private:
+    TopoDS_Shape myRefused;
+};
+
+} // namespace
+
+// The face records are made on several threads when allowed and appended in the model
+// walk's order: the same records, numbered alike, as on one thread, and the predicate is
+// asked about the same bodies in the same order.
+TEST(InternalFacesBVH, RecordsAreTheSameOnAnyNumberOfThreads)
+{
+    const TopoDS_Face lone = BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 5), gp::DZ()), 0, 1, 0, 1).Face();
+    const TopoDS_Shape refused = MakeCube(0, 0, 0, 2);
+    const ModelData_Part withLoneFace = MakePart("cube and lone face", MakeCube(0, 0, 0, 1), lone);
+    const ModelData_Part plate = MakePart("plate", MakeBox(0, 0, 0, 3, 1, 1));
+    const ModelData_Part kept = MakePart("refused", refused);
+    gp_Trsf mirror;
+    mirror.SetMirror(gp_Ax2(gp_Pnt(0, 0, -4), gp_Dir(0, 0.6, 0.8)));
+    ModelData_Assembly root(Base_UTF16String("root"));
+    // Two instances at the identity, a mirrored one, then many of two other parts.
+    root.AddInstance(withLoneFace, ModelData_Transformation());
+    root.AddInstance(withLoneFace, ModelData_Transformation());
+    root.AddInstance(withLoneFace, ModelData_Transformation(mirror));
+    for (int k = 0; k < 300; ++k) {
+        root.AddInstance(k % 3 == 0 ? kept : plate, ModelData_Transformation(ModelData_Vector(5.0 * k, 0, 0)));
+    }
+    ModelData_Model model;
+    model.AddRoot(root);
+
+    struct Signature
+    {
+        std::vector<const void*> Asked;
+        std::vector<std::tuple<const void*, std::vector<double>, bool, bool, int, TopAbs_Orientation>> Records;
+        int Refused = 0;
+    };
+    std::vector<Signature> runs;
+    for (bool concurrency : {false, true}) {
+        ModelSimplifierImpl_InternalFacesRemoverTool tool;
+        tool.AllowConcurrency = concurrency;
+        const auto predicate = std::make_shared<RecordingPredicate>(refused);
+        tool.Predicate = predicate;
+        PrepareFaceBVH(tool, model);
+        Signature run;
+        run.Asked = predicate->Asked;
+        run.Refused = tool.RefusedBodies.Extent();
+        for (const ModelSimplifierImpl_FaceRecord& record : tool.Records) {
+            std::vector<double> placement;
+            for (int row = 1; row <= 3; ++row) {
+                for (int col = 1; col <= 4; ++col) {
+                    placement.push_back(record.Key.Placement.Value(row, col));
+                }
+            }
+            EXPECT_TRUE(record.LocatedFace.Location().Transformation().TranslationPart().IsEqual(
+                record.Key.Placement.TranslationPart(), 1e-12));
+            run.Records.emplace_back(record.Key.TShape, placement, record.IsClosed, record.LocatedShell.IsNull(),
+                                     record.FaceOccurrence, record.LocatedFace.Orientation());
+        }
+        runs.push_back(run);
+    }
+    // 3 x (6 + 1) faces of the first part, 200 x 6 of the plate; the refused cube's
+    // 100 occurrences give none.
+    ASSERT_EQ(runs[0].Records.size(), 21u + 1200u);
+    EXPECT_EQ(runs[0].Asked.size(), 3u * 2u + 300u);
+    EXPECT_EQ(runs[0].Refused, 1);
+    std::size_t lonely = 0;
+    for (const auto& record : runs[0].Records) {
+        lonely += std::get<3>(record) ? 1 : 0;
+        EXPECT_EQ(std::get<2>(record), !std::get<3>(record)) << "the cube and plate shells are closed";
+    }
+    EXPECT_EQ(lonely, 3u) << "the lone face, once per occurrence";
+    EXPECT_EQ(runs[1].Asked, runs[0].Asked);
+    EXPECT_EQ(runs[1].Refused, runs[0].Refused);
+    EXPECT_TRUE(runs[1].Records == runs[0].Records);
 }
 
 TEST(InternalFacesBVH, BuildOnSeveralThreadsGivesTheSameTree)

@@ -78,6 +78,14 @@ InternalFacesPhases RunInternalFacesPhases(const ModelData_Model& model, bool co
     for (const auto& item : tool.FaceVisibility) {
         phases.Hidden += item.second ? 0 : 1;
     }
+    // Which faces were found hidden, as a 32-bit FNV-1a hash of the records' answers in
+    // record order (the model visitor's, the same in every build): equal hashes before
+    // and after a change say that the same faces are removed, not only as many.
+    std::uint32_t answers = 2166136261u;
+    for (const internal::ModelSimplifierImpl_FaceRecord& record : tool.Records) {
+        answers = (answers ^ (tool.FaceVisibility.at(record.Key) ? 1u : 0u)) * 16777619u;
+    }
+    phases.HiddenHash = answers;
     return phases;
 }
 

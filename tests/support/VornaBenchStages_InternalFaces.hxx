@@ -27,6 +27,7 @@ struct InternalFacesPhases
     double RaysPerSecond = 0.0;      // and their rate
     std::size_t FaceOccurrences = 0; // face records
     std::size_t Hidden = 0;          // faces found hidden
+    std::uint32_t HiddenHash = 0;    // which faces: a hash of the answers in record order
 };
 InternalFacesPhases RunInternalFacesPhases(const ModelData_Model& model, bool concurrency);
 
