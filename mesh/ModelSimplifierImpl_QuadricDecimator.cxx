@@ -1225,12 +1225,6 @@ void ModelSimplifierImpl_QuadricDecimator::CompactTriangles()
     RebuildRefs();
 }
 
-bool ModelSimplifierImpl_QuadricDecimator::MayStartCollapse(const Triangle& t, float thresholdDown)
-{
-    return !(t.flags & (THE_DELETED | THE_DIRTY)) &&
-           ((t.flags & THE_STALE) || std::min(t.bounds[0], std::min(t.bounds[1], t.bounds[2])) <= thresholdDown);
-}
-
 void ModelSimplifierImpl_QuadricDecimator::Pass(double threshold, double lengthLimit)
 {
     const bool force = mySettings.Force;
@@ -1239,23 +1233,13 @@ void ModelSimplifierImpl_QuadricDecimator::Pass(double threshold, double lengthL
     const std::uint8_t* vertexFlags = myVertexFlags.data();
     const float thresholdDown = RoundDown(threshold);
     const std::size_t triangleCount = myTriangles.size();
+    // The triangles that may start a collapse, cheapest edge first: taken in mesh order,
+    // a pass whose threshold has grown far past most edges' errors would collapse an
+    // expensive edge met early where a cheap one nearby would have done, and the damage
+    // adds up at strong reduction. The order is by the rounded-down bound, then by index,
+    // so it is the same on every run.
+    myCandidates.clear();
     for (std::size_t ti = 0; ti < triangleCount; ++ti) {
-        // What a later triangle that may start a collapse reads first: the positions,
-        // quadrics and reference runs of its corners, then, nearer, the references in
-        // those runs.
-        if (ti + THE_LOOKAHEAD < triangleCount && MayStartCollapse(myTriangles[ti + THE_LOOKAHEAD], thresholdDown)) {
-            for (Index v : myTriangles[ti + THE_LOOKAHEAD].v) {
-                Prefetch(&myPositions[v]);
-                PrefetchQuadric(v);
-                Prefetch(&myRuns[v]);
-            }
-        }
-        if (ti + THE_LOOKAHEAD / 2 < triangleCount &&
-            MayStartCollapse(myTriangles[ti + THE_LOOKAHEAD / 2], thresholdDown)) {
-            for (Index v : myTriangles[ti + THE_LOOKAHEAD / 2].v) {
-                Prefetch(myRuns[v].start);
-            }
-        }
         Triangle& t = myTriangles[ti];
         if (t.flags & (THE_DELETED | THE_DIRTY)) {
             continue;
@@ -1266,11 +1250,56 @@ void ModelSimplifierImpl_QuadricDecimator::Pass(double threshold, double lengthL
         if (t.flags & THE_STALE) {
             RefreshErrors(t);
         }
-        if (MinErrorAbove(static_cast<Index>(ti), threshold, thresholdDown)) {
+        const float bound = std::min(t.bounds[0], std::min(t.bounds[1], t.bounds[2]));
+        // A NaN bound is left to the exact test below, as MinErrorAbove leaves it open.
+        if (!(bound > thresholdDown)) {
+            myCandidates.emplace_back(bound, static_cast<Index>(ti));
+        }
+    }
+    std::sort(myCandidates.begin(), myCandidates.end(),
+              [](const std::pair<float, Index>& a, const std::pair<float, Index>& b) {
+                  // NaN bounds last.
+                  const bool na = std::isnan(a.first), nb = std::isnan(b.first);
+                  if (na != nb) {
+                      return nb;
+                  }
+                  return (!na && a.first != b.first) ? a.first < b.first : a.second < b.second;
+              });
+    // With a target, the pass stops where it is reached rather than overshoot it.
+    const double stopBelow = mySettings.TargetRatio * static_cast<double>(myInitialCount);
+    const std::size_t candidateCount = myCandidates.size();
+    for (std::size_t c = 0; c < candidateCount; ++c) {
+        if (static_cast<double>(myInitialCount - myDeletedCount) < stopBelow) {
+            break;
+        }
+        // What a later candidate reads first: the positions, quadrics and reference runs
+        // of its corners, then, nearer, the references in those runs.
+        if (c + THE_LOOKAHEAD < candidateCount) {
+            for (Index v : myTriangles[myCandidates[c + THE_LOOKAHEAD].second].v) {
+                Prefetch(&myPositions[v]);
+                PrefetchQuadric(v);
+                Prefetch(&myRuns[v]);
+            }
+        }
+        if (c + THE_LOOKAHEAD / 2 < candidateCount) {
+            for (Index v : myTriangles[myCandidates[c + THE_LOOKAHEAD / 2].second].v) {
+                Prefetch(myRuns[v].start);
+            }
+        }
+        const Index ti = myCandidates[c].second;
+        Triangle& t = myTriangles[ti];
+        // A collapse earlier in the pass may have changed it.
+        if (t.flags & (THE_DELETED | THE_DIRTY)) {
+            continue;
+        }
+        if (MinErrorAbove(ti, threshold, thresholdDown)) {
             continue;
         }
         const float* bounds = t.bounds;
-        for (int j = 0; j < 3; ++j) {
+        // Its edges cheapest first (ties in corner order).
+        int order[3] = {0, 1, 2};
+        std::stable_sort(order, order + 3, [bounds](int a, int b) { return bounds[a] < bounds[b]; });
+        for (int j : order) {
             const Index i0 = t.v[j];
             const Index i1 = t.v[j == 2 ? 0 : j + 1];
             const std::uint8_t either = vertexFlags[i0] | vertexFlags[i1];
@@ -1380,6 +1409,7 @@ void ModelSimplifierImpl_QuadricDecimator::Compact()
     Release(myFlags0);
     Release(myFlags1);
     Release(myLinkMarks);
+    Release(myCandidates);
 
     RemoveDeletedTriangles();
     std::vector<Index> renumber(myPositions.size(), std::numeric_limits<Index>::max());

@@ -229,7 +229,8 @@ TEST(DecimationFaults, SeamVerticesStayOnTheirSeam)
             parameters.SetForceSimplification(force);
             const ModelData_IndexedTriangleSet result = DecimateSet(bent, parameters);
             ASSERT_FALSE(result.IsNull());
-            ASSERT_LT(result.NumberOfFaces(), bent.NumberOfFaces() / 2);
+            // Degree 0 stops at four fifths of the faces.
+            ASSERT_LE(result.NumberOfFaces(), bent.NumberOfFaces() * 4 / 5);
             std::map<int, std::set<std::pair<double, double>>> uvs;
             for (std::size_t f = 0; f < result.NumberOfFaces(); ++f) {
                 for (int c = 0; c < 3; ++c) {
