@@ -72,6 +72,9 @@ constexpr double THE_PARALLEL_COSINE = 0.999999999999999;
 constexpr double THE_MIN_FOLD_COSINE = 0.2;
 // The weight of a border plane is the border edge's squared length plus one, at most this.
 constexpr double THE_MAX_BORDER_WEIGHT = 10000.0;
+// A pass with a target takes collapses up to this many times the error of the one that
+// would reach the target (see Pass).
+constexpr double THE_GOAL_ERROR_FACTOR = 1.5;
 // A new UV is appended unless it equals the last one within this in each coordinate.
 constexpr double THE_UV_TOLERANCE = 1e-7;
 
@@ -387,6 +390,8 @@ ModelSimplifierImpl_QuadricDecimator::ModelSimplifierImpl_QuadricDecimator(
     const double scale = size > 0.0 && size < 1.0 ? size : 1.0;
     myMinSquaredDistance = THE_MIN_SQUARED_DISTANCE * scale * scale;
     myMinSquaredCross = THE_MIN_SQUARED_LENGTH * scale * scale * scale * scale;
+    // Collapses on a flat stretch cost rounding errors of about this, not zero.
+    myNoiseError = std::isfinite(size) ? 1e-14 * size * size : 0.0;
     // The larger the set, the faster the threshold grows.
     if (faceCount > 0) {
         mySettings.Aggressiveness += std::log10(static_cast<double>(faceCount));
@@ -1227,9 +1232,6 @@ void ModelSimplifierImpl_QuadricDecimator::CompactTriangles()
 
 void ModelSimplifierImpl_QuadricDecimator::Pass(double threshold, double lengthLimit)
 {
-    const bool force = mySettings.Force;
-    const bool hasUVs = !myUVIndices.empty();
-    const bool hasNormals = !myNormalIndices.empty();
     const std::uint8_t* vertexFlags = myVertexFlags.data();
     const float thresholdDown = RoundDown(threshold);
     const std::size_t triangleCount = myTriangles.size();
@@ -1265,8 +1267,40 @@ void ModelSimplifierImpl_QuadricDecimator::Pass(double threshold, double lengthL
                   }
                   return (!na && a.first != b.first) ? a.first < b.first : a.second < b.second;
               });
-    // With a target, the pass stops where it is reached rather than overshoot it.
+    // With a target, a pass takes the collapses it needs at about the error they cost:
+    // those up to a few times the error of the candidate at the place where the cheapest
+    // collapses would reach the target, not everything below the schedule's threshold.
+    // Each collapse marks its neighbourhood changed for the rest of the pass, so without
+    // this cap a pass whose cheap candidates are spent on changed triangles goes on to
+    // expensive ones that a later pass would have found cheap ones for. A pass that
+    // collapses nothing under the cap runs again under the threshold, so that the
+    // schedule's progress is kept.
     const double stopBelow = mySettings.TargetRatio * static_cast<double>(myInitialCount);
+    const double live = static_cast<double>(myInitialCount - myDeletedCount);
+    if (stopBelow > 0.0 && live >= stopBelow && !myCandidates.empty()) {
+        const std::size_t goal = std::min(myCandidates.size() - 1, static_cast<std::size_t>(live - stopBelow));
+        const float goalBound = myCandidates[goal].first;
+        if (std::isfinite(goalBound)) {
+            const double cap =
+                std::max(THE_GOAL_ERROR_FACTOR * std::max(static_cast<double>(goalBound), 0.0), myNoiseError);
+            if (cap < threshold && CollapseCandidates(cap, lengthLimit) > 0) {
+                return;
+            }
+        }
+    }
+    CollapseCandidates(threshold, lengthLimit);
+}
+
+std::size_t ModelSimplifierImpl_QuadricDecimator::CollapseCandidates(double threshold, double lengthLimit)
+{
+    const bool force = mySettings.Force;
+    const bool hasUVs = !myUVIndices.empty();
+    const bool hasNormals = !myNormalIndices.empty();
+    const std::uint8_t* vertexFlags = myVertexFlags.data();
+    const float thresholdDown = RoundDown(threshold);
+    const double stopBelow = mySettings.TargetRatio * static_cast<double>(myInitialCount);
+    const std::size_t deletedBefore = myDeletedCount;
+    // With a target, the pass stops where it is reached rather than overshoot it.
     const std::size_t candidateCount = myCandidates.size();
     for (std::size_t c = 0; c < candidateCount; ++c) {
         if (static_cast<double>(myInitialCount - myDeletedCount) < stopBelow) {
@@ -1356,6 +1390,7 @@ void ModelSimplifierImpl_QuadricDecimator::Pass(double threshold, double lengthL
             break;
         }
     }
+    return myDeletedCount - deletedBefore;
 }
 
 int ModelSimplifierImpl_QuadricDecimator::RunPasses()
