@@ -1274,7 +1274,8 @@ void ModelSimplifierImpl_QuadricDecimator::Pass(double threshold, double lengthL
     // this cap a pass whose cheap candidates are spent on changed triangles goes on to
     // expensive ones that a later pass would have found cheap ones for. A pass that
     // collapses nothing under the cap runs again under the threshold, so that the
-    // schedule's progress is kept.
+    // schedule's progress is kept, unless cheap collapses were refused only for their
+    // length: the length limit grows with the passes, and those wait for it.
     const double stopBelow = mySettings.TargetRatio * static_cast<double>(myInitialCount);
     const double live = static_cast<double>(myInitialCount - myDeletedCount);
     if (stopBelow > 0.0 && live >= stopBelow && !myCandidates.empty()) {
@@ -1283,8 +1284,11 @@ void ModelSimplifierImpl_QuadricDecimator::Pass(double threshold, double lengthL
         if (std::isfinite(goalBound)) {
             const double cap =
                 std::max(THE_GOAL_ERROR_FACTOR * std::max(static_cast<double>(goalBound), 0.0), myNoiseError);
-            if (cap < threshold && CollapseCandidates(cap, lengthLimit) > 0) {
-                return;
+            if (cap < threshold) {
+                myLengthRefusals = 0;
+                if (CollapseCandidates(cap, lengthLimit) > 0 || myLengthRefusals > 0) {
+                    return;
+                }
             }
         }
     }
@@ -1345,6 +1349,7 @@ std::size_t ModelSimplifierImpl_QuadricDecimator::CollapseCandidates(double thre
             double d[3];
             Subtract(myPositions[i0].v, myPositions[i1].v, d);
             if (!(std::sqrt(Dot(d, d)) < lengthLimit)) {
+                ++myLengthRefusals;
                 continue;
             }
             double p[3];

@@ -228,6 +228,8 @@ private:
     // Pass: the triangles that may start a collapse with their least rounded-down edge
     // error, in the order the pass tries them.
     std::vector<std::pair<float, Index>> myCandidates;
+    // CollapseCandidates: the edges below the threshold refused for their length alone.
+    std::size_t myLengthRefusals = 0;
 
     // EmptiesPiece: the live triangles of the piece found so far.
     std::vector<Index> myPieceTriangles;
