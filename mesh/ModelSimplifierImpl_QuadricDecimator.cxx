@@ -300,6 +300,53 @@ void CompactAttribute(std::vector<double>& values, std::size_t width, std::vecto
     }
 }
 
+// Sorts (bound, triangle) pairs by bound, NaN last, keeping the order of equal bounds: a
+// least-significant-digit radix sort over the bound's bits made monotone (three digits
+// of 11 bits; a digit that all pairs share is skipped), linear in the pairs where a
+// comparison sort of a pass's candidates cost more than the pass's collapses.
+template <typename IndexType>
+void SortByBound(std::vector<std::pair<float, IndexType>>& items, std::vector<std::pair<float, IndexType>>& scratch)
+{
+    if (items.empty()) {
+        return;
+    }
+    constexpr int theBits = 11;
+    constexpr std::uint32_t theMask = (1u << theBits) - 1u;
+    const auto key = [](float bound) {
+        if (std::isnan(bound)) {
+            return 0xFFFFFFFFu;
+        }
+        std::uint32_t bits;
+        std::memcpy(&bits, &bound, sizeof bits);
+        return (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
+    };
+    std::vector<std::uint32_t> counts(3u << theBits, 0u);
+    for (const std::pair<float, IndexType>& item : items) {
+        const std::uint32_t k = key(item.first);
+        ++counts[k & theMask];
+        ++counts[(1u << theBits) + ((k >> theBits) & theMask)];
+        ++counts[(2u << theBits) + (k >> (2 * theBits))];
+    }
+    scratch.resize(items.size());
+    for (int digit = 0; digit < 3; ++digit) {
+        std::uint32_t* count = &counts[static_cast<std::size_t>(digit) << theBits];
+        const std::uint32_t first = (key(items.front().first) >> (digit * theBits)) & theMask;
+        if (count[first] == items.size()) {
+            continue;
+        }
+        std::uint32_t offset = 0;
+        for (std::uint32_t b = 0; b <= theMask; ++b) {
+            const std::uint32_t c = count[b];
+            count[b] = offset;
+            offset += c;
+        }
+        for (const std::pair<float, IndexType>& item : items) {
+            scratch[count[(key(item.first) >> (digit * theBits)) & theMask]++] = item;
+        }
+        items.swap(scratch);
+    }
+}
+
 template <typename T>
 void Release(std::vector<T>& values)
 {
@@ -1258,15 +1305,7 @@ void ModelSimplifierImpl_QuadricDecimator::Pass(double threshold, double lengthL
             myCandidates.emplace_back(bound, static_cast<Index>(ti));
         }
     }
-    std::sort(myCandidates.begin(), myCandidates.end(),
-              [](const std::pair<float, Index>& a, const std::pair<float, Index>& b) {
-                  // NaN bounds last.
-                  const bool na = std::isnan(a.first), nb = std::isnan(b.first);
-                  if (na != nb) {
-                      return nb;
-                  }
-                  return (!na && a.first != b.first) ? a.first < b.first : a.second < b.second;
-              });
+    SortByBound(myCandidates, myCandidateScratch);
     // With a target, a pass takes the collapses it needs at about the error they cost:
     // those up to a few times the error of the candidate at the place where the cheapest
     // collapses would reach the target, not everything below the schedule's threshold.
@@ -1450,6 +1489,7 @@ void ModelSimplifierImpl_QuadricDecimator::Compact()
     Release(myFlags1);
     Release(myLinkMarks);
     Release(myCandidates);
+    Release(myCandidateScratch);
 
     RemoveDeletedTriangles();
     std::vector<Index> renumber(myPositions.size(), std::numeric_limits<Index>::max());

@@ -228,6 +228,7 @@ private:
     // Pass: the triangles that may start a collapse with their least rounded-down edge
     // error, in the order the pass tries them.
     std::vector<std::pair<float, Index>> myCandidates;
+    std::vector<std::pair<float, Index>> myCandidateScratch;
     // CollapseCandidates: the edges below the threshold refused for their length alone.
     std::size_t myLengthRefusals = 0;
 
