@@ -1375,7 +1375,15 @@ std::size_t ModelSimplifierImpl_QuadricDecimator::CollapseCandidates(double thre
         const float* bounds = t.bounds;
         // Its edges cheapest first (ties in corner order).
         int order[3] = {0, 1, 2};
-        std::stable_sort(order, order + 3, [bounds](int a, int b) { return bounds[a] < bounds[b]; });
+        if (bounds[order[1]] < bounds[order[0]]) {
+            std::swap(order[0], order[1]);
+        }
+        if (bounds[order[2]] < bounds[order[1]]) {
+            std::swap(order[1], order[2]);
+            if (bounds[order[1]] < bounds[order[0]]) {
+                std::swap(order[0], order[1]);
+            }
+        }
         for (int j : order) {
             const Index i0 = t.v[j];
             const Index i1 = t.v[j == 2 ? 0 : j + 1];
