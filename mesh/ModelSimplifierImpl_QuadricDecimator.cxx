@@ -7,7 +7,11 @@
 // S. Forstmann, "Fast Quadric Mesh Simplification" (2014): instead of a priority queue,
 // collapses run in passes over the triangles with an error threshold that grows from
 // pass to pass (threshold 1e-9 (pass + 3)^a for an aggressiveness a), which keeps every
-// record in a flat array and the whole run cache-friendly. Border vertices are locked
+// record in a flat array and the whole run cache-friendly. Unlike there, a pass tries its
+// triangles cheapest first (bucketed by error), and with a target it stops there and
+// takes no collapse far above the error of the one that would reach it, as a priority
+// queue would have it: collapsing in mesh order under a threshold that has outgrown most
+// errors spends expensive collapses first, which shows at strong reduction. Border vertices are locked
 // unless forced, in which case weighted planes through the border edges, perpendicular
 // to their triangles, hold them on the border. UV and normal seams are held the same
 // way, without forcing: a seam vertex moves only along its seam, onto a seam neighbour,
@@ -300,51 +304,38 @@ void CompactAttribute(std::vector<double>& values, std::size_t width, std::vecto
     }
 }
 
-// Sorts (bound, triangle) pairs by bound, NaN last, keeping the order of equal bounds: a
-// least-significant-digit radix sort over the bound's bits made monotone (three digits
-// of 11 bits; a digit that all pairs share is skipped), linear in the pairs where a
-// comparison sort of a pass's candidates cost more than the pass's collapses.
+// Orders (bound, triangle) pairs by bound, NaN last, in buckets of the bound's top 11
+// bits made monotone (sign, exponent and two bits of mantissa: bounds within a factor of
+// 2^(1/4) share a bucket), keeping triangle order within a bucket: one counting-sort
+// pass, and collapses within a bucket walk the mesh in memory order. A comparison sort
+// of a pass's candidates cost more than the pass's collapses on small meshes.
 template <typename IndexType>
 void SortByBound(std::vector<std::pair<float, IndexType>>& items, std::vector<std::pair<float, IndexType>>& scratch)
 {
-    if (items.empty()) {
-        return;
-    }
-    constexpr int theBits = 11;
-    constexpr std::uint32_t theMask = (1u << theBits) - 1u;
-    const auto key = [](float bound) {
+    constexpr int theShift = 21;
+    const auto bucket = [](float bound) {
         if (std::isnan(bound)) {
-            return 0xFFFFFFFFu;
+            return 0xFFFFFFFFu >> theShift;
         }
         std::uint32_t bits;
         std::memcpy(&bits, &bound, sizeof bits);
-        return (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
+        return ((bits & 0x80000000u) ? ~bits : (bits | 0x80000000u)) >> theShift;
     };
-    std::vector<std::uint32_t> counts(3u << theBits, 0u);
+    std::vector<std::uint32_t> counts((0xFFFFFFFFu >> theShift) + 1u, 0u);
     for (const std::pair<float, IndexType>& item : items) {
-        const std::uint32_t k = key(item.first);
-        ++counts[k & theMask];
-        ++counts[(1u << theBits) + ((k >> theBits) & theMask)];
-        ++counts[(2u << theBits) + (k >> (2 * theBits))];
+        ++counts[bucket(item.first)];
+    }
+    std::uint32_t offset = 0;
+    for (std::uint32_t& count : counts) {
+        const std::uint32_t c = count;
+        count = offset;
+        offset += c;
     }
     scratch.resize(items.size());
-    for (int digit = 0; digit < 3; ++digit) {
-        std::uint32_t* count = &counts[static_cast<std::size_t>(digit) << theBits];
-        const std::uint32_t first = (key(items.front().first) >> (digit * theBits)) & theMask;
-        if (count[first] == items.size()) {
-            continue;
-        }
-        std::uint32_t offset = 0;
-        for (std::uint32_t b = 0; b <= theMask; ++b) {
-            const std::uint32_t c = count[b];
-            count[b] = offset;
-            offset += c;
-        }
-        for (const std::pair<float, IndexType>& item : items) {
-            scratch[count[(key(item.first) >> (digit * theBits)) & theMask]++] = item;
-        }
-        items.swap(scratch);
+    for (const std::pair<float, IndexType>& item : items) {
+        scratch[counts[bucket(item.first)]++] = item;
     }
+    items.swap(scratch);
 }
 
 template <typename T>
@@ -1285,8 +1276,8 @@ void ModelSimplifierImpl_QuadricDecimator::Pass(double threshold, double lengthL
     // The triangles that may start a collapse, cheapest edge first: taken in mesh order,
     // a pass whose threshold has grown far past most edges' errors would collapse an
     // expensive edge met early where a cheap one nearby would have done, and the damage
-    // adds up at strong reduction. The order is by the rounded-down bound, then by index,
-    // so it is the same on every run.
+    // adds up at strong reduction. The order is by buckets of the rounded-down bound,
+    // then by index, so it is the same on every run.
     myCandidates.clear();
     for (std::size_t ti = 0; ti < triangleCount; ++ti) {
         Triangle& t = myTriangles[ti];
