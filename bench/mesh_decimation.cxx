@@ -482,13 +482,16 @@ std::vector<MeshCase> CorpusCases()
         return name.size() >= n && name.compare(name.size() - n, n, suffix) == 0;
     };
     for (const std::string& name : names) {
+        std::string path = dir;
+        path += '/';
+        path += name;
         try {
             if (endsWith(name, ".stl")) {
-                cases.push_back(MakeCase(name, helpers::ReadStlFile(dir + "/" + name)));
+                cases.push_back(MakeCase(name, helpers::ReadStlFile(path)));
             } else if (endsWith(name, ".brep")) {
                 TopoDS_Shape part;
                 BRep_Builder builder;
-                if (!BRepTools::Read(part, (dir + "/" + name).c_str(), builder)) {
+                if (!BRepTools::Read(part, path.c_str(), builder)) {
                     continue;
                 }
                 Bnd_Box box;
