@@ -18,6 +18,10 @@
 #include <VornaHelpers_Meshing.hxx>
 #include <VornaHelpers_Reading.hxx>
 
+#include "ModelSimplifierImpl_DecimationSettings.hxx"
+#include "ModelSimplifierImpl_QuadricDecimator.hxx"
+
+#include <ModelAlgo/ModelAlgo_BoundingBox.hxx>
 #include <ModelSimplifier/ModelSimplifier_MeshSimplifier.hxx>
 
 #include <BRepAlgoAPI_Splitter.hxx>
@@ -48,8 +52,12 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <functional>
+#include <iomanip>
 #include <iostream>
 #include <limits>
 #include <malloc.h>
@@ -452,10 +460,127 @@ std::vector<MeshCase> MakeCases()
     return cases;
 }
 
+#ifdef VORNA_BENCH_WITH_MESHOPT
+// The error at strong reduction: every STL mesh of the models folder and a BRepMesh
+// mesh (2e-4 of the diagonal, 0.1 rad) of every B-rep model, decimated by ours at the
+// three degrees and at a 0.1 target ratio (the strongest degree's other settings), and
+// by meshoptimizer at ours' face count. Printed as a table, untimed by the benchmark.
+std::vector<MeshCase> CorpusCases()
+{
+    std::vector<MeshCase> cases;
+    const std::string dir = VORNA_MODELS_DIR;
+    std::vector<std::string> names;
+    if (DIR* folder = opendir(dir.c_str())) {
+        while (const dirent* entry = readdir(folder)) {
+            names.emplace_back(entry->d_name);
+        }
+        closedir(folder);
+    }
+    std::sort(names.begin(), names.end());
+    const auto endsWith = [](const std::string& name, const char* suffix) {
+        const std::size_t n = std::strlen(suffix);
+        return name.size() >= n && name.compare(name.size() - n, n, suffix) == 0;
+    };
+    for (const std::string& name : names) {
+        std::string path = dir;
+        path += '/';
+        path += name;
+        try {
+            if (endsWith(name, ".stl")) {
+                cases.push_back(MakeCase(name, helpers::ReadStlFile(path)));
+            } else if (endsWith(name, ".brep")) {
+                TopoDS_Shape part;
+                BRep_Builder builder;
+                if (!BRepTools::Read(part, path.c_str(), builder)) {
+                    continue;
+                }
+                Bnd_Box box;
+                BRepBndLib::Add(part, box);
+                cases.push_back(MakeCase(name, helpers::MeshShape(part, 2e-4 * std::sqrt(box.SquareExtent()), 0.1)));
+            }
+        } catch (const std::exception& e) {
+            std::cerr << name << ": " << e.what() << "\n";
+        }
+    }
+    return cases;
+}
+
+ModelData_IndexedTriangleSet MeshoptAt(const MeshCase& mesh, std::size_t target)
+{
+    std::vector<float> positions;
+    for (const ModelData_Point& p : mesh.Welded.Coordinates()) {
+        positions.insert(positions.end(),
+                         {static_cast<float>(p.X()), static_cast<float>(p.Y()), static_cast<float>(p.Z())});
+    }
+    const std::vector<unsigned int> indices(mesh.Welded.CoordinateIndices().begin(),
+                                            mesh.Welded.CoordinateIndices().end());
+    std::vector<unsigned int> result(indices.size());
+    const std::size_t count = meshopt_simplify(result.data(), indices.data(), indices.size(), positions.data(),
+                                               positions.size() / 3, 3 * sizeof(float), 3 * target, 1.0f, 0, nullptr);
+    result.resize(count);
+    return Compacted(mesh.Welded.Coordinates(), std::vector<int>(result.begin(), result.end()));
+}
+
+void PrintErrorTable(bool force)
+{
+    std::cout << "mesh | faces in | setting | ours faces | meshopt faces | ours err/diag | meshopt err/diag | "
+                 "ratio | ours ms | pinched in/out\n";
+    double worst = 0.0;
+    for (const MeshCase& mesh : CorpusCases()) {
+        for (int row = 0; row < 4; ++row) {
+            ModelSimplifier_MeshSimplifierParameters parameters;
+            parameters.SetForceSimplification(force);
+            if (row < 3) {
+                parameters.SetDegreeOfSimplification(
+                    static_cast<ModelSimplifier_MeshSimplifierParameters::DegreeOfSimplificationType>(row));
+            } else {
+                parameters.SetDegreeOfSimplification(ModelSimplifier_MeshSimplifierParameters::High);
+            }
+            const auto start = std::chrono::steady_clock::now();
+            ModelData_IndexedTriangleSet ours = nullptr;
+            if (row < 3) {
+                ours = test::DecimateSet(mesh.Welded, parameters);
+            } else {
+                ModelData_PolyRepresentation rep;
+                rep.Add(mesh.Welded);
+                ModelData_Box box;
+                ModelAlgo_BoundingBox::Compute(rep, ModelData_Transformation(), box);
+                internal::ModelSimplifierImpl_DecimationSettings settings =
+                    internal::MakeDecimationSettings(box, parameters);
+                settings.TargetRatio = 0.1;
+                ours = internal::ModelSimplifierImpl_QuadricDecimator::Decimate(settings, mesh.Welded.Clone());
+            }
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            const ModelData_IndexedTriangleSet peer = MeshoptAt(mesh, ours.NumberOfFaces());
+            const double ourError = helpers::SampledHausdorff(mesh.Welded, ours) / mesh.Diagonal;
+            const double peerError = helpers::SampledHausdorff(mesh.Welded, peer) / mesh.Diagonal;
+            const double ratio = ourError / std::max(peerError, 1e-300);
+            worst = std::max(worst, ratio);
+            static const char* const theSettings[] = {"degree 0", "degree 1", "degree 2", "ratio 0.1"};
+            std::cout << mesh.Name << " | " << mesh.Welded.NumberOfFaces() << " | " << theSettings[row] << " | "
+                      << ours.NumberOfFaces() << " | " << peer.NumberOfFaces() << " | " << std::setprecision(3)
+                      << ourError << " | " << peerError << " | " << ratio << " | " << ms << " | "
+                      << test::PinchedVertices(mesh.Welded) << "/" << test::PinchedVertices(ours) << std::endl;
+        }
+    }
+    std::cout << "worst ratio " << worst << "\n";
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+#ifdef VORNA_BENCH_WITH_MESHOPT
+    // --error_table[=force]: the error table alone, then exit.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--error_table", 13) == 0) {
+            PrintErrorTable(std::strcmp(argv[i], "--error_table=force") == 0);
+            return 0;
+        }
+    }
+#endif
     benchmark::Initialize(&argc, argv);
     static std::vector<MeshCase> cases = MakeCases();
     for (MeshCase& mesh : cases) {

@@ -7,7 +7,11 @@
 // S. Forstmann, "Fast Quadric Mesh Simplification" (2014): instead of a priority queue,
 // collapses run in passes over the triangles with an error threshold that grows from
 // pass to pass (threshold 1e-9 (pass + 3)^a for an aggressiveness a), which keeps every
-// record in a flat array and the whole run cache-friendly. Border vertices are locked
+// record in a flat array and the whole run cache-friendly. Unlike there, a pass tries its
+// triangles cheapest first (bucketed by error), and with a target it stops there and
+// takes no collapse far above the error of the one that would reach it, as a priority
+// queue would have it: collapsing in mesh order under a threshold that has outgrown most
+// errors spends expensive collapses first, which shows at strong reduction. Border vertices are locked
 // unless forced, in which case weighted planes through the border edges, perpendicular
 // to their triangles, hold them on the border. UV and normal seams are held the same
 // way, without forcing: a seam vertex moves only along its seam, onto a seam neighbour,
@@ -72,6 +76,9 @@ constexpr double THE_PARALLEL_COSINE = 0.999999999999999;
 constexpr double THE_MIN_FOLD_COSINE = 0.2;
 // The weight of a border plane is the border edge's squared length plus one, at most this.
 constexpr double THE_MAX_BORDER_WEIGHT = 10000.0;
+// A pass with a target takes collapses up to this many times the error of the one that
+// would reach the target (see Pass).
+constexpr double THE_GOAL_ERROR_FACTOR = 1.5;
 // A new UV is appended unless it equals the last one within this in each coordinate.
 constexpr double THE_UV_TOLERANCE = 1e-7;
 
@@ -297,6 +304,40 @@ void CompactAttribute(std::vector<double>& values, std::size_t width, std::vecto
     }
 }
 
+// Orders (bound, triangle) pairs by bound, NaN last, in buckets of the bound's top 11
+// bits made monotone (sign, exponent and two bits of mantissa: bounds within a factor of
+// 2^(1/4) share a bucket), keeping triangle order within a bucket: one counting-sort
+// pass, and collapses within a bucket walk the mesh in memory order. A comparison sort
+// of a pass's candidates cost more than the pass's collapses on small meshes.
+template <typename IndexType>
+void SortByBound(std::vector<std::pair<float, IndexType>>& items, std::vector<std::pair<float, IndexType>>& scratch)
+{
+    constexpr int theShift = 21;
+    const auto bucket = [](float bound) {
+        if (std::isnan(bound)) {
+            return 0xFFFFFFFFu >> theShift;
+        }
+        std::uint32_t bits;
+        std::memcpy(&bits, &bound, sizeof bits);
+        return ((bits & 0x80000000u) ? ~bits : (bits | 0x80000000u)) >> theShift;
+    };
+    std::vector<std::uint32_t> counts((0xFFFFFFFFu >> theShift) + 1u, 0u);
+    for (const std::pair<float, IndexType>& item : items) {
+        ++counts[bucket(item.first)];
+    }
+    std::uint32_t offset = 0;
+    for (std::uint32_t& count : counts) {
+        const std::uint32_t c = count;
+        count = offset;
+        offset += c;
+    }
+    scratch.resize(items.size());
+    for (const std::pair<float, IndexType>& item : items) {
+        scratch[counts[bucket(item.first)]++] = item;
+    }
+    items.swap(scratch);
+}
+
 template <typename T>
 void Release(std::vector<T>& values)
 {
@@ -387,6 +428,8 @@ ModelSimplifierImpl_QuadricDecimator::ModelSimplifierImpl_QuadricDecimator(
     const double scale = size > 0.0 && size < 1.0 ? size : 1.0;
     myMinSquaredDistance = THE_MIN_SQUARED_DISTANCE * scale * scale;
     myMinSquaredCross = THE_MIN_SQUARED_LENGTH * scale * scale * scale * scale;
+    // Collapses on a flat stretch cost rounding errors of about this, not zero.
+    myNoiseError = std::isfinite(size) ? 1e-14 * size * size : 0.0;
     // The larger the set, the faster the threshold grows.
     if (faceCount > 0) {
         mySettings.Aggressiveness += std::log10(static_cast<double>(faceCount));
@@ -1225,37 +1268,18 @@ void ModelSimplifierImpl_QuadricDecimator::CompactTriangles()
     RebuildRefs();
 }
 
-bool ModelSimplifierImpl_QuadricDecimator::MayStartCollapse(const Triangle& t, float thresholdDown)
-{
-    return !(t.flags & (THE_DELETED | THE_DIRTY)) &&
-           ((t.flags & THE_STALE) || std::min(t.bounds[0], std::min(t.bounds[1], t.bounds[2])) <= thresholdDown);
-}
-
 void ModelSimplifierImpl_QuadricDecimator::Pass(double threshold, double lengthLimit)
 {
-    const bool force = mySettings.Force;
-    const bool hasUVs = !myUVIndices.empty();
-    const bool hasNormals = !myNormalIndices.empty();
     const std::uint8_t* vertexFlags = myVertexFlags.data();
     const float thresholdDown = RoundDown(threshold);
     const std::size_t triangleCount = myTriangles.size();
+    // The triangles that may start a collapse, cheapest edge first: taken in mesh order,
+    // a pass whose threshold has grown far past most edges' errors would collapse an
+    // expensive edge met early where a cheap one nearby would have done, and the damage
+    // adds up at strong reduction. The order is by buckets of the rounded-down bound,
+    // then by index, so it is the same on every run.
+    myCandidates.clear();
     for (std::size_t ti = 0; ti < triangleCount; ++ti) {
-        // What a later triangle that may start a collapse reads first: the positions,
-        // quadrics and reference runs of its corners, then, nearer, the references in
-        // those runs.
-        if (ti + THE_LOOKAHEAD < triangleCount && MayStartCollapse(myTriangles[ti + THE_LOOKAHEAD], thresholdDown)) {
-            for (Index v : myTriangles[ti + THE_LOOKAHEAD].v) {
-                Prefetch(&myPositions[v]);
-                PrefetchQuadric(v);
-                Prefetch(&myRuns[v]);
-            }
-        }
-        if (ti + THE_LOOKAHEAD / 2 < triangleCount &&
-            MayStartCollapse(myTriangles[ti + THE_LOOKAHEAD / 2], thresholdDown)) {
-            for (Index v : myTriangles[ti + THE_LOOKAHEAD / 2].v) {
-                Prefetch(myRuns[v].start);
-            }
-        }
         Triangle& t = myTriangles[ti];
         if (t.flags & (THE_DELETED | THE_DIRTY)) {
             continue;
@@ -1266,11 +1290,92 @@ void ModelSimplifierImpl_QuadricDecimator::Pass(double threshold, double lengthL
         if (t.flags & THE_STALE) {
             RefreshErrors(t);
         }
-        if (MinErrorAbove(static_cast<Index>(ti), threshold, thresholdDown)) {
+        const float bound = std::min(t.bounds[0], std::min(t.bounds[1], t.bounds[2]));
+        // A NaN bound is left to the exact test below, as MinErrorAbove leaves it open.
+        if (!(bound > thresholdDown)) {
+            myCandidates.emplace_back(bound, static_cast<Index>(ti));
+        }
+    }
+    SortByBound(myCandidates, myCandidateScratch);
+    // With a target, a pass takes the collapses it needs at about the error they cost:
+    // those up to a few times the error of the candidate at the place where the cheapest
+    // collapses would reach the target, not everything below the schedule's threshold.
+    // Each collapse marks its neighbourhood changed for the rest of the pass, so without
+    // this cap a pass whose cheap candidates are spent on changed triangles goes on to
+    // expensive ones that a later pass would have found cheap ones for. A pass that
+    // collapses nothing under the cap runs again under the threshold, so that the
+    // schedule's progress is kept, unless cheap collapses were refused only for their
+    // length: the length limit grows with the passes, and those wait for it.
+    const double stopBelow = mySettings.TargetRatio * static_cast<double>(myInitialCount);
+    const double live = static_cast<double>(myInitialCount - myDeletedCount);
+    if (stopBelow > 0.0 && live >= stopBelow && !myCandidates.empty()) {
+        const std::size_t goal = std::min(myCandidates.size() - 1, static_cast<std::size_t>(live - stopBelow));
+        const float goalBound = myCandidates[goal].first;
+        if (std::isfinite(goalBound)) {
+            const double cap =
+                std::max(THE_GOAL_ERROR_FACTOR * std::max(static_cast<double>(goalBound), 0.0), myNoiseError);
+            if (cap < threshold) {
+                myLengthRefusals = 0;
+                if (CollapseCandidates(cap, lengthLimit) > 0 || myLengthRefusals > 0) {
+                    return;
+                }
+            }
+        }
+    }
+    CollapseCandidates(threshold, lengthLimit);
+}
+
+std::size_t ModelSimplifierImpl_QuadricDecimator::CollapseCandidates(double threshold, double lengthLimit)
+{
+    const bool force = mySettings.Force;
+    const bool hasUVs = !myUVIndices.empty();
+    const bool hasNormals = !myNormalIndices.empty();
+    const std::uint8_t* vertexFlags = myVertexFlags.data();
+    const float thresholdDown = RoundDown(threshold);
+    const double stopBelow = mySettings.TargetRatio * static_cast<double>(myInitialCount);
+    const std::size_t deletedBefore = myDeletedCount;
+    // With a target, the pass stops where it is reached rather than overshoot it.
+    const std::size_t candidateCount = myCandidates.size();
+    for (std::size_t c = 0; c < candidateCount; ++c) {
+        if (static_cast<double>(myInitialCount - myDeletedCount) < stopBelow) {
+            break;
+        }
+        // What a later candidate reads first: the positions, quadrics and reference runs
+        // of its corners, then, nearer, the references in those runs.
+        if (c + THE_LOOKAHEAD < candidateCount) {
+            for (Index v : myTriangles[myCandidates[c + THE_LOOKAHEAD].second].v) {
+                Prefetch(&myPositions[v]);
+                PrefetchQuadric(v);
+                Prefetch(&myRuns[v]);
+            }
+        }
+        if (c + THE_LOOKAHEAD / 2 < candidateCount) {
+            for (Index v : myTriangles[myCandidates[c + THE_LOOKAHEAD / 2].second].v) {
+                Prefetch(myRuns[v].start);
+            }
+        }
+        const Index ti = myCandidates[c].second;
+        Triangle& t = myTriangles[ti];
+        // A collapse earlier in the pass may have changed it.
+        if (t.flags & (THE_DELETED | THE_DIRTY)) {
+            continue;
+        }
+        if (MinErrorAbove(ti, threshold, thresholdDown)) {
             continue;
         }
         const float* bounds = t.bounds;
-        for (int j = 0; j < 3; ++j) {
+        // Its edges cheapest first (ties in corner order).
+        int order[3] = {0, 1, 2};
+        if (bounds[order[1]] < bounds[order[0]]) {
+            std::swap(order[0], order[1]);
+        }
+        if (bounds[order[2]] < bounds[order[1]]) {
+            std::swap(order[1], order[2]);
+            if (bounds[order[1]] < bounds[order[0]]) {
+                std::swap(order[0], order[1]);
+            }
+        }
+        for (int j : order) {
             const Index i0 = t.v[j];
             const Index i1 = t.v[j == 2 ? 0 : j + 1];
             const std::uint8_t either = vertexFlags[i0] | vertexFlags[i1];
@@ -1282,6 +1387,7 @@ void ModelSimplifierImpl_QuadricDecimator::Pass(double threshold, double lengthL
             double d[3];
             Subtract(myPositions[i0].v, myPositions[i1].v, d);
             if (!(std::sqrt(Dot(d, d)) < lengthLimit)) {
+                ++myLengthRefusals;
                 continue;
             }
             double p[3];
@@ -1327,6 +1433,7 @@ void ModelSimplifierImpl_QuadricDecimator::Pass(double threshold, double lengthL
             break;
         }
     }
+    return myDeletedCount - deletedBefore;
 }
 
 int ModelSimplifierImpl_QuadricDecimator::RunPasses()
@@ -1380,6 +1487,8 @@ void ModelSimplifierImpl_QuadricDecimator::Compact()
     Release(myFlags0);
     Release(myFlags1);
     Release(myLinkMarks);
+    Release(myCandidates);
+    Release(myCandidateScratch);
 
     RemoveDeletedTriangles();
     std::vector<Index> renumber(myPositions.size(), std::numeric_limits<Index>::max());

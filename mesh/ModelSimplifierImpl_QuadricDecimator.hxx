@@ -160,8 +160,8 @@ private:
     void RemoveDeletedTriangles();
     void CompactTriangles();
     void Pass(double threshold, double lengthLimit);
-    // A guess, for prefetching only: whether a pass may try to collapse an edge of t.
-    static bool MayStartCollapse(const Triangle& t, float thresholdDown);
+    // Tries the candidates in order under `threshold`; returns the triangles deleted.
+    std::size_t CollapseCandidates(double threshold, double lengthLimit);
     // The corner of a triangle that holds v (which it must hold once).
     static int CornerOf(const Triangle& t, Index v)
     {
@@ -222,6 +222,15 @@ private:
     // smaller than one unit).
     double myMinSquaredDistance = 0.0;
     double myMinSquaredCross = 0.0;
+    // The collapse error of rounding alone on a flat stretch of the set's size.
+    double myNoiseError = 0.0;
+
+    // Pass: the triangles that may start a collapse with their least rounded-down edge
+    // error, in the order the pass tries them.
+    std::vector<std::pair<float, Index>> myCandidates;
+    std::vector<std::pair<float, Index>> myCandidateScratch;
+    // CollapseCandidates: the edges below the threshold refused for their length alone.
+    std::size_t myLengthRefusals = 0;
 
     // EmptiesPiece: the live triangles of the piece found so far.
     std::vector<Index> myPieceTriangles;

@@ -4,6 +4,8 @@
 #include "MeshTestShapes.hxx"
 #include "VornaMeshFixtures.hxx"
 
+#include <VornaHelpers_Measures.hxx>
+
 #include <ModelSimplifier/ModelSimplifier_MeshSimplifier.hxx>
 
 #include <gp_Trsf.hxx>
@@ -14,6 +16,8 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 using namespace vorna;
@@ -229,7 +233,8 @@ TEST(DecimationFaults, SeamVerticesStayOnTheirSeam)
             parameters.SetForceSimplification(force);
             const ModelData_IndexedTriangleSet result = DecimateSet(bent, parameters);
             ASSERT_FALSE(result.IsNull());
-            ASSERT_LT(result.NumberOfFaces(), bent.NumberOfFaces() / 2);
+            // Degree 0 stops at four fifths of the faces.
+            ASSERT_LE(result.NumberOfFaces(), bent.NumberOfFaces() * 4 / 5);
             std::map<int, std::set<std::pair<double, double>>> uvs;
             for (std::size_t f = 0; f < result.NumberOfFaces(); ++f) {
                 for (int c = 0; c < 3; ++c) {
@@ -353,4 +358,70 @@ TEST(DecimationFaults, DeviationsBelowTheFirstThresholdStopAfterTheFirstPass)
         EXPECT_EQ(result.CoordinateIndices(), first.CoordinateIndices()) << deviation;
     }
     EXPECT_LT(DecimateSet(sphere, Deviation(0.01)).NumberOfFaces(), first.NumberOfFaces());
+}
+
+// At strong reduction the error comes from the order of the collapses: a mesh holding a
+// coarse sphere and a finely gridded flat plate can reach a fifth of its faces by
+// collapsing on the plate alone, at no error. A decimator that takes, pass after pass,
+// whatever lies below its growing threshold in mesh order (or overshoots the target in
+// the last pass) cuts the sphere's facets down as well. Both orders of the two pieces in
+// the set, at the degrees whose ratio the plate can reach.
+TEST(DecimationFaults, StrongReductionSpendsTheCheapCollapsesFirst)
+{
+    const ModelData_IndexedTriangleSet sphere = test::LatLongSphere(32, 16, 1.0, false);
+    std::vector<ModelData_Point> platePoints;
+    std::vector<int> plateCorners;
+    const int n = 60;
+    for (int j = 0; j <= n; ++j) {
+        for (int i = 0; i <= n; ++i) {
+            platePoints.emplace_back(-3.0 + 6.0 * i / n, -3.0 + 6.0 * j / n, -2.0);
+        }
+    }
+    for (int j = 0; j < n; ++j) {
+        for (int i = 0; i < n; ++i) {
+            const int a = j * (n + 1) + i, b = a + 1, c = a + n + 1, d = c + 1;
+            plateCorners.insert(plateCorners.end(), {a, b, d, a, d, c});
+        }
+    }
+    for (const bool sphereFirst : {true, false}) {
+        std::vector<ModelData_Point> points;
+        std::vector<int> corners;
+        const auto append = [&points, &corners](const std::vector<ModelData_Point>& p, const std::vector<int>& c) {
+            const int offset = static_cast<int>(points.size());
+            points.insert(points.end(), p.begin(), p.end());
+            for (int index : c) {
+                corners.push_back(index + offset);
+            }
+        };
+        if (sphereFirst) {
+            append(sphere.Coordinates(), sphere.CoordinateIndices());
+        }
+        append(platePoints, plateCorners);
+        if (!sphereFirst) {
+            append(sphere.Coordinates(), sphere.CoordinateIndices());
+        }
+        ModelData_IndexedTriangleSet set = test::MakeTriangleSet(points, corners);
+        // Welded, as the simplifier welds it: the sphere's seam and poles close up.
+        set.Merge();
+        const auto sphereFacesOf = [](const ModelData_IndexedTriangleSet& mesh) {
+            std::size_t faces = 0;
+            for (std::size_t f = 0; f < mesh.NumberOfFaces(); ++f) {
+                faces += mesh.Coordinate(static_cast<std::size_t>(mesh.CoordinateIndex(f, 0))).Z() > -1.5;
+            }
+            return faces;
+        };
+        for (const auto& [degree, ratio] : {std::pair<int, double>{1, 0.5}, std::pair<int, double>{2, 0.2}}) {
+            SCOPED_TRACE(std::string(sphereFirst ? "sphere first, degree " : "plate first, degree ") +
+                         std::to_string(degree));
+            const ModelData_IndexedTriangleSet result = DecimateSet(set, Degree(degree));
+            ASSERT_FALSE(result.IsNull());
+            // The target is reached and not overshot by more than a collapse or two.
+            const double target = ratio * static_cast<double>(set.NumberOfFaces());
+            EXPECT_LE(static_cast<double>(result.NumberOfFaces()), target);
+            EXPECT_GE(static_cast<double>(result.NumberOfFaces()), target - 4.0);
+            // The faces off the plate are the sphere's: it keeps them all.
+            EXPECT_EQ(sphereFacesOf(result), sphereFacesOf(set));
+            EXPECT_LT(helpers::SampledHausdorff(set, result), 1e-9);
+        }
+    }
 }
