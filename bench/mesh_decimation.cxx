@@ -18,10 +18,8 @@
 #include <VornaHelpers_Meshing.hxx>
 #include <VornaHelpers_Reading.hxx>
 
-#include "ModelSimplifierImpl_DecimationSettings.hxx"
-#include "ModelSimplifierImpl_QuadricDecimator.hxx"
+#include "VornaBenchStages_MeshDecimation.hxx"
 
-#include <ModelAlgo/ModelAlgo_BoundingBox.hxx>
 #include <ModelSimplifier/ModelSimplifier_MeshSimplifier.hxx>
 
 #include <BRepAlgoAPI_Splitter.hxx>
@@ -541,14 +539,7 @@ void PrintErrorTable(bool force)
             if (row < 3) {
                 ours = test::DecimateSet(mesh.Welded, parameters);
             } else {
-                ModelData_PolyRepresentation rep;
-                rep.Add(mesh.Welded);
-                ModelData_Box box;
-                ModelAlgo_BoundingBox::Compute(rep, ModelData_Transformation(), box);
-                internal::ModelSimplifierImpl_DecimationSettings settings =
-                    internal::MakeDecimationSettings(box, parameters);
-                settings.TargetRatio = 0.1;
-                ours = internal::ModelSimplifierImpl_QuadricDecimator::Decimate(settings, mesh.Welded.Clone());
+                ours = bench::DecimateToRatio(mesh.Welded, parameters, 0.1);
             }
             const double ms =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
