@@ -26,6 +26,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 using namespace vorna;
 using namespace vorna::internal;
@@ -62,6 +63,19 @@ double Project(const TopoDS_Shape& shape, const gp_Dir& direction, bool discardS
 }
 
 const gp_Dir THE_ISO(1, 1, 1);
+
+// The shape scaled by s about the origin, as two models: the geometry copied at that
+// size, and the shape placed by a scaled instance.
+std::vector<ModelData_Model> ScaledModels(const TopoDS_Shape& shape, double s)
+{
+    gp_Trsf trsf;
+    trsf.SetScale(gp_Pnt(0, 0, 0), s);
+    ModelData_Assembly root;
+    root.AddInstance(test::MakePart("fixture", shape), ModelData_Transformation(trsf));
+    ModelData_Model placed;
+    placed.AddRoot(root);
+    return {test::MakeShapeModel(BRepBuilderAPI_Transform(shape, trsf, true).Shape()), placed};
+}
 
 } // namespace
 
@@ -316,17 +330,11 @@ TEST(BRepProjectionSilhouettes, ScaledCurvedModelsTraceTheScaledSilhouettes)
     ASSERT_GE(reference.Count, 6u); // two rulings on the cylinder and the cone at least
     ASSERT_GT(reference.Length, 20.0);
     for (const double s : {1e-6, 1e-4, 1e-2, 1e2, 1e4, 1e6}) {
-        gp_Trsf trsf;
-        trsf.SetScale(gp_Pnt(0, 0, 0), s);
-        const ModelData_Model made = test::MakeShapeModel(BRepBuilderAPI_Transform(fixture, trsf, true).Shape());
-        ModelData_Assembly root;
-        root.AddInstance(test::MakePart("fixture", fixture), ModelData_Transformation(trsf));
-        ModelData_Model placed;
-        placed.AddRoot(root);
-        for (const ModelData_Model* model : {&made, static_cast<const ModelData_Model*>(&placed)}) {
-            SCOPED_TRACE(testing::Message() << "scale " << s << (model == &made ? " copied" : " placed"));
+        const std::vector<ModelData_Model> models = ScaledModels(fixture, s);
+        for (std::size_t m = 0; m < models.size(); ++m) {
+            SCOPED_TRACE(testing::Message() << "scale " << s << (m == 0 ? " copied" : " placed"));
             Traced traced;
-            ASSERT_NO_THROW(traced = trace(*model));
+            ASSERT_NO_THROW(traced = trace(models[m]));
             EXPECT_EQ(traced.Count, reference.Count);
             // At 1e-6 the torus's tube is six times OCCT's confusion tolerance (1e-7),
             // within which the 3D curves and projections are built: the same outlines,
@@ -380,20 +388,14 @@ TEST(BRepProjectionSilhouettes, ScaledModelsDrawTheScaledDrawing)
         EXPECT_LT(reference.Judged.DrawnHidden, 1e-3 * reference.Judged.Visible);
         EXPECT_LT(reference.Judged.MissedVisible, 1e-3 * reference.Judged.Visible);
         for (const double s : {1e-4, 1e-2, 1e2, 1e4}) {
-            gp_Trsf trsf;
-            trsf.SetScale(gp_Pnt(0, 0, 0), s);
-            const ModelData_Model made = test::MakeShapeModel(BRepBuilderAPI_Transform(fixture, trsf, true).Shape());
-            ModelData_Assembly root;
-            root.AddInstance(test::MakePart("fixture", fixture), ModelData_Transformation(trsf));
-            ModelData_Model placed;
-            placed.AddRoot(root);
-            for (const ModelData_Model* model : {&made, static_cast<const ModelData_Model*>(&placed)}) {
+            const std::vector<ModelData_Model> models = ScaledModels(fixture, s);
+            for (std::size_t m = 0; m < models.size(); ++m) {
                 for (const bool concurrency : {false, true}) {
                     SCOPED_TRACE(testing::Message()
-                                 << "view " << direction.Z() << " scale " << s
-                                 << (model == &made ? " copied" : " placed") << " concurrency " << concurrency);
+                                 << "view " << direction.Z() << " scale " << s << (m == 0 ? " copied" : " placed")
+                                 << " concurrency " << concurrency);
                     Drawing drawing;
-                    ASSERT_NO_THROW(drawing = draw(*model, direction, concurrency));
+                    ASSERT_NO_THROW(drawing = draw(models[m], direction, concurrency));
                     // At 1e-4 one rim's projection, made within OCCT's absolute
                     // tolerances, takes one cut more; the drawing is the same.
                     EXPECT_NEAR(static_cast<double>(drawing.Curves), static_cast<double>(reference.Curves),
