@@ -36,6 +36,8 @@ constexpr int THE_CONTACT_SAMPLES = 8;
 // The band, in split tolerances, within which two curves count as in contact: the
 // intersection reports a tangential contact's crossing a few tolerances out.
 constexpr double THE_CONTACT_BAND = 4.0;
+// Above this sine of the angle between two curves where they cross, they cross.
+constexpr double THE_CONTACT_SINE = 0.1;
 // Samples of the test whether a curve lies along a line.
 constexpr int THE_FLATNESS_SAMPLES = 32;
 // Samples per curve of the polyline intersection that stands in for OCCT's when it fails.
@@ -206,17 +208,29 @@ bool LiesAlongALine(const Handle(Geom2d_Curve)& curve, double tolerance)
 // within the tolerance of each other over a stretch of about sqrt(2 R tolerance),
 // and the intersection places its crossing anywhere in it: a cut there is no
 // crossing (the shared end is cut already) and would come and go with rounding.
-bool RunsAlongToAnEnd(const Handle(Geom2d_Curve)& curve, double t, const Handle(Geom2d_Curve)& other, double tolerance)
+bool RunsAlongToAnEnd(const Handle(Geom2d_Curve)& curve, double t, const Handle(Geom2d_Curve)& other, double s,
+                      double tolerance)
 {
+    // Curves in contact run almost parallel there; a clear angle between them at the
+    // crossing (the common case) settles it without projecting.
+    gp_Pnt2d p0, q0;
+    gp_Vec2d a, b;
+    curve->D1(t, p0, a);
+    other->D1(s, q0, b);
+    const double lengths = a.Magnitude() * b.Magnitude();
+    if (lengths > 0.0 && std::abs(a.Crossed(b)) > THE_CONTACT_SINE * lengths) {
+        return false;
+    }
     const double first = curve->FirstParameter();
     const double last = curve->LastParameter();
     const double end = t - first < last - t ? first : last;
     const gp_Pnt2d otherFirst = other->Value(other->FirstParameter());
     const gp_Pnt2d otherLast = other->Value(other->LastParameter());
     Geom2dAPI_ProjectPointOnCurve projection;
-    for (int k = THE_CONTACT_SAMPLES; k >= 0; --k) {
-        // From the end inwards: most found crossings are true ones, whose curves part
-        // at once, so the end decides first.
+    // The middle first, then ever finer: a true crossing near an end parts from the
+    // other curve between the two, so it is settled by the first projection or two.
+    static constexpr int THE_ORDER[THE_CONTACT_SAMPLES + 1] = {4, 2, 6, 1, 3, 5, 7, 8, 0};
+    for (const int k : THE_ORDER) {
         const gp_Pnt2d p = curve->Value(t + (end - t) * k / THE_CONTACT_SAMPLES);
         double distance = std::min(p.Distance(otherFirst), p.Distance(otherLast));
         if (distance > tolerance) {
@@ -514,11 +528,11 @@ void ModelProjectorImpl_CurveSplitter::FindPairParameters(std::size_t i, std::si
     const double bj = cj->LastParameter();
     const auto addPoint = [&](const IntRes2d_IntersectionPoint& point) {
         if (IsInside(point.ParamOnFirst(), ai, bi) &&
-            !RunsAlongToAnEnd(ci, point.ParamOnFirst(), cj, THE_CONTACT_BAND * tolerance)) {
+            !RunsAlongToAnEnd(ci, point.ParamOnFirst(), cj, point.ParamOnSecond(), THE_CONTACT_BAND * tolerance)) {
             AddSplitParameter(i, point.ParamOnFirst());
         }
         if (IsInside(point.ParamOnSecond(), aj, bj) &&
-            !RunsAlongToAnEnd(cj, point.ParamOnSecond(), ci, THE_CONTACT_BAND * tolerance)) {
+            !RunsAlongToAnEnd(cj, point.ParamOnSecond(), ci, point.ParamOnFirst(), THE_CONTACT_BAND * tolerance)) {
             AddSplitParameter(j, point.ParamOnSecond());
         }
     };
