@@ -24,28 +24,29 @@ constexpr double THE_TOLERANCE = 1e-7;
 constexpr double THE_MINIMAL_CROSSING = 1e-6;
 constexpr double THE_CROSSING_MARGIN = 1e-9;
 
-// The largest of the intersector's tolerance and the face's edge tolerances, all
-// times the length scale when that is below 1. An edge counts with the deviation
+// The largest of the intersector's tolerance (times the length scale) and the face's
+// edge tolerances, these no larger than the model's size allows. An edge counts with the deviation
 // measured between its 3D curve and its pcurve on the face where that is smaller
 // than its claimed tolerance: a file may claim far more than its geometry has (1.57
 // on exact circles), and the band would then hide whatever passes near the face.
 double BoundaryTolerance(const TopoDS_Face& face, double lengthScale)
 {
-    double tolerance = THE_TOLERANCE;
+    const double floor = THE_TOLERANCE * lengthScale;
+    double tolerance = floor;
     for (TopExp_Explorer edges(face, TopAbs_EDGE); edges.More(); edges.Next()) {
         const TopoDS_Edge& edge = TopoDS::Edge(edges.Current());
-        double edgeTolerance = BRep_Tool::Tolerance(edge);
+        double edgeTolerance = ModelProjectorImpl_PlacedTolerance(edge, lengthScale);
         if (!BRep_Tool::Degenerated(edge)) {
             ShapeAnalysis_Edge analysis;
             double deviation = 0.0;
             analysis.CheckSameParameter(edge, face, deviation);
             if (!analysis.Status(ShapeExtend_FAIL)) {
-                edgeTolerance = std::min(edgeTolerance, std::max(deviation, THE_TOLERANCE));
+                edgeTolerance = std::min(edgeTolerance, std::max(deviation, floor));
             }
         }
         tolerance = std::max(tolerance, edgeTolerance);
     }
-    return tolerance * std::min(1.0, lengthScale);
+    return std::min(tolerance, std::max(floor, THE_LARGEST_BOUNDARY_TOLERANCE * lengthScale));
 }
 
 } // namespace
@@ -73,10 +74,9 @@ void ModelProjectorImpl_BRepFaceRayIntersector::Perform(const gp_Lin& ray, doubl
 {
     if (!myPlanar) {
         if (!myGeneral) {
-            const bool smallModel = myLengthScale < 1.0;
             myGeneral = std::make_unique<IntCurvesFace_Intersector>(
-                myFace, THE_TOLERANCE * std::min(1.0, myLengthScale), Standard_True,
-                !smallModel && ModelProjectorImpl_UseBoundaryTolerance(myFace));
+                myFace, THE_TOLERANCE * myLengthScale, Standard_True,
+                ModelProjectorImpl_UseBoundaryTolerance(myFace, myLengthScale));
         }
         myGeneral->Perform(ray, first, last);
         return;

@@ -316,8 +316,7 @@ bool ModelProjectorImpl_BRepHiddenLineTest::CoversOnRay(
     std::unique_ptr<ModelProjectorImpl_BRepFaceRayIntersector>& intersector) const
 {
     const TopoDS_Face& face = myFaceBoxes[k].Face;
-    double tolerance =
-        std::max(THE_MINIMAL_TOLERANCE * myLengthScale, myCurves.Curve(j)->Tolerance() * std::min(1.0, myLengthScale));
+    double tolerance = std::max(THE_MINIMAL_TOLERANCE * myLengthScale, myCurves.Curve(j)->Tolerance());
     if (IsOnOwnFace(j, face)) {
         // An edge lies on its own faces, a silhouette on its face: a hit there at
         // about zero is no cover.

@@ -92,12 +92,10 @@ int NumberComponents(const TopoDS_Shape& shape, NCollection_DataMap<TopoDS_Shape
 // The transversal crossings of the face's inside by the found edges, into the edges'
 // records.
 void PierceFace(const TopoDS_Face& face, const std::vector<int>& found, std::vector<EdgeRecord>& records,
-                double tolerance, bool smallModel)
+                double tolerance, double lengthScale)
 {
-    // A model smaller than its edges' tolerances is classified with the scaled
-    // tolerance alone.
     IntCurvesFace_Intersector intersector(face, tolerance, Standard_True,
-                                          !smallModel && ModelProjectorImpl_UseBoundaryTolerance(face));
+                                          ModelProjectorImpl_UseBoundaryTolerance(face, lengthScale));
     for (const int e : found) {
         EdgeRecord& record = records[static_cast<std::size_t>(e)];
         if (!(record.First < record.Last)) {
@@ -125,8 +123,7 @@ void PierceFace(const TopoDS_Face& face, const std::vector<int>& found, std::vec
 std::vector<ModelProjectorImpl_BRepPiercingPoints::EdgeParameters> ModelProjectorImpl_BRepPiercingPoints::Compute(
     const TopoDS_Shape& shape, const AlgoTopo_EdgeFaceIncidenceMap& incidence, bool parallel, double lengthScale)
 {
-    const double tolerance = THE_TOLERANCE * std::min(1.0, lengthScale);
-    const bool smallModel = lengthScale < 1.0;
+    const double tolerance = THE_TOLERANCE * lengthScale;
     std::vector<EdgeParameters> result;
     if (shape.IsNull()) {
         return result;
@@ -181,7 +178,7 @@ std::vector<ModelProjectorImpl_BRepPiercingPoints::EdgeParameters> ModelProjecto
             return;
         }
         try {
-            PierceFace(face, found, records, tolerance, smallModel);
+            PierceFace(face, found, records, tolerance, lengthScale);
         } catch (const Standard_Failure&) {
             // OCCT's intersection failed on this face: it pierces nothing.
         }

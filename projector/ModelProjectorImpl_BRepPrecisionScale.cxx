@@ -1,4 +1,5 @@
 #include "ModelProjectorImpl_BRepPrecisionScale.hxx"
+#include "ModelProjectorImpl_BRepBoundaryTolerance.hxx"
 #include "ModelProjectorImpl_CurveProjection2d.hxx"
 
 #include <BRepBndLib.hxx>
@@ -39,8 +40,13 @@ double ModelProjectorImpl_PrecisionScale(double diagonal, double meanEdgeToleran
 
 namespace {
 
-// Diagonals from 1 to this keep the projection's lengths as they are.
-constexpr double THE_LARGEST_PLAIN_DIAGONAL = 1e6;
+// The diagonal at which the projection's lengths are what their constants say; every
+// other size scales them in proportion.
+constexpr double THE_REFERENCE_DIAGONAL = 100.0;
+// The diagonal at which the hidden-line thresholds' precision scale is taken (its
+// logarithmic growth with the size would make the thresholds of large models grow
+// faster than the models).
+constexpr double THE_HIDING_DIAGONAL = 30.0;
 
 double Diagonal(Bnd_Box box, bool withGaps)
 {
@@ -102,27 +108,49 @@ double ModelProjectorImpl_ModelDiagonal(const TopoDS_Shape& shape, bool withGaps
 
 double ModelProjectorImpl_LengthScale(double diagonal)
 {
-    if (!(diagonal > 0.0)) {
+    if (!(diagonal > 0.0) || !std::isfinite(diagonal)) {
         return 1.0;
     }
-    if (diagonal < 1.0) {
-        return diagonal;
-    }
-    return diagonal > THE_LARGEST_PLAIN_DIAGONAL ? diagonal / THE_LARGEST_PLAIN_DIAGONAL : 1.0;
+    return diagonal / THE_REFERENCE_DIAGONAL;
 }
 
-double ModelProjectorImpl_PrecisionScale(const TopoDS_Shape& shape)
+namespace {
+
+// The mean over the edges of their tolerances: as stored when `lengthScale` is 0,
+// else as placed (times the scale of their locations) and trusted up to the model's
+// size (ModelProjectorImpl_TrustedTolerance).
+double MeanEdgeTolerance(const TopoDS_Shape& shape, double lengthScale)
 {
     double sum = 0.0;
     long count = 0;
     if (!shape.IsNull()) {
         for (TopExp_Explorer edges(shape, TopAbs_EDGE); edges.More(); edges.Next()) {
-            sum += BRep_Tool::Tolerance(TopoDS::Edge(edges.Current()));
+            const TopoDS_Edge& edge = TopoDS::Edge(edges.Current());
+            sum +=
+                lengthScale > 0.0 ? ModelProjectorImpl_TrustedTolerance(edge, lengthScale) : BRep_Tool::Tolerance(edge);
             ++count;
         }
     }
+    return count > 0 ? sum / static_cast<double>(count) : 0.0;
+}
+
+} // namespace
+
+double ModelProjectorImpl_PrecisionScale(const TopoDS_Shape& shape)
+{
     return ModelProjectorImpl_PrecisionScale(ModelProjectorImpl_ModelDiagonal(shape, true),
-                                             count > 0 ? sum / static_cast<double>(count) : 0.0);
+                                             MeanEdgeTolerance(shape, 0.0));
+}
+
+double ModelProjectorImpl_HidingScale(const TopoDS_Shape& shape, double lengthScale)
+{
+    if (!(lengthScale > 0.0) || !std::isfinite(lengthScale)) {
+        return ModelProjectorImpl_PrecisionScale(shape);
+    }
+    // Brought to the size where the length scale is 1, then to the hiding diagonal.
+    const double k = THE_HIDING_DIAGONAL / THE_REFERENCE_DIAGONAL / lengthScale;
+    return ModelProjectorImpl_PrecisionScale(k * ModelProjectorImpl_ModelDiagonal(shape, true),
+                                             k * MeanEdgeTolerance(shape, lengthScale));
 }
 
 } // namespace internal

@@ -27,11 +27,20 @@ double ModelProjectorImpl_PrecisionScale(const TopoDS_Shape& shape);
 double ModelProjectorImpl_ModelDiagonal(const TopoDS_Shape& shape, bool withGaps);
 
 // The factor by which the projection's absolute lengths (2D split tolerance, shortest
-// drawn curve, box gaps, hiding thresholds) follow the model's size, so that a scaled
-// model draws the scaled drawing: the diagonal itself below 1, 1 for diagonals from
-// 1 to 1e6 (where the lengths were chosen), diagonal / 1e6 above; 1 for a diagonal
-// of 0.
+// drawn curve, box gaps, hiding thresholds, intersector tolerances) follow the
+// model's size, so that a model scaled by s draws the drawing scaled by s: the
+// diagonal over the reference diagonal 100 (where the lengths were chosen); 1 for a
+// diagonal of 0 or one that is not finite.
 double ModelProjectorImpl_LengthScale(double diagonal);
+
+// The precision scale that multiplies the hidden-line thresholds: that of the shape
+// brought to a diagonal of 30 (its diagonal and mean edge tolerance scaled alike), so
+// that it does not change when the model is scaled (the plain precision scale grows
+// with the logarithm of the size). The edges count with their placed tolerances,
+// trusted up to the model's size (ModelProjectorImpl_TrustedTolerance): OCCT keeps
+// the tolerances of a tiny model at its confusion tolerance, far above the geometry.
+// A length scale that is not positive and finite gives the plain precision scale.
+double ModelProjectorImpl_HidingScale(const TopoDS_Shape& shape, double lengthScale);
 
 } // namespace internal
 } // namespace vorna

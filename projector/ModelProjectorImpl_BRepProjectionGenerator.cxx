@@ -1,6 +1,7 @@
 #include "ModelProjectorImpl_BRepProjectionGenerator.hxx"
 #include "AdvancedGeomImpl_FiniteGeometry.hxx"
 #include "AdvancedGeomImpl_ParallelFor.hxx"
+#include "ModelProjectorImpl_BRepBoundaryTolerance.hxx"
 #include "ModelProjectorImpl_BRepHiddenLineTest.hxx"
 #include "ModelProjectorImpl_BRepPrecisionScale.hxx"
 #include "ModelProjectorImpl_CurveProjection2d.hxx"
@@ -41,11 +42,11 @@ namespace internal {
 namespace {
 
 // 2D intersection tolerance of the curve splitting, shortest drawn curve and shortest
-// projected parameter range, at the model sizes where the length scale is 1.
+// projected parameter range, at the model size where the length scale is 1.
 constexpr double THE_SPLIT_TOLERANCE = 0.001;
 constexpr double THE_SHORTEST_LENGTH = 0.001;
 constexpr double THE_SHORTEST_RANGE = 1e-6;
-// Tolerances of section edges for the hidden-line test.
+// Tolerances of section edges for the hidden-line test, per unit of length scale.
 constexpr double THE_BSPLINE_SECTION_TOLERANCE = 0.01;
 constexpr double THE_SECTION_TOLERANCE = 1e-5;
 // Largest distance between two coincident edges (the doubled boundaries of loose
@@ -201,6 +202,7 @@ void ModelProjectorImpl_BRepProjectionGenerator::PrepareShape(const TopoDS_Shape
     myPiercingParameters = ModelProjectorImpl_BRepPiercingPoints::Compute(
         shape, myIncidenceMap, myParameters.AllowConcurrency(), myLengthScale);
     myPrecisionScale = ModelProjectorImpl_PrecisionScale(shape);
+    myHidingScale = ModelProjectorImpl_HidingScale(shape, myLengthScale);
     SetLoaded();
 }
 
@@ -247,7 +249,7 @@ void ModelProjectorImpl_BRepProjectionGenerator::Perform(const ModelData_Plane& 
                                                                     myParameters.AllowConcurrency(), mySplitCurves);
     MarkEdgeOnEdges();
     ModelProjectorImpl_BRepHiddenLineTest hiddenLines(mySplitCurves, myShape);
-    hiddenLines.ComputeFaceVisibility(myPlane, myPrecisionScale, myParameters.AllowConcurrency(), myLengthScale);
+    hiddenLines.ComputeFaceVisibility(myPlane, myHidingScale, myParameters.AllowConcurrency(), myLengthScale);
     // A piece whose middle a curved face hides may run out from under it where no
     // curve cuts it (the face's silhouette is not drawn): such pieces are cut where
     // their samples change state, each part keeping its own state.
@@ -505,7 +507,7 @@ ModelProjectorImpl_BRepProjectionGenerator::MakeEdgePiece(const TopoDS_Edge& edg
     ModelProjectorImpl_Edge piece;
     piece.SetCurve2d(curve2d);
     piece.SetCurve3d(new Geom_TrimmedCurve(curve, first, last));
-    piece.SetTolerance(BRep_Tool::Tolerance(edge));
+    piece.SetTolerance(ModelProjectorImpl_TrustedTolerance(edge, myLengthScale));
     piece.SetFaces(ToFaces(myIncidenceMap.Faces(edge)));
     piece.SetEdge(edge);
     return new ModelProjectorImpl_Edge(std::move(piece));
@@ -547,8 +549,9 @@ void ModelProjectorImpl_BRepProjectionGenerator::BuildSectionEdges(const Section
         section.SetCurve3d(new Geom_TrimmedCurve(curve, first, last));
         // Kept even when null: such a curve never reaches the pieces.
         section.SetCurve2d(ProjectPiece(curve, first, last));
-        section.SetTolerance(curve->IsKind(STANDARD_TYPE(Geom_BSplineCurve)) ? THE_BSPLINE_SECTION_TOLERANCE
-                                                                             : THE_SECTION_TOLERANCE);
+        section.SetTolerance(myLengthScale * (curve->IsKind(STANDARD_TYPE(Geom_BSplineCurve))
+                                                  ? THE_BSPLINE_SECTION_TOLERANCE
+                                                  : THE_SECTION_TOLERANCE));
         section.SetFaces({sections.FindFromIndex(k)});
         section.SetEdge(edge);
         myCurves.SectionEdges().push_back(new ModelProjectorImpl_SectionEdge(std::move(section)));

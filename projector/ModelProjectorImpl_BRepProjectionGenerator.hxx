@@ -114,6 +114,8 @@ private:
     Handle(Geom_Plane) myPlane;
     double myPrecisionScale = 0.0;
     double myLengthScale = 1.0;
+    // The precision scale of the hidden-line thresholds (ModelProjectorImpl_HidingScale).
+    double myHidingScale = 0.0;
     // False for a wireframe: nothing can hide its edges.
     bool myHasFaces = false;
     BodyMap myFaceMap;

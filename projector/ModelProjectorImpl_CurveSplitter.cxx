@@ -5,7 +5,10 @@
 #include <Base/Base_Assert.hxx>
 
 #include <BndLib_Add2dCurve.hxx>
+#include <GCPnts_AbscissaPoint.hxx>
 #include <Geom2dAPI_InterCurveCurve.hxx>
+#include <Geom2dAPI_ProjectPointOnCurve.hxx>
+#include <Geom2dAdaptor_Curve.hxx>
 #include <Geom2dInt_GInter.hxx>
 #include <Geom2dLProp_CurAndInf2d.hxx>
 #include <Geom2d_BSplineCurve.hxx>
@@ -17,6 +20,7 @@
 #include <Standard_Failure.hxx>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vorna {
 namespace internal {
@@ -28,6 +32,15 @@ namespace {
 constexpr double THE_PARAMETER_RESOLUTION = 1e-7;
 constexpr double THE_BOX_GAP = 1e-6;
 constexpr double THE_PLAIN_TOLERANCE = 0.001;
+// Samples of the test whether a cut lies in a tangential contact at a curve's end.
+constexpr int THE_CONTACT_SAMPLES = 8;
+// The band, in split tolerances, within which two curves count as in contact: the
+// intersection reports a tangential contact's crossing a few tolerances out.
+constexpr double THE_CONTACT_BAND = 4.0;
+// Above this sine of the angle between two curves where they cross, they cross.
+constexpr double THE_CONTACT_SINE = 0.1;
+// Samples of the test whether a curve lies along a line.
+constexpr int THE_FLATNESS_SAMPLES = 32;
 // Samples per curve of the polyline intersection that stands in for OCCT's when it fails.
 constexpr int THE_FALLBACK_SAMPLES = 256;
 // A derivative whose square is below this share of the previous sample's has no
@@ -124,6 +137,114 @@ void FindTurningParameters(const Handle(Geom2d_Curve)& curve, double first, doub
         previous = current;
         t0 = t1;
     }
+}
+
+// Whether the curve runs less than `length` from t0 to t1 (t0 < t1): the chord first,
+// the arc length only where the chord is shorter.
+bool RunsShorter(const Handle(Geom2d_Curve)& curve, double t0, double t1, double length)
+{
+    if (curve->Value(t0).Distance(curve->Value(t1)) >= length) {
+        return false;
+    }
+    try {
+        return GCPnts_AbscissaPoint::Length(Geom2dAdaptor_Curve(curve), t0, t1) < length;
+    } catch (const Standard_Failure&) {
+        return false;
+    }
+}
+
+// The sorted cuts of a curve, its two ends kept, less the inner cuts that lie closer
+// than the split tolerance along the curve to the cut kept before them or to the
+// last end. The crossings are known only to the tolerance: two curves that touch at
+// a shared end are found to cross anywhere within it of that end, and such a sliver
+// of a piece would come and go with rounding (with the model's size). Measured along
+// the curve, so a curve's parameter speed does not matter and a self-crossing, whose
+// two cuts lie apart along the curve, keeps both.
+std::vector<double> DistinctCuts(const Handle(Geom2d_Curve)& curve, const std::vector<double>& cuts, double length)
+{
+    if (cuts.size() < 3) {
+        return cuts;
+    }
+    std::vector<double> kept{cuts.front()};
+    const double last = cuts.back();
+    for (std::size_t k = 1; k + 1 < cuts.size(); ++k) {
+        if (!RunsShorter(curve, kept.back(), cuts[k], length) && !RunsShorter(curve, cuts[k], last, length)) {
+            kept.push_back(cuts[k]);
+        }
+    }
+    kept.push_back(last);
+    return kept;
+}
+
+// Whether the curve lies within `tolerance` of the line through the two of its samples
+// that lie farthest apart (checked at THE_FLATNESS_SAMPLES points).
+bool LiesAlongALine(const Handle(Geom2d_Curve)& curve, double tolerance)
+{
+    const double first = curve->FirstParameter();
+    const double last = curve->LastParameter();
+    std::vector<gp_Pnt2d> points;
+    for (int k = 0; k <= THE_FLATNESS_SAMPLES; ++k) {
+        points.push_back(curve->Value(first + (last - first) * k / THE_FLATNESS_SAMPLES));
+    }
+    // The sample farthest from the first, and the one farthest from that.
+    const auto farthest = [&points](const gp_Pnt2d& from) {
+        return *std::max_element(points.begin(), points.end(), [&from](const gp_Pnt2d& a, const gp_Pnt2d& b) {
+            return from.SquareDistance(a) < from.SquareDistance(b);
+        });
+    };
+    const gp_Pnt2d a = farthest(points.front());
+    const gp_Pnt2d b = farthest(a);
+    const gp_Vec2d axis(a, b);
+    const double length = axis.Magnitude();
+    if (!(length > tolerance)) {
+        return true; // a dot
+    }
+    return std::all_of(points.begin(), points.end(),
+                       [&](const gp_Pnt2d& p) { return std::abs(axis.Crossed(gp_Vec2d(a, p))) / length <= tolerance; });
+}
+
+// Whether `curve` runs within the tolerance of `other` all the way from t to its
+// nearer end (checked at THE_CONTACT_SAMPLES points). Where two curves meet
+// tangentially at a shared end (a silhouette ending on the rim it touches), they stay
+// within the tolerance of each other over a stretch of about sqrt(2 R tolerance),
+// and the intersection places its crossing anywhere in it: a cut there is no
+// crossing (the shared end is cut already) and would come and go with rounding.
+bool RunsAlongToAnEnd(const Handle(Geom2d_Curve)& curve, double t, const Handle(Geom2d_Curve)& other, double s,
+                      double tolerance)
+{
+    // Curves in contact run almost parallel there; a clear angle between them at the
+    // crossing (the common case) settles it without projecting.
+    gp_Pnt2d p0, q0;
+    gp_Vec2d a, b;
+    curve->D1(t, p0, a);
+    other->D1(s, q0, b);
+    const double lengths = a.Magnitude() * b.Magnitude();
+    if (lengths > 0.0 && std::abs(a.Crossed(b)) > THE_CONTACT_SINE * lengths) {
+        return false;
+    }
+    const double first = curve->FirstParameter();
+    const double last = curve->LastParameter();
+    const double end = t - first < last - t ? first : last;
+    const gp_Pnt2d otherFirst = other->Value(other->FirstParameter());
+    const gp_Pnt2d otherLast = other->Value(other->LastParameter());
+    Geom2dAPI_ProjectPointOnCurve projection;
+    // The middle first, then ever finer: a true crossing near an end parts from the
+    // other curve between the two, so it is settled by the first projection or two.
+    static constexpr int THE_ORDER[THE_CONTACT_SAMPLES + 1] = {4, 2, 6, 1, 3, 5, 7, 8, 0};
+    for (const int k : THE_ORDER) {
+        const gp_Pnt2d p = curve->Value(t + (end - t) * k / THE_CONTACT_SAMPLES);
+        double distance = std::min(p.Distance(otherFirst), p.Distance(otherLast));
+        if (distance > tolerance) {
+            projection.Init(p, other);
+            if (projection.NbPoints() > 0) {
+                distance = std::min(distance, projection.LowerDistance());
+            }
+        }
+        if (distance > tolerance) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // The curve as a polyline of THE_FALLBACK_SAMPLES equal parameter steps.
@@ -361,6 +482,17 @@ void ModelProjectorImpl_CurveSplitter::FindOwnParameters(std::size_t i, double t
     // message), the curve keeps the cuts of the others instead of the drawing being
     // lost.
     try {
+        FindTurningParameters(ci, ai, bi, [&](double t) { AddSplitParameter(i, t); });
+    } catch (const Standard_Failure&) {
+    }
+    if (!IsLine(ci) && LiesAlongALine(ci, tolerance)) {
+        // A curve seen edge-on (a circle from the side) runs along a segment there and
+        // back: it overlaps itself everywhere and its curvature is rounding noise, so
+        // its self-crossings and inflections would be cuts at random places (changing
+        // with the model's size). Its turns are its only cuts of its own.
+        return;
+    }
+    try {
         // Self-crossings: both parameters of a crossing lie on this curve.
         Geom2dAPI_InterCurveCurve self(ci, tolerance);
         for (int k = 1; k <= self.NbPoints(); ++k) {
@@ -371,10 +503,6 @@ void ModelProjectorImpl_CurveSplitter::FindOwnParameters(std::size_t i, double t
                 }
             }
         }
-    } catch (const Standard_Failure&) {
-    }
-    try {
-        FindTurningParameters(ci, ai, bi, [&](double t) { AddSplitParameter(i, t); });
     } catch (const Standard_Failure&) {
     }
     try {
@@ -400,10 +528,12 @@ void ModelProjectorImpl_CurveSplitter::FindPairParameters(std::size_t i, std::si
     const double aj = cj->FirstParameter();
     const double bj = cj->LastParameter();
     const auto addPoint = [&](const IntRes2d_IntersectionPoint& point) {
-        if (IsInside(point.ParamOnFirst(), ai, bi)) {
+        if (IsInside(point.ParamOnFirst(), ai, bi) &&
+            !RunsAlongToAnEnd(ci, point.ParamOnFirst(), cj, point.ParamOnSecond(), THE_CONTACT_BAND * tolerance)) {
             AddSplitParameter(i, point.ParamOnFirst());
         }
-        if (IsInside(point.ParamOnSecond(), aj, bj)) {
+        if (IsInside(point.ParamOnSecond(), aj, bj) &&
+            !RunsAlongToAnEnd(cj, point.ParamOnSecond(), ci, point.ParamOnFirst(), THE_CONTACT_BAND * tolerance)) {
             AddSplitParameter(j, point.ParamOnSecond());
         }
     };
@@ -455,8 +585,8 @@ void ModelProjectorImpl_CurveSplitter::BuildCurvePieces(ModelProjectorImpl_BRepC
         if (curve.IsNull() || list.size() < 3) {
             return;
         }
-        const std::vector<double> cuts =
-            SortUniqueParameters(std::vector<double>(list.begin(), list.end()), myResolution);
+        const std::vector<double> cuts = DistinctCuts(
+            curve, SortUniqueParameters(std::vector<double>(list.begin(), list.end()), myResolution), myTolerance);
         for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
             pieces[i].push_back(new Geom2d_TrimmedCurve(curve, cuts[k], cuts[k + 1], Standard_True, Standard_True));
         }

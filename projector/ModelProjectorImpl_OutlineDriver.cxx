@@ -39,13 +39,15 @@ struct FaceEdge
     Handle(Geom2d_TrimmedCurve) Curve;
 };
 
-// Adds `value` to the face's split values of `edge` unless one there (from this
-// face) lies closer than `tolerance`.
+// Adds `value` to the face's split values of `edge` unless it is there already (from
+// this face). `tolerance` is a 3D length: the edge's split list merges the values
+// closer than it along the edge (a parameter window of that size would be an angle
+// on a circle, and swallow the silhouette ends near a large circle's seam).
 void AddSplit(std::vector<ModelProjectorImpl_OutlineDriver::SplitValue>& splits, const TopoDS_Edge& edge, double value,
               double tolerance)
 {
     for (const ModelProjectorImpl_OutlineDriver::SplitValue& split : splits) {
-        if (split.Edge.IsSame(edge) && std::abs(split.Value - value) < tolerance) {
+        if (split.Edge.IsSame(edge) && split.Value == value) {
             return;
         }
     }
@@ -112,7 +114,9 @@ void MeetBoundary(const std::vector<FaceEdge>& edges, double maxTolerance, const
         AddSplit(splits, record.Edge, b, maxTolerance);
         for (const double end : {a, b}) {
             Geom2dAPI_ProjectPointOnCurve projection(record.Curve->Value(end), curve);
-            if (projection.NbPoints() > 0 && projection.LowerDistance() < tolerance) {
+            // The edge's tolerance is a 3D length, the distance one in (u, v): no more
+            // than the crossing tolerance there.
+            if (projection.NbPoints() > 0 && projection.LowerDistance() < std::min(tolerance, intersectionTolerance)) {
                 cuts.push_back(projection.LowerDistanceParameter());
                 break;
             }

@@ -26,6 +26,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 using namespace vorna;
 using namespace vorna::internal;
@@ -62,6 +63,19 @@ double Project(const TopoDS_Shape& shape, const gp_Dir& direction, bool discardS
 }
 
 const gp_Dir THE_ISO(1, 1, 1);
+
+// The shape scaled by s about the origin, as two models: the geometry copied at that
+// size, and the shape placed by a scaled instance.
+std::vector<ModelData_Model> ScaledModels(const TopoDS_Shape& shape, double s)
+{
+    gp_Trsf trsf;
+    trsf.SetScale(gp_Pnt(0, 0, 0), s);
+    ModelData_Assembly root;
+    root.AddInstance(test::MakePart("fixture", shape), ModelData_Transformation(trsf));
+    ModelData_Model placed;
+    placed.AddRoot(root);
+    return {test::MakeShapeModel(BRepBuilderAPI_Transform(shape, trsf, true).Shape()), placed};
+}
 
 } // namespace
 
@@ -316,23 +330,82 @@ TEST(BRepProjectionSilhouettes, ScaledCurvedModelsTraceTheScaledSilhouettes)
     ASSERT_GE(reference.Count, 6u); // two rulings on the cylinder and the cone at least
     ASSERT_GT(reference.Length, 20.0);
     for (const double s : {1e-6, 1e-4, 1e-2, 1e2, 1e4, 1e6}) {
-        gp_Trsf trsf;
-        trsf.SetScale(gp_Pnt(0, 0, 0), s);
-        const ModelData_Model made = test::MakeShapeModel(BRepBuilderAPI_Transform(fixture, trsf, true).Shape());
-        ModelData_Assembly root;
-        root.AddInstance(test::MakePart("fixture", fixture), ModelData_Transformation(trsf));
-        ModelData_Model placed;
-        placed.AddRoot(root);
-        for (const ModelData_Model* model : {&made, static_cast<const ModelData_Model*>(&placed)}) {
-            SCOPED_TRACE(testing::Message() << "scale " << s << (model == &made ? " copied" : " placed"));
+        const std::vector<ModelData_Model> models = ScaledModels(fixture, s);
+        for (std::size_t m = 0; m < models.size(); ++m) {
+            SCOPED_TRACE(testing::Message() << "scale " << s << (m == 0 ? " copied" : " placed"));
             Traced traced;
-            ASSERT_NO_THROW(traced = trace(*model));
+            ASSERT_NO_THROW(traced = trace(models[m]));
             EXPECT_EQ(traced.Count, reference.Count);
             // At 1e-6 the torus's tube is six times OCCT's confusion tolerance (1e-7),
             // within which the 3D curves and projections are built: the same outlines,
             // their lengths to 1%.
             const double share = s < 1e-5 ? 1e-2 : 1e-4;
             EXPECT_NEAR(traced.Length / s, reference.Length, share * reference.Length);
+        }
+    }
+}
+
+TEST(BRepProjectionSilhouettes, ScaledModelsDrawTheScaledDrawing)
+{
+    // A box with a cylinder boss and two stacked coaxial cones beside it, seen from the
+    // side (the boss's and cones' silhouettes graze their own faces, one lies on the
+    // boss's seam, the rims are seen edge-on) and along a tilted view (the cones'
+    // silhouettes end tangent to their rims). Scaled by s, whether the geometry is
+    // copied at that size or placed by a scaled instance, the drawing is the drawing
+    // at size 1 scaled: as many curves, as long, and as the ray cast sees it. Absolute
+    // lengths in the splitting and the hidden-line test cut the drawings of small
+    // models into many more pieces and hid silhouettes of large ones at their own
+    // faces; cuts at random places along edge-on rims and in tangential contacts made
+    // the count change with rounding.
+    const TopoDS_Shape box = BRepPrimAPI_MakeBox(gp_Pnt(-20, -15, 0), 40, 30, 10).Shape();
+    const TopoDS_Shape boss = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 10), gp_Dir(0, 0, 1)), 6.0, 8.0).Shape();
+    const TopoDS_Shape lower = BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(32, 0, 0), gp_Dir(0, 0, 1)), 8.0, 5.0, 6.0).Shape();
+    const TopoDS_Shape upper = BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(32, 0, 6), gp_Dir(0, 0, 1)), 5.0, 2.0, 9.0).Shape();
+    TopoDS_Compound fixture;
+    BRep_Builder builder;
+    builder.MakeCompound(fixture);
+    builder.Add(fixture, BRepAlgoAPI_Fuse(box, boss).Shape());
+    builder.Add(fixture, BRepAlgoAPI_Fuse(lower, upper).Shape());
+
+    struct Drawing
+    {
+        std::size_t Curves = 0;
+        double Length = 0.0;
+        test::RayCastJudgement Judged;
+    };
+    const auto draw = [](const ModelData_Model& model, const gp_Dir& direction, bool concurrency) {
+        const auto generator = test::LoadGenerator(model, concurrency);
+        generator->Perform(test::ViewPlane(direction));
+        Drawing drawing;
+        drawing.Curves = generator->Result()->Curves().size();
+        drawing.Length = test::VisibleLength(*generator->Result());
+        drawing.Judged = test::JudgeByRayCast(*generator, generator->Shape(), direction, 64);
+        return drawing;
+    };
+    for (const gp_Dir& direction : {gp_Dir(0, 1, 0), gp_Dir(0.3, 1.0, 0.45)}) {
+        const Drawing reference = draw(test::MakeShapeModel(fixture), direction, true);
+        ASSERT_GT(reference.Length, 100.0);
+        EXPECT_LT(reference.Judged.DrawnHidden, 1e-3 * reference.Judged.Visible);
+        EXPECT_LT(reference.Judged.MissedVisible, 1e-3 * reference.Judged.Visible);
+        for (const double s : {1e-4, 1e-2, 1e2, 1e4}) {
+            const std::vector<ModelData_Model> models = ScaledModels(fixture, s);
+            for (std::size_t m = 0; m < models.size(); ++m) {
+                for (const bool concurrency : {false, true}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << "view " << direction.Z() << " scale " << s << (m == 0 ? " copied" : " placed")
+                                 << " concurrency " << concurrency);
+                    Drawing drawing;
+                    ASSERT_NO_THROW(drawing = draw(models[m], direction, concurrency));
+                    // At 1e-4 one rim's projection, made within OCCT's absolute
+                    // tolerances, takes one cut more; the drawing is the same.
+                    EXPECT_NEAR(static_cast<double>(drawing.Curves), static_cast<double>(reference.Curves),
+                                s < 1e-3 ? 1.0 : 0.0);
+                    EXPECT_NEAR(drawing.Length / s, reference.Length, 1e-4 * reference.Length);
+                    EXPECT_LT(drawing.Judged.DrawnHidden, 1e-3 * drawing.Judged.Visible);
+                    EXPECT_LT(drawing.Judged.MissedVisible, 1e-3 * drawing.Judged.Visible);
+                    EXPECT_NEAR(drawing.Judged.Visible / s, reference.Judged.Visible, 1e-4 * reference.Judged.Visible);
+                }
+            }
         }
     }
 }
