@@ -74,7 +74,8 @@ public:
     // shape the facts are of, or a copy of it with the same topology, locations and geometry
     // (a thread's own copy does not share reference counts with other threads).
     static void ComputeWithoutCache(const ModelData_Shape& shape, const ShapeFacts& facts,
-                                    const ModelData_Transformation& trsf, ModelData_Box& box);
+                                    const ModelData_Transformation& trsf, ModelData_Box& box,
+                                    FaceBoxes* faces = nullptr);
     // Appends the faces that ComputeWithoutCache(shape, trsf, box, faces) takes from
     // `faces`; none for a shape it measures whole.
     static void AppendFacesToMeasure(const ModelData_Shape& shape, const ModelData_Transformation& trsf,

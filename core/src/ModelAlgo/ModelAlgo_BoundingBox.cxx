@@ -204,9 +204,10 @@ ModelAlgo_BoundingBox::ShapeFacts ModelAlgo_BoundingBox::Facts(const ModelData_S
 }
 
 void ModelAlgo_BoundingBox::ComputeWithoutCache(const ModelData_Shape& shape, const ShapeFacts& facts,
-                                                const ModelData_Transformation& trsf, ModelData_Box& box)
+                                                const ModelData_Transformation& trsf, ModelData_Box& box,
+                                                FaceBoxes* faces)
 {
-    MeasureWithoutCache(shape, trsf, box, nullptr, &facts.SubShapesFinite);
+    MeasureWithoutCache(shape, trsf, box, faces, &facts.SubShapesFinite);
 }
 
 void ModelAlgo_BoundingBox::Compute(const ModelData_BRepRepresentation& rep, const ModelData_Transformation& trsf,
