@@ -243,7 +243,7 @@ ModelData_Model ModelSimplifier_SmallBodiesRemoverTool::Perform(const ModelData_
     // With no small body the occupancy test would keep every body: its sampling is skipped.
     if (aware && !std::all_of(tool.BodyBoxTable.begin(), tool.BodyBoxTable.end(), isLarge)) {
         internal::KeepUncoveredBodies(tool.BodyBoxTable, tool.ModelBox, tool.Threshold, tool.VisualQualityThreshold,
-                                      keep);
+                                      keep, internal::THE_SMALL_BODIES_OCTREE_BUDGET, tool.AllowConcurrency);
     } else {
         for (const auto& item : tool.BodyBoxTable) {
             if (isLarge(item)) {
