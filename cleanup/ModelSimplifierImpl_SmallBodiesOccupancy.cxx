@@ -327,11 +327,16 @@ void KeepUncoveredBodies(const ModelSimplifierImpl_SmallBodiesBoxTable& table, c
     // Only the cells that small bodies reach are ever asked about: a large body whose box
     // stays two cells away from every small one can cover none of them (a box reaches
     // the cells its closed box meets, and leaves are at most a cell across). It is kept
-    // without being sampled.
+    // without being sampled. So is a small body whose box stays two cells away from every
+    // other body's: no other body reaches any of its cells, so it is not covered, and it
+    // reaches no cell of another small body, so it covers nothing. Neither is meshed.
     const double sizeLimit = threshold * modelBox.Diagonal();
+    const double margin = 2.0 * grid.CellSize;
     ModelSimplifierImpl_SmallBodiesBoxTree smallBoxes;
+    ModelSimplifierImpl_SmallBodiesBoxTree allBoxes;
     bool hasSmall = false;
     for (std::size_t i = 0; i < entries.size(); ++i) {
+        allBoxes.Add(i, ToBox(entries[i].Record->Box));
         if (!(entries[i].Diagonal > sizeLimit)) {
             smallBoxes.Add(i, ToBox(entries[i].Record->Box));
             hasSmall = true;
@@ -339,9 +344,12 @@ void KeepUncoveredBodies(const ModelSimplifierImpl_SmallBodiesBoxTable& table, c
     }
     std::vector<Entry> taking;
     taking.reserve(entries.size());
-    for (Entry& entry : entries) {
-        if (entry.Diagonal > sizeLimit &&
-            !(hasSmall && smallBoxes.Meets(ToBox(entry.Record->Box), 2.0 * grid.CellSize))) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        Entry& entry = entries[i];
+        const Box box = ToBox(entry.Record->Box);
+        const bool alone = entry.Diagonal > sizeLimit ? !(hasSmall && smallBoxes.Meets(box, margin))
+                                                      : !allBoxes.MeetsOther(i, box, margin);
+        if (alone) {
             keep.insert(*entry.Key);
         } else {
             taking.push_back(std::move(entry));
