@@ -334,12 +334,17 @@ void KeepUncoveredBodies(const ModelSimplifierImpl_SmallBodiesBoxTable& table, c
     const double margin = 2.0 * grid.CellSize;
     ModelSimplifierImpl_SmallBodiesBoxTree smallBoxes;
     ModelSimplifierImpl_SmallBodiesBoxTree allBoxes;
+    const bool hasLarge = std::any_of(entries.begin(), entries.end(),
+                                      [sizeLimit](const Entry& entry) { return entry.Diagonal > sizeLimit; });
     bool hasSmall = false;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         allBoxes.Add(i, ToBox(entries[i].Record->Box));
+        // The small bodies' own tree is asked about large bodies only.
         if (!(entries[i].Diagonal > sizeLimit)) {
-            smallBoxes.Add(i, ToBox(entries[i].Record->Box));
             hasSmall = true;
+            if (hasLarge) {
+                smallBoxes.Add(i, ToBox(entries[i].Record->Box));
+            }
         }
     }
     std::vector<Entry> taking;
