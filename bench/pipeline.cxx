@@ -3,7 +3,8 @@
 // Each run times the pipeline's tools one by one, as Perform runs them, and reports as
 // counters the milliseconds of each tool (t1_SmallBodies ... t6_SmallBodies, or t7 with
 // the splitter switched on by VORNA_BENCH_SPLITTER=1) and the bodies, B-rep faces and
-// triangles before and after, summed over the part occurrences. VORNA_BENCH_MESH_STORE=0
+// triangles before and after, summed over the part occurrences, with bodies_hash, which
+// tells whether the same bodies came out at the same places. VORNA_BENCH_MESH_STORE=0
 // leaves out the run's store of reading triangulations. PeakMB is the peak resident
 // memory of the whole process so far (run one case per process to read it for that
 // case); on an assembly, growth_exponent is log(total / total of the next smaller
