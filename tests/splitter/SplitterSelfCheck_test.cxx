@@ -74,6 +74,14 @@ TopoDS_Shape BlockWithCone(double top)
     return test::FirstSolid(BRepAlgoAPI_Fuse(test::Box(0, 0, 0, 40, 40, 10), cone).Shape());
 }
 
+// The diagonal of the shape's bounding box.
+double Diagonal(const TopoDS_Shape& shape)
+{
+    Bnd_Box box;
+    BRepBndLib::Add(shape, box, false);
+    return std::sqrt(box.SquareExtent());
+}
+
 // The bodies are the input itself, or valid closed solids that, fused, have the input's
 // volume within the 0.001 widening of rebuilt primitives over the input's area.
 void ExpectTheSolidBack(const TopoDS_Shape& input, const std::vector<TopoDS_Shape>& bodies, const std::string& label)
@@ -204,7 +212,9 @@ TEST(SplitterPieceCheck, ConeBossesSplitAtEveryScaleAndPlacement)
                 const TopoDS_Shape& solid = placement.second;
                 const std::vector<TopoDS_Shape> bodies = Split(solid);
                 ASSERT_FALSE(bodies.empty()) << label;
-                if (scale < 1e-3) {
+                // At 1e-9 OCCT's fixed vertex tolerance (1e-7) exceeds the solid and its
+                // own check refuses it: it comes back whole.
+                if (scale < 1e-6) {
                     EXPECT_TRUE(bodies.size() == 1 && bodies.front().IsSame(solid)) << label;
                     continue;
                 }
@@ -214,8 +224,8 @@ TEST(SplitterPieceCheck, ConeBossesSplitAtEveryScaleAndPlacement)
                     EXPECT_TRUE(test::IsClosedSolid(body)) << label;
                 }
                 // Fused, the pieces hold the solid and at most the widening of the boss:
-                // 1.5 % of the solid at 1e-3, where the widening is a tenth of the boss's
-                // height, and a millionth from 1 up.
+                // 1.5 % of the solid at 1e-3 and below, where the widening is a tenth of
+                // the boss's height, and a millionth from 1 up.
                 const double volume = test::Volume(Placed(solid));
                 const double fused = test::FusedVolume(bodies);
                 EXPECT_GE(fused, volume * (1.0 - 1e-6)) << label;
@@ -346,15 +356,16 @@ TEST(SplitterPieceCheck, ASolidSplitsAlikeAtEveryScale)
         std::vector<double> Scales;
     };
     const Case cases[] = {
-        {"box with boss", test::BoxWithBoss(), {1e-3, 1e12}},
-        {"pocketed block", test::BlockWithPocket(), {1e-3, 1e12}},
-        {"L block", test::LBlock(), {1e-3, 1e12}},
-        {"cone boss", BlockWithCone(0.0), {1e-3, 1e12}},
-        {"frustum boss", BlockWithCone(5.0), {1e-3, 1e12}},
+        {"box with boss", test::BoxWithBoss(), {1e-6, 1e-3, 1e12}},
+        {"pocketed block", test::BlockWithPocket(), {1e-6, 1e-3, 1e12}},
+        {"L block", test::LBlock(), {1e-6, 1e-3, 1e12}},
+        {"cone boss", BlockWithCone(0.0), {1e-6, 1e-3, 1e12}},
+        {"frustum boss", BlockWithCone(5.0), {1e-6, 1e-3, 1e12}},
     };
     for (const Case& c : cases) {
         const std::vector<double> unit = SortedVolumes(Split(c.Solid));
         const double area = test::Area(c.Solid);
+        const double size = Diagonal(c.Solid);
         for (const double scale : c.Scales) {
             const std::string label = std::string(c.Name) + " at " + std::to_string(scale);
             const TopoDS_Shape scaled = Scaled(c.Solid, scale);
@@ -365,9 +376,11 @@ TEST(SplitterPieceCheck, ASolidSplitsAlikeAtEveryScale)
             if (volumes.size() != unit.size()) {
                 continue;
             }
-            // The widening is 0.001 at either scale, over the scaled area.
+            // The widening is 0.001 at unit scale and at 1e-3 or more, and at most 2 % of
+            // the solid's diagonal where that is less (solids shrunk below 0.05 across),
+            // over the scaled area.
+            const double widening = 0.001 * area + area * std::min(0.001 / scale, 0.02 * size);
             const double cube = scale * scale * scale;
-            const double widening = 0.001 * area + 0.001 * area * scale * scale / cube;
             for (std::size_t i = 0; i < unit.size(); ++i) {
                 EXPECT_NEAR(volumes[i] / cube, unit[i], 1e-6 * unit[i] + widening) << label << ", piece " << i;
             }
