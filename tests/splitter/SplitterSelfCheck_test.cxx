@@ -13,6 +13,7 @@
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <TopoDS_Iterator.hxx>
@@ -72,6 +73,13 @@ TopoDS_Shape BlockWithCone(double top)
     const TopoDS_Shape cone =
         BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(20, 20, 10), gp_Dir(0, 0, 1)), 10.0, top, 10.0).Shape();
     return test::FirstSolid(BRepAlgoAPI_Fuse(test::Box(0, 0, 0, 40, 40, 10), cone).Shape());
+}
+
+// A 100 x 100 x 20 block with the upper half of a torus (radii 20 and 5) on its top.
+TopoDS_Shape BlockWithTorusRing()
+{
+    const TopoDS_Shape ring = BRepPrimAPI_MakeTorus(gp_Ax2(gp_Pnt(50, 50, 20), gp_Dir(0, 0, 1)), 20, 5).Shape();
+    return test::FirstSolid(BRepAlgoAPI_Fuse(test::Box(0, 0, 0, 100, 100, 20), ring).Shape());
 }
 
 // The diagonal of the shape's bounding box.
@@ -361,6 +369,7 @@ TEST(SplitterPieceCheck, ASolidSplitsAlikeAtEveryScale)
         {"L block", test::LBlock(), {1e-6, 1e-3, 1e12}},
         {"cone boss", BlockWithCone(0.0), {1e-6, 1e-3, 1e12}},
         {"frustum boss", BlockWithCone(5.0), {1e-6, 1e-3, 1e12}},
+        {"half-torus ring", BlockWithTorusRing(), {1e-6, 1e-3, 1e9, 1e12}},
     };
     for (const Case& c : cases) {
         const std::vector<double> unit = SortedVolumes(Split(c.Solid));
@@ -372,7 +381,7 @@ TEST(SplitterPieceCheck, ASolidSplitsAlikeAtEveryScale)
             const std::vector<TopoDS_Shape> bodies = Split(scaled);
             ExpectTheSolidBack(scaled, bodies, label);
             const std::vector<double> volumes = SortedVolumes(bodies);
-            EXPECT_EQ(volumes.size(), unit.size()) << label;
+            EXPECT_EQ(volumes.size(), unit.size()) << label << " of " << unit.size();
             if (volumes.size() != unit.size()) {
                 continue;
             }
