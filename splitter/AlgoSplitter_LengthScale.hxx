@@ -22,7 +22,8 @@ namespace internal {
 class AlgoSplitter_LengthScale
 {
 public:
-    // The scope for the shape: its size is the diagonal of its bounding box.
+    // The scope for the shape: its size is twice the largest distance of a vertex from the
+    // vertices' centroid (the diagonal, for a box), which does not change as it moves.
     explicit AlgoSplitter_LengthScale(const TopoDS_Shape& shape);
     ~AlgoSplitter_LengthScale();
     AlgoSplitter_LengthScale(const AlgoSplitter_LengthScale&) = delete;

@@ -25,7 +25,6 @@
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
-#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
@@ -33,14 +32,17 @@
 #include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRep_Tool.hxx>
-#include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopLoc_Location.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <gp_Ax1.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Trsf.hxx>
+#include <gp_XYZ.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -70,13 +72,27 @@ double Area(const TopoDS_Shape& shape)
     return props.Mass();
 }
 
-// The widening of rebuilt primitives on a solid of this size (the diagonal of its box):
-// 0.001 from 0.05 to 1e5 across, in proportion to the size below and above.
+// The widening of rebuilt primitives on a solid of this size (twice the largest distance
+// of a vertex from the vertices' centroid): 0.001 from 0.05 to 1e5 across, in proportion
+// to the size below and above.
 double Widening(const TopoDS_Shape& shape)
 {
-    Bnd_Box box;
-    BRepBndLib::Add(shape, box, false);
-    const double size = std::sqrt(box.SquareExtent());
+    TopTools_IndexedMapOfShape vertices;
+    TopExp::MapShapes(shape, TopAbs_VERTEX, vertices);
+    std::vector<gp_XYZ> points;
+    for (int i = 1; i <= vertices.Extent(); ++i) {
+        points.push_back(BRep_Tool::Pnt(TopoDS::Vertex(vertices(i))).XYZ());
+    }
+    gp_XYZ centroid(0, 0, 0);
+    for (const gp_XYZ& p : points) {
+        centroid += p;
+    }
+    centroid /= static_cast<double>(std::max<std::size_t>(points.size(), 1));
+    double reach = 0.0;
+    for (const gp_XYZ& p : points) {
+        reach = std::max(reach, (p - centroid).Modulus());
+    }
+    const double size = 2.0 * reach;
     return 0.001 * (size < 0.05 ? size / 0.05 : std::max(1.0, size * 1e-5));
 }
 
