@@ -18,6 +18,7 @@
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepGProp_Face.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
@@ -346,6 +347,43 @@ TEST(SplitterFacePairTests, TangencyAlongEdges)
         EXPECT_EQ(tangent, 8);
     }
     EXPECT_FALSE(AreFacesTangentAlongEdge(TopoDS_Face(), f2, edge));
+}
+
+// A box with every edge rounded is judged alike at every size: its corner patches have
+// normals D1u x D1v of the radius squared, far below a fixed 1e-7 on a solid 1e-6
+// across, and must not be taken for singular points there (the edges that end at a
+// patch's pole are, at every size).
+TEST(SplitterFacePairTests, ARoundedBoxIsTangentAlongTheSameEdgesAtEverySize)
+{
+    const TopoDS_Shape box = test::Box(0, 0, 0, 40, 30, 20);
+    BRepFilletAPI_MakeFillet fillet(box);
+    for (TopExp_Explorer it(box, TopAbs_EDGE); it.More(); it.Next()) {
+        fillet.Add(3.0, TopoDS::Edge(it.Current()));
+    }
+    const TopoDS_Shape rounded = test::FirstSolid(fillet.Shape());
+    ASSERT_FALSE(rounded.IsNull());
+    int sharpAtUnitScale = -1;
+    for (const double scale : {1.0, 1e-3, 1e-6}) {
+        gp_Trsf scaling;
+        scaling.SetScale(gp_Pnt(0, 0, 0), scale);
+        const TopoDS_Shape shape = BRepBuilderAPI_Transform(rounded, scaling, true).Shape();
+        const AlgoSplitter_LengthScale lengthScale(shape);
+        const AlgoTopo_EdgeFaceIncidenceMap map(shape);
+        int sharp = 0;
+        for (int i = 1; i <= map.NumberOfEdges(); ++i) {
+            const TopTools_ListOfShape& faces = map.Faces(map.Edge(i));
+            if (faces.Extent() == 2 &&
+                !AreFacesTangentAlongEdge(TopoDS::Face(faces.First()), TopoDS::Face(faces.Last()), map.Edge(i))) {
+                ++sharp;
+            }
+        }
+        if (sharpAtUnitScale < 0) {
+            sharpAtUnitScale = sharp;
+            // Most edges are tangent.
+            EXPECT_LT(sharp, map.NumberOfEdges() / 2);
+        }
+        EXPECT_EQ(sharp, sharpAtUnitScale) << scale;
+    }
 }
 
 TEST(SplitterFacePairTests, DihedralAnglesOfConvexAndConcaveEdges)
