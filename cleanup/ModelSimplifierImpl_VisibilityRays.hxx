@@ -73,9 +73,11 @@ class ModelSimplifierImpl_FacePointSampler
 public:
     using CellKey = std::array<std::int64_t, 3>;
 
+    // With `allowConcurrency`, the candidates of a large face are made by several threads
+    // (each its own slots, so the points and their order are those of a serial run).
     ModelSimplifierImpl_FacePointSampler(const Handle(Poly_Triangulation)& triangulation,
-                                         const TopLoc_Location& location, bool reversed, double spacing,
-                                         double minArea);
+                                         const TopLoc_Location& location, bool reversed, double spacing, double minArea,
+                                         bool allowConcurrency = false);
 
     // The next point; false once every candidate is taken or dropped.
     bool Next(ModelSimplifierImpl_FaceSample& sample);
@@ -109,6 +111,9 @@ private:
     };
 
     const Cell* FindCell(const CellKey& key) const;
+    // Files the candidates under their cells through a hash of the keys: for faces whose
+    // cells fill too little of their key box for a flat array.
+    void FileCellsByHash(bool finiteSpacing);
     // Places the triangles (from index 1) and gives their areas and the total area.
     static double PlaceTriangles(const Handle(Poly_Triangulation)& triangulation, const TopLoc_Location& location,
                                  bool reversed, std::vector<Triangle>& triangles, std::vector<double>& areas);
@@ -120,7 +125,12 @@ private:
     std::vector<Candidate> myCandidates;
     std::vector<int> myOrder;  // candidates by cell key, in creation order within a cell
     std::vector<Cell> myCells; // in key order
-    std::size_t myCell = 0;    // the first cell that may hold a candidate alive
+    // When the cells are filed in a flat array over the key box [myLow, myLow + myExtent):
+    // the index in myCells of each key (x slowest, z fastest), -1 where no cell is.
+    std::vector<int> myFlatCells;
+    CellKey myLow{};
+    CellKey myExtent{};
+    std::size_t myCell = 0; // the first cell that may hold a candidate alive
 };
 
 // Points spread over the triangles of a face (placed by `location`) so that any two of
@@ -155,7 +165,7 @@ class ModelSimplifierImpl_FaceRaySource
 public:
     ModelSimplifierImpl_FaceRaySource(const ModelSimplifierImpl_FaceRecord& record,
                                       const ModelSimplifierImpl_SpiralDirections& directions, double spacing,
-                                      double minArea);
+                                      double minArea, bool allowConcurrency = false);
     ~ModelSimplifierImpl_FaceRaySource();
     ModelSimplifierImpl_FaceRaySource(const ModelSimplifierImpl_FaceRaySource&) = delete;
     ModelSimplifierImpl_FaceRaySource& operator=(const ModelSimplifierImpl_FaceRaySource&) = delete;
