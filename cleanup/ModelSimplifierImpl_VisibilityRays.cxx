@@ -51,10 +51,10 @@ const double THE_GOLDEN = (std::sqrt(5.0) - 1.0) / 2.0;
 // about THE_CANDIDATE_GRAIN.
 constexpr std::size_t THE_PARALLEL_CANDIDATES = std::size_t(1) << 16;
 constexpr std::size_t THE_CANDIDATE_GRAIN = std::size_t(1) << 14;
-// The flat cell array may hold this many entries per candidate (and a few thousand for
-// any face) before the cells are hashed instead.
+// The flat cell array may hold this many entries per candidate (and a few dozen for any
+// face) before the cells are hashed instead.
 constexpr double THE_FLAT_CELLS_PER_CANDIDATE = 2.0;
-constexpr double THE_FLAT_CELLS_MIN = 4096.0;
+constexpr double THE_FLAT_CELLS_MIN = 64.0;
 
 using CellKey = ModelSimplifierImpl_FacePointSampler::CellKey;
 
@@ -242,7 +242,7 @@ std::size_t ModelSimplifierImpl_FacePointSampler::EstimatedCandidates(const Hand
     std::vector<Triangle> triangles;
     std::vector<double> areas;
     const double total = PlaceTriangles(triangulation, location, false, triangles, areas);
-    if (!(total >= minArea) || !(total > 0.0)) {
+    if (!(total >= minArea) || !(total > 0.0) || !std::isfinite(total)) {
         return 0;
     }
     std::vector<int> counts;
@@ -260,7 +260,7 @@ ModelSimplifierImpl_FacePointSampler::ModelSimplifierImpl_FacePointSampler(
     std::vector<double> areas;
     const double total = PlaceTriangles(triangulation, location, reversed, myTriangles, areas);
     const int nbTriangles = triangulation->NbTriangles();
-    if (!(total >= minArea) || !(total > 0.0)) {
+    if (!(total >= minArea) || !(total > 0.0) || !std::isfinite(total)) {
         return;
     }
     const bool finiteSpacing = spacing > 0.0 && std::isfinite(spacing);
@@ -276,17 +276,18 @@ ModelSimplifierImpl_FacePointSampler::ModelSimplifierImpl_FacePointSampler(
     }
     myCandidates.resize(all);
     const bool parallel = allowConcurrency && all >= THE_PARALLEL_CANDIDATES;
-    // The key box of the candidates, merged from the chunks (min and max in any order).
-    CellKey low{0, 0, 0};
-    CellKey high{0, 0, 0};
-    bool hasBox = false;
+    // The box of the candidates' points, merged from the chunks (min and max in any
+    // order). The key of a coordinate grows with it, so the keys of the box's corners
+    // bound the candidates' keys.
+    gp_XYZ lowPoint(HUGE_VAL, HUGE_VAL, HUGE_VAL);
+    gp_XYZ highPoint(-HUGE_VAL, -HUGE_VAL, -HUGE_VAL);
     std::mutex boxMutex;
     const auto makeCandidates = [&](std::size_t begin, std::size_t end) {
         // The triangle of slot `begin`: the last one whose first slot is not after it.
         std::size_t t =
             static_cast<std::size_t>(std::upper_bound(first.begin() + 1, first.end(), begin) - first.begin()) - 1;
-        CellKey chunkLow{0, 0, 0};
-        CellKey chunkHigh{0, 0, 0};
+        gp_XYZ chunkLow(HUGE_VAL, HUGE_VAL, HUGE_VAL);
+        gp_XYZ chunkHigh(-HUGE_VAL, -HUGE_VAL, -HUGE_VAL);
         for (std::size_t i = begin; i < end;) {
             while (first[t + 1] <= i) {
                 ++t;
@@ -301,22 +302,16 @@ ModelSimplifierImpl_FacePointSampler::ModelSimplifierImpl_FacePointSampler(
                 CandidateWeights(j, count, u, v);
                 const gp_XYZ point = data.Nodes[0] * u + data.Nodes[1] * v + data.Nodes[2] * (1.0 - u - v);
                 myCandidates[i] = {point, static_cast<int>(t), j};
-                if (finiteSpacing) {
-                    const CellKey key = KeyOf(point, d);
-                    for (int k = 0; k < 3; ++k) {
-                        chunkLow[k] = i == begin ? key[k] : std::min(chunkLow[k], key[k]);
-                        chunkHigh[k] = i == begin ? key[k] : std::max(chunkHigh[k], key[k]);
-                    }
+                for (int k = 1; k <= 3; ++k) {
+                    chunkLow.SetCoord(k, std::min(chunkLow.Coord(k), point.Coord(k)));
+                    chunkHigh.SetCoord(k, std::max(chunkHigh.Coord(k), point.Coord(k)));
                 }
             }
         }
-        if (begin < end) {
-            const std::lock_guard<std::mutex> lock(boxMutex);
-            for (int k = 0; k < 3; ++k) {
-                low[k] = hasBox ? std::min(low[k], chunkLow[k]) : chunkLow[k];
-                high[k] = hasBox ? std::max(high[k], chunkHigh[k]) : chunkHigh[k];
-            }
-            hasBox = true;
+        const std::lock_guard<std::mutex> lock(boxMutex);
+        for (int k = 1; k <= 3; ++k) {
+            lowPoint.SetCoord(k, std::min(lowPoint.Coord(k), chunkLow.Coord(k)));
+            highPoint.SetCoord(k, std::max(highPoint.Coord(k), chunkHigh.Coord(k)));
         }
     };
     // Isolated: a thread waiting for the chunks takes no other face, whose candidate
@@ -332,8 +327,15 @@ ModelSimplifierImpl_FacePointSampler::ModelSimplifierImpl_FacePointSampler(
     forChunks(makeCandidates);
 
     // A flat array over the key box when the box is small against the candidates, else a
-    // hash of the keys.
-    double volume = 1.0;
+    // hash of the keys (also for points that are not finite, which the box may miss).
+    const bool keyed = finiteSpacing && all > 0;
+    const CellKey low = keyed ? KeyOf(lowPoint, d) : CellKey{0, 0, 0};
+    const CellKey high = keyed ? KeyOf(highPoint, d) : CellKey{0, 0, 0};
+    bool finitePoints = true;
+    for (int k = 1; k <= 3; ++k) {
+        finitePoints = finitePoints && std::isfinite(lowPoint.Coord(k)) && std::isfinite(highPoint.Coord(k));
+    }
+    double volume = finitePoints || all == 0 ? 1.0 : HUGE_VAL;
     for (int k = 0; k < 3; ++k) {
         volume *= static_cast<double>(high[k]) - static_cast<double>(low[k]) + 1.0;
     }

@@ -160,6 +160,16 @@ TEST(InternalFacesSampling, ThinningKeepsTheSpacing)
     // Too small a face: none. A null triangulation: none.
     EXPECT_TRUE(SampleFacePoints(UnitSquare(true), TopLoc_Location(), false, 0.1, 2.0).empty());
     EXPECT_TRUE(SampleFacePoints(Handle(Poly_Triangulation)(), TopLoc_Location(), false, 0.1, 0.0).empty());
+    // Nodes at infinity, or so far apart that the area overflows: no point, and no
+    // candidate count wrapped round into a huge allocation.
+    for (const double far : {HUGE_VAL, 1e200}) {
+        SCOPED_TRACE(far);
+        Handle(Poly_Triangulation) huge = UnitSquare(true);
+        huge->SetNode(2, gp_Pnt(far, 0.0, 0.0));
+        huge->SetNode(3, gp_Pnt(far, far, 0.0));
+        EXPECT_TRUE(SampleFacePoints(huge, TopLoc_Location(), false, 0.1, 1e-12).empty());
+        EXPECT_EQ(ModelSimplifierImpl_FacePointSampler::EstimatedCandidates(huge, TopLoc_Location(), 0.1, 1e-12), 0u);
+    }
     // A placement scales the points into the world before the spacing applies.
     gp_Trsf scale;
     scale.SetScale(gp_Pnt(0, 0, 0), 10.0);
