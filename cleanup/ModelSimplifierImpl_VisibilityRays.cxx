@@ -62,11 +62,17 @@ CellKey KeyOf(const gp_XYZ& point, double spacing)
 {
     CellKey key;
     for (int k = 0; k < 3; ++k) {
-        const double cell = std::floor(point.Coord(k + 1) / spacing);
-        // Points far outside the cell range (a spacing tiny against the coordinates)
-        // fall into the outermost cells: still a valid grid.
+        // Points far outside the cell range (a spacing tiny against the coordinates, or
+        // not a number) fall into the outermost cells: still a valid grid.
         const double limit = 4.0e18;
-        key[k] = static_cast<std::int64_t>(std::max(-limit, std::min(limit, cell)));
+        const double q = point.Coord(k + 1) / spacing;
+        if (q > -limit && q < limit) {
+            // The floor: the truncation, one less below zero where q has a fraction.
+            const auto whole = static_cast<std::int64_t>(q);
+            key[k] = static_cast<double>(whole) > q ? whole - 1 : whole;
+        } else {
+            key[k] = static_cast<std::int64_t>(std::max(-limit, std::min(limit, std::floor(q))));
+        }
     }
     return key;
 }
@@ -301,7 +307,7 @@ ModelSimplifierImpl_FacePointSampler::ModelSimplifierImpl_FacePointSampler(
                 double v = 0.0;
                 CandidateWeights(j, count, u, v);
                 const gp_XYZ point = data.Nodes[0] * u + data.Nodes[1] * v + data.Nodes[2] * (1.0 - u - v);
-                myCandidates[i] = {point, static_cast<int>(t), j};
+                myCandidates[i] = {{point.X(), point.Y(), point.Z()}, static_cast<int>(t), j};
                 for (int k = 1; k <= 3; ++k) {
                     chunkLow.SetCoord(k, std::min(chunkLow.Coord(k), point.Coord(k)));
                     chunkHigh.SetCoord(k, std::max(chunkHigh.Coord(k), point.Coord(k)));
@@ -353,7 +359,7 @@ ModelSimplifierImpl_FacePointSampler::ModelSimplifierImpl_FacePointSampler(
     if (finiteSpacing) {
         forChunks([&](std::size_t begin, std::size_t end) {
             for (std::size_t i = begin; i < end; ++i) {
-                const CellKey key = KeyOf(myCandidates[i].Point, d);
+                const CellKey key = KeyOf(myCandidates[i].Position(), d);
                 flatOf[i] = static_cast<std::uint32_t>(
                     ((key[0] - myLow[0]) * myExtent[1] + (key[1] - myLow[1])) * myExtent[2] + (key[2] - myLow[2]));
             }
@@ -395,7 +401,7 @@ void ModelSimplifierImpl_FacePointSampler::FileCellsByHash(bool finiteSpacing)
     std::vector<std::size_t> cellSizes;
     std::unordered_map<CellKey, int, CellKeyHash> cellIds;
     for (std::size_t i = 0; i < myCandidates.size(); ++i) {
-        const CellKey key = finiteSpacing ? KeyOf(myCandidates[i].Point, mySpacing) : CellKey{0, 0, 0};
+        const CellKey key = finiteSpacing ? KeyOf(myCandidates[i].Position(), mySpacing) : CellKey{0, 0, 0};
         const auto cell = cellIds.try_emplace(key, static_cast<int>(cellKeys.size()));
         if (cell.second) {
             cellKeys.push_back(key);
@@ -460,6 +466,7 @@ bool ModelSimplifierImpl_FacePointSampler::Next(ModelSimplifierImpl_FaceSample& 
         return false;
     }
     const Candidate selected = myCandidates[selectedIndex];
+    const gp_XYZ point = selected.Position();
     const Triangle& data = myTriangles[selected.Triangle];
     const CellKey key = myCells[myCell].Key;
     // Every candidate within the spacing, the selected one included, is dropped.
@@ -472,7 +479,7 @@ bool ModelSimplifierImpl_FacePointSampler::Next(ModelSimplifierImpl_FaceSample& 
                 }
                 for (std::size_t k = neighbour->Begin; k < neighbour->End; ++k) {
                     Candidate& q = myCandidates[myOrder[k]];
-                    if (q.IsAlive() && SurfaceDistance(selected.Point, data.Normal, q.Point,
+                    if (q.IsAlive() && SurfaceDistance(point, data.Normal, q.Position(),
                                                        myTriangles[q.Triangle].Normal) <= mySpacing) {
                         q.Triangle = -q.Triangle;
                     }
@@ -484,7 +491,7 @@ bool ModelSimplifierImpl_FacePointSampler::Next(ModelSimplifierImpl_FaceSample& 
     taken.Triangle = -std::abs(taken.Triangle);
 
     sample = ModelSimplifierImpl_FaceSample();
-    sample.Point = selected.Point;
+    sample.Point = point;
     sample.TriangleNormal = data.Normal;
     if (myTriangulation->HasUVNodes()) {
         int n[3];

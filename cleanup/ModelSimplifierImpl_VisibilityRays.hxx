@@ -18,6 +18,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace vorna {
@@ -89,12 +91,41 @@ public:
 
 private:
     // 32 bytes: faces of millions of candidates are common.
+    // Plain data, left unset when the candidates are allocated: each is written once, by
+    // the thread that makes it, which also first touches its memory.
     struct Candidate
     {
-        gp_XYZ Point;
+        double Point[3];
         int Triangle; // from 1; negated once the candidate is taken or dropped
         int Index;    // among its triangle's candidates, which gives its node weights
         bool IsAlive() const { return Triangle > 0; }
+        gp_XYZ Position() const { return gp_XYZ(Point[0], Point[1], Point[2]); }
+    };
+    // Allocates like std::allocator but default-initialises, so resizing a vector of
+    // plain data writes nothing.
+    template <typename T>
+    struct UnsetAllocator : std::allocator<T>
+    {
+        template <typename U>
+        struct rebind
+        {
+            using other = UnsetAllocator<U>;
+        };
+        UnsetAllocator() = default;
+        template <typename U>
+        UnsetAllocator(const UnsetAllocator<U>&) noexcept
+        {
+        }
+        template <typename U>
+        void construct(U* p) noexcept
+        {
+            ::new (static_cast<void*>(p)) U;
+        }
+        template <typename U, typename... Args>
+        void construct(U* p, Args&&... args)
+        {
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+        }
     };
     struct Triangle
     {
@@ -122,7 +153,7 @@ private:
     double mySpacing = 0.0;
     std::vector<Triangle> myTriangles;
     std::vector<int> myCounts; // candidates per triangle
-    std::vector<Candidate> myCandidates;
+    std::vector<Candidate, UnsetAllocator<Candidate>> myCandidates;
     std::vector<int> myOrder;  // candidates by cell key, in creation order within a cell
     std::vector<Cell> myCells; // in key order
     // When the cells are filed in a flat array over the key box [myLow, myLow + myExtent):
