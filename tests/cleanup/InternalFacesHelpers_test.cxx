@@ -279,7 +279,7 @@ TEST(InternalFacesSampling, LargeFacesGiveTheSamePointsOnAnyNumberOfThreads)
     }
     // A meshed sphere: thousands of curved triangles with parameter nodes.
     const TopoDS_Shape ball = BRepPrimAPI_MakeSphere(1.0).Shape();
-    BRepMesh_IncrementalMesh(ball, 0.005);
+    const BRepMesh_IncrementalMesh mesher(ball, 0.005);
     const TopoDS_Face sphereFace = TopoDS::Face(TopExp_Explorer(ball, TopAbs_FACE).Current());
     TopLoc_Location sphereLocation;
     const Handle(Poly_Triangulation) sphere = BRep_Tool::Triangulation(sphereFace, sphereLocation);
