@@ -211,7 +211,7 @@ void ComputeFaceVisibility(ModelSimplifierImpl_InternalFacesRemoverTool& tool, d
         // whatever the other points, and most visible faces are found by them without
         // thinning the whole face. A face with no sample point has no first one either.
         // The other points follow a batch at a time, until a ray escapes.
-        ModelSimplifierImpl_FaceRaySource source(record, directions, spacing, minArea);
+        ModelSimplifierImpl_FaceRaySource source(record, directions, spacing, minArea, tool.AllowConcurrency);
         std::vector<ModelSimplifierImpl_Ray> rays;
         source.NextRays(1, rays);
         if (rays.empty() || IsAnyRayEscaping(bvh, rays, record.FaceOccurrence, scale, count)) {
