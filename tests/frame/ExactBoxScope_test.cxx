@@ -132,18 +132,6 @@ TEST(ExactBoxScopeCorpus, ParallelFaceBoxesGiveTheExactModelBoxOfLargeBodies)
 
 namespace {
 
-// A compound of the given shapes.
-TopoDS_Shape CompoundOf(const std::vector<TopoDS_Shape>& shapes)
-{
-    BRep_Builder builder;
-    TopoDS_Compound compound;
-    builder.MakeCompound(compound);
-    for (const TopoDS_Shape& shape : shapes) {
-        builder.Add(compound, shape);
-    }
-    return compound;
-}
-
 // Twenty placements of every kind a model brings: translated near and far, rotated about
 // skew axes, mirrored, scaled up and down with a turn.
 std::vector<gp_Trsf> MixedPlacements()
@@ -184,15 +172,16 @@ TEST(ExactBoxScope, BodiesMeasuredOnCopiesGiveTheUncachedBoxOfEveryOccurrence)
         // A body under a location of its own.
         BRepPrimAPI_MakeTorus(gp_Ax2(gp_Pnt(1, 1, 1), gp_Dir(1, 2, 3)), 5.0, 1.0).Shape().Moved(TopLoc_Location(shift)),
         // Sub-shapes under locations of their own, reversed, and at 1e-6 and 1e12 scale.
-        CompoundOf({test::MakeCube(0, 0, 0, 1).Moved(TopLoc_Location(shift)), test::MakeCube(1, 1, 1, 2).Reversed()}),
-        CompoundOf({test::MakeCube(1e-6, 0, 0, 1e-6), test::MakeCube(0, 0, 1e12, 1e12)}),
+        test::MakeCompound(
+            {test::MakeCube(0, 0, 0, 1).Moved(TopLoc_Location(shift)), test::MakeCube(1, 1, 1, 2).Reversed()}),
+        test::MakeCompound({test::MakeCube(1e-6, 0, 0, 1e-6), test::MakeCube(0, 0, 1e12, 1e12)}),
         // Not made of faces only: a lone edge and a lone vertex beside a face.
-        CompoundOf({BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(3, -1, 2)).Shape(),
-                    BRepBuilderAPI_MakeVertex(gp_Pnt(-5, 0, 0)).Shape(), test::MakeCube(0, 0, 0, 1)}),
+        test::MakeCompound({BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(3, -1, 2)).Shape(),
+                            BRepBuilderAPI_MakeVertex(gp_Pnt(-5, 0, 0)).Shape(), test::MakeCube(0, 0, 0, 1)}),
         // Unmeasurable: a sub-shape under a not-a-number location.
-        CompoundOf({test::MakeCube(0, 0, 0, 1), test::MakeCube(0, 0, 0, 1).Moved(TopLoc_Location(nanShift))}),
+        test::MakeCompound({test::MakeCube(0, 0, 0, 1), test::MakeCube(0, 0, 0, 1).Moved(TopLoc_Location(nanShift))}),
     };
-    const ModelData_Model model = PlacedModel(CompoundOf(bodies), MixedPlacements());
+    const ModelData_Model model = PlacedModel(test::MakeCompound(bodies), MixedPlacements());
 
     // Four threads: 6 bodies x 20 placements is enough bodies per thread to share bodies
     // out, and 20 placements of a body is enough to copy it.
