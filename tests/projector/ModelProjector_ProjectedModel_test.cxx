@@ -136,6 +136,7 @@ TEST(ModelProjectorProjectedModel, CurveSetsComeInTheOrderTheirCurvesWereDrawn)
     const ModelData_Drawing drawing = MakeResult(groups, curves).ToDrawing();
     const std::vector<Base_String>& names = drawing.Sheets().at(0).CurveSetNames();
     std::vector<std::string> got;
+    got.reserve(names.size());
     for (const Base_String& name : names) {
         got.push_back(name.Data());
     }
