@@ -207,6 +207,9 @@ std::pair<std::size_t, std::size_t> SeamDrift(const MeshCase& mesh, const ModelD
             const gp_XYZ a(e[0], e[1], e[2]), d = gp_XYZ(e[3], e[4], e[5]) - a;
             const double t = std::clamp((p - a).Dot(d) / std::max(d.SquareModulus(), 1e-300), 0.0, 1.0);
             best = std::min(best, (p - (a + t * d)).Modulus());
+            if (best <= 1e-4 * mesh.Diagonal) {
+                break; // counted by neither bound: no nearer seam changes that
+            }
         }
         drift.first += best > 1e-4 * mesh.Diagonal;
         drift.second += best > 1e-2 * mesh.Diagonal;
@@ -459,13 +462,21 @@ std::vector<MeshCase> MakeCases()
 }
 
 #ifdef VORNA_BENCH_WITH_MESHOPT
-// The error at strong reduction: every STL mesh of the models folder and a BRepMesh
-// mesh (2e-4 of the diagonal, 0.1 rad) of every B-rep model, decimated by ours at the
-// three degrees and at a 0.1 target ratio (the strongest degree's other settings), and
-// by meshoptimizer at ours' face count. Printed as a table, untimed by the benchmark.
-std::vector<MeshCase> CorpusCases()
+// The corpus table: every STL mesh of the models folder and a BRepMesh mesh (2e-4 of
+// the diagonal, 0.1 rad) of every B-rep model, decimated by ours at the three degrees
+// and at a 0.1 target ratio (the strongest degree's other settings), and by
+// meshoptimizer at ours' face count. Printed as a markdown table, outside the
+// benchmark's own runs. A B-rep model is meshed a second time with the UV coordinates
+// of its faces, for the seam columns.
+struct CorpusCase
 {
-    std::vector<MeshCase> cases;
+    MeshCase Positions;
+    MeshCase WithUVs; // a null set for STL meshes
+};
+
+std::vector<CorpusCase> CorpusCases()
+{
+    std::vector<CorpusCase> cases;
     const std::string dir = VORNA_MODELS_DIR;
     std::vector<std::string> names;
     if (DIR* folder = opendir(dir.c_str())) {
@@ -485,7 +496,9 @@ std::vector<MeshCase> CorpusCases()
         path += name;
         try {
             if (endsWith(name, ".stl")) {
-                cases.push_back(MakeCase(name, helpers::ReadStlFile(path)));
+                CorpusCase entry;
+                entry.Positions = MakeCase(name, helpers::ReadStlFile(path));
+                cases.push_back(entry);
             } else if (endsWith(name, ".brep")) {
                 TopoDS_Shape part;
                 BRep_Builder builder;
@@ -494,7 +507,14 @@ std::vector<MeshCase> CorpusCases()
                 }
                 Bnd_Box box;
                 BRepBndLib::Add(part, box);
-                cases.push_back(MakeCase(name, helpers::MeshShape(part, 2e-4 * std::sqrt(box.SquareExtent()), 0.1)));
+                const double deflection = 2e-4 * std::sqrt(box.SquareExtent());
+                CorpusCase entry;
+                entry.Positions = MakeCase(name, helpers::MeshShape(part, deflection, 0.1));
+                entry.WithUVs.Name = name;
+                entry.WithUVs.Welded = test::MeshShapeWithUVs(part, deflection, 0.1);
+                entry.WithUVs.Diagonal = Diagonal(entry.WithUVs.Welded);
+                entry.WithUVs.Seams = SeamEdges(entry.WithUVs.Welded);
+                cases.push_back(entry);
             }
         } catch (const std::exception& e) {
             std::cerr << name << ": " << e.what() << "\n";
@@ -503,59 +523,159 @@ std::vector<MeshCase> CorpusCases()
     return cases;
 }
 
-ModelData_IndexedTriangleSet MeshoptAt(const MeshCase& mesh, std::size_t target)
+// meshopt_simplify's input, prepared once per mesh: float positions and corner indices.
+struct MeshoptInput
 {
-    std::vector<float> positions;
-    for (const ModelData_Point& p : mesh.Welded.Coordinates()) {
-        positions.insert(positions.end(),
-                         {static_cast<float>(p.X()), static_cast<float>(p.Y()), static_cast<float>(p.Z())});
+    std::vector<float> Positions;
+    std::vector<unsigned int> Indices;
+
+    explicit MeshoptInput(const ModelData_IndexedTriangleSet& set)
+        : Indices(set.CoordinateIndices().begin(), set.CoordinateIndices().end())
+    {
+        for (const ModelData_Point& p : set.Coordinates()) {
+            Positions.insert(Positions.end(),
+                             {static_cast<float>(p.X()), static_cast<float>(p.Y()), static_cast<float>(p.Z())});
+        }
     }
-    const std::vector<unsigned int> indices(mesh.Welded.CoordinateIndices().begin(),
-                                            mesh.Welded.CoordinateIndices().end());
-    std::vector<unsigned int> result(indices.size());
-    const std::size_t count = meshopt_simplify(result.data(), indices.data(), indices.size(), positions.data(),
-                                               positions.size() / 3, 3 * sizeof(float), 3 * target, 1.0f, 0, nullptr);
-    result.resize(count);
-    return Compacted(mesh.Welded.Coordinates(), std::vector<int>(result.begin(), result.end()));
+};
+
+// meshoptimizer at `target` faces (the error bound is the whole extent, so the count
+// alone decides), as the indices it keeps into the input's vertices.
+std::vector<int> MeshoptCorners(const MeshoptInput& input, std::size_t target)
+{
+    std::vector<unsigned int> result(input.Indices.size());
+    const std::size_t count =
+        meshopt_simplify(result.data(), input.Indices.data(), input.Indices.size(), input.Positions.data(),
+                         input.Positions.size() / 3, 3 * sizeof(float), 3 * target, 1.0f, 0, nullptr);
+    return std::vector<int>(result.begin(), result.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+// The input vertices whose corners carry different UVs.
+std::vector<bool> SeamVertexFlags(const ModelData_IndexedTriangleSet& set)
+{
+    std::vector<bool> seam(set.NumberOfVertices(), false);
+    std::vector<ModelData_Point2d> first(set.NumberOfVertices());
+    std::vector<bool> seen(set.NumberOfVertices(), false);
+    for (std::size_t f = 0; f < set.NumberOfFaces(); ++f) {
+        for (int c = 0; c < 3; ++c) {
+            const auto v = static_cast<std::size_t>(set.CoordinateIndex(f, c));
+            const ModelData_Point2d uv = set.UVCoordinate(f, c);
+            if (!seen[v]) {
+                seen[v] = true;
+                first[v] = uv;
+            } else if (first[v].Distance(uv) > 1e-7) {
+                seam[v] = true;
+            }
+        }
+    }
+    return seam;
+}
+
+// One setting of the table: degrees 0-2 through the mesh simplifier, 3 the 0.1 ratio.
+ModelData_IndexedTriangleSet DecimateAt(const ModelData_IndexedTriangleSet& set, int setting, bool force)
+{
+    ModelSimplifier_MeshSimplifierParameters parameters;
+    parameters.SetForceSimplification(force);
+    parameters.SetDegreeOfSimplification(
+        static_cast<ModelSimplifier_MeshSimplifierParameters::DegreeOfSimplificationType>(
+            std::min(setting, static_cast<int>(ModelSimplifier_MeshSimplifierParameters::High))));
+    return setting < 3 ? test::DecimateSet(set, parameters) : bench::DecimateToRatio(set, parameters, 0.1);
+}
+
+double MillisecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The seam columns of one setting on a model meshed with UVs: ours' seam drift (output
+// vertices with differing UVs farther than 1e-4 / 1e-2 of the diagonal from every input
+// seam) and its seam vertices out; meshoptimizer reads positions only and never moves a
+// vertex it keeps, so its kept vertices lie on the input exactly and drift cannot arise:
+// what it shows is how many of the input's seam vertices it keeps.
+struct SeamRow
+{
+    std::pair<std::size_t, std::size_t> Drift;
+    std::size_t OursSeamVertices = 0;
+    std::size_t MeshoptKeptSeamVertices = 0;
+};
+
+SeamRow SeamColumns(const MeshCase& uvMesh, const std::vector<bool>& seamIn, const MeshoptInput& uvInput, int setting,
+                    bool force)
+{
+    SeamRow row;
+    const ModelData_IndexedTriangleSet ours = DecimateAt(uvMesh.Welded, setting, force);
+    row.Drift = SeamDrift(uvMesh, ours);
+    const std::vector<bool> oursSeam = SeamVertexFlags(ours);
+    row.OursSeamVertices = static_cast<std::size_t>(std::count(oursSeam.begin(), oursSeam.end(), true));
+    std::vector<bool> kept(seamIn.size(), false);
+    for (int v : MeshoptCorners(uvInput, ours.NumberOfFaces())) {
+        kept[static_cast<std::size_t>(v)] = true;
+    }
+    for (std::size_t v = 0; v < seamIn.size(); ++v) {
+        row.MeshoptKeptSeamVertices += kept[v] && seamIn[v];
+    }
+    return row;
 }
 
 void PrintErrorTable(bool force)
 {
-    std::cout << "mesh | faces in | setting | ours faces | meshopt faces | ours err/diag | meshopt err/diag | "
-                 "ratio | ours ms | pinched in/out\n";
-    double worst = 0.0;
-    for (const MeshCase& mesh : CorpusCases()) {
-        for (int row = 0; row < 4; ++row) {
-            ModelSimplifier_MeshSimplifierParameters parameters;
-            parameters.SetForceSimplification(force);
-            if (row < 3) {
-                parameters.SetDegreeOfSimplification(
-                    static_cast<ModelSimplifier_MeshSimplifierParameters::DegreeOfSimplificationType>(row));
-            } else {
-                parameters.SetDegreeOfSimplification(ModelSimplifier_MeshSimplifierParameters::High);
+    std::cout << "Force " << (force ? "on" : "off")
+              << ". Times: best of the interleaved runs, positions only, meshoptimizer at ours' face count.\n\n"
+              << "| mesh | faces in | setting | faces out ours / meshopt | ours ms | meshopt ms | × time | "
+                 "ours err/diag | meshopt err/diag | × err | pinched in / ours / meshopt | "
+                 "ours seam drift 1e-4 / 1e-2 | seam vertices in / ours out / meshopt kept |\n"
+              << "|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
+    double worstError = 0.0, worstTime = 0.0;
+    std::size_t worstDrift = 0;
+    for (const CorpusCase& entry : CorpusCases()) {
+        const MeshCase& mesh = entry.Positions;
+        const MeshoptInput input(mesh.Welded);
+        const bool hasUVs = !entry.WithUVs.Welded.IsNull();
+        std::vector<bool> seamIn;
+        std::size_t seamInCount = 0;
+        std::unique_ptr<MeshoptInput> uvInput;
+        if (hasUVs) {
+            seamIn = SeamVertexFlags(entry.WithUVs.Welded);
+            seamInCount = static_cast<std::size_t>(std::count(seamIn.begin(), seamIn.end(), true));
+            uvInput = std::make_unique<MeshoptInput>(entry.WithUVs.Welded);
+        }
+        const std::size_t pinchedIn = test::PinchedVertices(mesh.Welded);
+        const int runs = mesh.Welded.NumberOfFaces() > 100000 ? 3 : 5;
+        for (int setting = 0; setting < 4; ++setting) {
+            // Ours and meshoptimizer take turns, so that the machine's load weighs on both alike.
+            ModelData_IndexedTriangleSet ours = nullptr, peer = nullptr;
+            double oursMs = std::numeric_limits<double>::infinity(), peerMs = oursMs;
+            for (int run = 0; run < runs; ++run) {
+                auto start = std::chrono::steady_clock::now();
+                ours = DecimateAt(mesh.Welded, setting, force);
+                oursMs = std::min(oursMs, MillisecondsSince(start));
+                start = std::chrono::steady_clock::now();
+                peer = Compacted(mesh.Welded.Coordinates(), MeshoptCorners(input, ours.NumberOfFaces()));
+                peerMs = std::min(peerMs, MillisecondsSince(start));
             }
-            const auto start = std::chrono::steady_clock::now();
-            ModelData_IndexedTriangleSet ours = nullptr;
-            if (row < 3) {
-                ours = test::DecimateSet(mesh.Welded, parameters);
-            } else {
-                ours = bench::DecimateToRatio(mesh.Welded, parameters, 0.1);
-            }
-            const double ms =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            const ModelData_IndexedTriangleSet peer = MeshoptAt(mesh, ours.NumberOfFaces());
             const double ourError = helpers::SampledHausdorff(mesh.Welded, ours) / mesh.Diagonal;
             const double peerError = helpers::SampledHausdorff(mesh.Welded, peer) / mesh.Diagonal;
-            const double ratio = ourError / std::max(peerError, 1e-300);
-            worst = std::max(worst, ratio);
+            const double errorRatio = ourError / std::max(peerError, 1e-300);
+            worstError = std::max(worstError, errorRatio);
+            worstTime = std::max(worstTime, oursMs / peerMs);
+            std::string seams = "n/a (no UVs) | n/a";
+            if (hasUVs) {
+                const SeamRow row = SeamColumns(entry.WithUVs, seamIn, *uvInput, setting, force);
+                worstDrift = std::max(worstDrift, row.Drift.first);
+                seams = std::to_string(row.Drift.first) + " / " + std::to_string(row.Drift.second) + " | " +
+                        std::to_string(seamInCount) + " / " + std::to_string(row.OursSeamVertices) + " / " +
+                        std::to_string(row.MeshoptKeptSeamVertices);
+            }
             static const char* const theSettings[] = {"degree 0", "degree 1", "degree 2", "ratio 0.1"};
-            std::cout << mesh.Name << " | " << mesh.Welded.NumberOfFaces() << " | " << theSettings[row] << " | "
-                      << ours.NumberOfFaces() << " | " << peer.NumberOfFaces() << " | " << std::setprecision(3)
-                      << ourError << " | " << peerError << " | " << ratio << " | " << ms << " | "
-                      << test::PinchedVertices(mesh.Welded) << "/" << test::PinchedVertices(ours) << std::endl;
+            std::cout << std::setprecision(3) << "| " << mesh.Name << " | " << mesh.Welded.NumberOfFaces() << " | "
+                      << theSettings[setting] << " | " << ours.NumberOfFaces() << " / " << peer.NumberOfFaces() << " | "
+                      << oursMs << " | " << peerMs << " | " << oursMs / peerMs << " | " << ourError << " | "
+                      << peerError << " | " << errorRatio << " | " << pinchedIn << " / " << test::PinchedVertices(ours)
+                      << " / " << test::PinchedVertices(peer) << " | " << seams << " |" << std::endl;
         }
     }
-    std::cout << "worst ratio " << worst << "\n";
+    std::cout << "\nworst × err " << worstError << ", worst × time " << worstTime << ", worst seam drift (1e-4) "
+              << worstDrift << "\n";
 }
 #endif
 
@@ -564,7 +684,7 @@ void PrintErrorTable(bool force)
 int main(int argc, char** argv)
 {
 #ifdef VORNA_BENCH_WITH_MESHOPT
-    // --error_table[=force]: the error table alone, then exit.
+    // --error_table[=force]: the corpus table alone, then exit.
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--error_table", 13) == 0) {
             PrintErrorTable(std::strcmp(argv[i], "--error_table=force") == 0);

@@ -3,13 +3,14 @@
 // Each run times the pipeline's tools one by one, as Perform runs them, and reports as
 // counters the milliseconds of each tool (t1_SmallBodies ... t6_SmallBodies, or t7 with
 // the splitter switched on by VORNA_BENCH_SPLITTER=1) and the bodies, B-rep faces and
-// triangles before and after, summed over the part occurrences. VORNA_BENCH_MESH_STORE=0
+// triangles before and after, summed over the part occurrences, with bodies_hash, which
+// tells whether the same bodies came out at the same places. VORNA_BENCH_MESH_STORE=0
 // leaves out the run's store of reading triangulations. PeakMB is the peak resident
 // memory of the whole process so far (run one case per process to read it for that
 // case); on an assembly, growth_exponent is log(total / total of the next smaller
 // assembly) / log(10), from the smaller assembly's run at the same level earlier in the
-// same process (run both together to get it). The models are read or generated when
-// their first case runs.
+// same process (run both together to get it). VORNA_BENCH_THREADS=n caps oneTBB at n
+// threads for the whole run. The models are read or generated when their first case runs.
 #include <ModelAlgo/ModelAlgo_BoundingBox.hxx>
 #include <ModelAlgo/ModelAlgo_BoundingBoxCache.hxx>
 #include <ModelSimplifier/ModelSimplifier_SimplifierBuilder.hxx>
@@ -27,18 +28,24 @@
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
 #include <IGESControl_Reader.hxx>
 #include <STEPControl_Reader.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
+#include <gp_Trsf.hxx>
 
 #include <benchmark/benchmark.h>
+
+#include <tbb/global_control.h>
 
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -54,13 +61,40 @@ namespace {
 struct Counts
 {
     double Bodies = 0, Faces = 0, Triangles = 0;
+    // Which bodies there are, where: a sum over the body occurrences, modulo a prime below
+    // 10^6 (so that the counter prints in full), of a hash of the vertex count and the
+    // vertices' placed mean rounded to 1e-6 of the model's scale. Independent of the order
+    // of parts and bodies, and equal where the same bodies are kept at the same places.
+    std::uint64_t BodiesHash = 0;
 };
+
+constexpr std::uint64_t THE_HASH_MODULUS = 999983;
+
+std::uint64_t BodyHash(const TopoDS_Shape& body, const gp_Trsf& placement)
+{
+    TopTools_IndexedMapOfShape vertices;
+    TopExp::MapShapes(body, TopAbs_VERTEX, vertices);
+    gp_XYZ sum(0, 0, 0);
+    for (int i = 1; i <= vertices.Extent(); ++i) {
+        sum += BRep_Tool::Pnt(TopoDS::Vertex(vertices(i))).Transformed(placement).XYZ();
+    }
+    std::size_t seed = std::hash<int>()(vertices.Extent());
+    if (vertices.Extent() > 0) {
+        sum /= vertices.Extent();
+        for (int axis = 1; axis <= 3; ++axis) {
+            const double rounded = std::round(sum.Coord(axis) * 1e6);
+            seed = seed * 1000003u ^ std::hash<double>()(rounded == 0.0 ? 0.0 : rounded);
+        }
+    }
+    return static_cast<std::uint64_t>(seed) % THE_HASH_MODULUS;
+}
 
 Counts CountModel(const ModelData_Model& model)
 {
-    struct Counter : ModelData_Model::VoidElementVisitor
+    struct Counter : ModelData_Model::ElementVisitor
     {
         Counts Result;
+        std::vector<gp_Trsf> Placements{gp_Trsf()};
         void Visit(const ModelData_Part& part) override
         {
             const ModelData_BRepRepresentation brep = part.BRepRepresentation();
@@ -70,6 +104,8 @@ Counts CountModel(const ModelData_Model& model)
                     TopExp::MapShapes(body.ToOCC(), TopAbs_FACE, faces);
                     Result.Bodies += 1;
                     Result.Faces += faces.Extent();
+                    Result.BodiesHash =
+                        (Result.BodiesHash + BodyHash(body.ToOCC(), Placements.back())) % THE_HASH_MODULUS;
                 }
             }
             const ModelData_PolyRepresentation poly = part.PolyRepresentation(ModelData_RM_Any);
@@ -82,6 +118,14 @@ Counts CountModel(const ModelData_Model& model)
                 }
             }
         }
+        bool VisitEnter(const ModelData_Instance& instance) override
+        {
+            Placements.push_back(Placements.back() * instance.Transformation().ToOCC());
+            return true;
+        }
+        void VisitLeave(const ModelData_Instance&) override { Placements.pop_back(); }
+        bool VisitEnter(const ModelData_Assembly&) override { return true; }
+        void VisitLeave(const ModelData_Assembly&) override {}
     } counter;
     model.Accept(counter);
     return counter.Result;
@@ -226,6 +270,7 @@ void RunPipeline(benchmark::State& state, const ModelData_Model& model, int leve
     state.counters["bodies_after"] = after.Bodies;
     state.counters["faces_before"] = before.Faces;
     state.counters["faces_after"] = after.Faces;
+    state.counters["bodies_hash"] = static_cast<double>(after.BodiesHash);
     state.counters["tris_before"] = before.Triangles;
     state.counters["tris_after"] = after.Triangles;
     state.counters["PeakMB"] = PeakMemoryMB();
@@ -242,6 +287,12 @@ void RunPipeline(benchmark::State& state, const ModelData_Model& model, int leve
 
 int main(int argc, char** argv)
 {
+    const char* threads = std::getenv("VORNA_BENCH_THREADS");
+    std::unique_ptr<tbb::global_control> limit;
+    if (threads && std::atoi(threads) > 0) {
+        limit = std::make_unique<tbb::global_control>(tbb::global_control::max_allowed_parallelism,
+                                                      static_cast<std::size_t>(std::atoi(threads)));
+    }
     const char* splitter = std::getenv("VORNA_BENCH_SPLITTER");
     if (splitter && std::string(splitter) == "1") {
         Base_Settings::Default().SetBoolValue(Base_Settings::PipelineIncludesSolidSplitter, true);

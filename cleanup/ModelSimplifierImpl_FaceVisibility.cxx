@@ -86,9 +86,19 @@ constexpr std::size_t THE_LARGE_FACE_CANDIDATES = std::size_t(1) << 15;
 // holds on to what a thread freed for that thread's later use: without this, each thread
 // that once thinned a large face would keep its own copy of that memory, and the peak
 // would grow with the threads although the faces in work at once stay within the budget.
+// Under AddressSanitizer the heap is the sanitizer's, not the C library's, and
+// malloc_trim would walk a C library heap that was never set up.
+#if defined(__SANITIZE_ADDRESS__)
+#define VORNA_SANITIZED_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORNA_SANITIZED_HEAP 1
+#endif
+#endif
+
 void ReturnFreedMemory()
 {
-#if defined(__GLIBC__)
+#if defined(__GLIBC__) && !defined(VORNA_SANITIZED_HEAP)
     malloc_trim(0);
 #endif
 }
@@ -201,7 +211,7 @@ void ComputeFaceVisibility(ModelSimplifierImpl_InternalFacesRemoverTool& tool, d
         // whatever the other points, and most visible faces are found by them without
         // thinning the whole face. A face with no sample point has no first one either.
         // The other points follow a batch at a time, until a ray escapes.
-        ModelSimplifierImpl_FaceRaySource source(record, directions, spacing, minArea);
+        ModelSimplifierImpl_FaceRaySource source(record, directions, spacing, minArea, tool.AllowConcurrency);
         std::vector<ModelSimplifierImpl_Ray> rays;
         source.NextRays(1, rays);
         if (rays.empty() || IsAnyRayEscaping(bvh, rays, record.FaceOccurrence, scale, count)) {

@@ -17,14 +17,21 @@ Bnd_Box ToBnd(const ModelSimplifierImpl_SmallBodiesBox& box, double margin)
     return bnd;
 }
 
-// Collects the boxes that meet a query box, or stops at the first one.
+// Collects the boxes that meet a query box, or stops at the first one not under `skipped`.
 class MeetingSelector : public NCollection_UBTree<std::size_t, Bnd_Box>::Selector
 {
 public:
-    MeetingSelector(const Bnd_Box& query, std::vector<std::size_t>* found) : myQuery(query), myFound(found) {}
+    MeetingSelector(const Bnd_Box& query, std::vector<std::size_t>* found,
+                    std::size_t skipped = static_cast<std::size_t>(-1))
+        : myQuery(query), myFound(found), mySkipped(skipped)
+    {
+    }
     Standard_Boolean Reject(const Bnd_Box& box) const override { return myQuery.IsOut(box); }
     Standard_Boolean Accept(const std::size_t& index) override
     {
+        if (index == mySkipped) {
+            return Standard_False;
+        }
         if (myFound == nullptr) {
             myStop = Standard_True;
         } else {
@@ -36,6 +43,7 @@ public:
 private:
     Bnd_Box myQuery;
     std::vector<std::size_t>* myFound;
+    std::size_t mySkipped;
 };
 
 } // namespace
@@ -70,6 +78,13 @@ bool ModelSimplifierImpl_SmallBodiesBoxTree::Meets(const Box& box, double margin
 {
     Fill();
     MeetingSelector selector(ToBnd(box, margin), nullptr);
+    return myTree.Select(selector) > 0;
+}
+
+bool ModelSimplifierImpl_SmallBodiesBoxTree::MeetsOther(std::size_t index, const Box& box, double margin)
+{
+    Fill();
+    MeetingSelector selector(ToBnd(box, margin), nullptr, index);
     return myTree.Select(selector) > 0;
 }
 

@@ -30,6 +30,8 @@ public:
     void Select(const Box& box, double margin, std::vector<std::size_t>& found);
     // Whether some box meets `box` grown by `margin`.
     bool Meets(const Box& box, double margin);
+    // Whether some box other than the one under `index` meets `box` grown by `margin`.
+    bool MeetsOther(std::size_t index, const Box& box, double margin);
 
 private:
     using Tree = NCollection_UBTree<std::size_t, Bnd_Box>;

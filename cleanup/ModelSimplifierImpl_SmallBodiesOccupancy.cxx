@@ -7,6 +7,7 @@
 // against every larger body and the smaller ones that were kept.
 #include "ModelSimplifierImpl_SmallBodiesOccupancy.hxx"
 
+#include "AdvancedGeomImpl_ParallelFor.hxx"
 #include "ModelSimplifierImpl_BoxOctree.hxx"
 #include "ModelSimplifierImpl_SmallBodiesBoxCover.hxx"
 #include "ModelSimplifierImpl_SmallBodiesBoxTree.hxx"
@@ -91,16 +92,17 @@ gp_XYZ SampleSteps(const Box& whole, double cellSize)
 }
 
 // The covering boxes of a body placed by `placement`, whose placed box is `whole`, or
-// that whole box.
+// that whole box. A body that is not flat must have been added to `meshes`.
 std::vector<Box> CoveringBoxes(const ModelData_Shape& body, const gp_Trsf& placement, const Box& whole, double cellSize,
-                               ModelSimplifierImpl_ReadingMesh& meshes)
+                               const ModelSimplifierImpl_ReadingMesh& meshes)
 {
     std::vector<Box> boxes;
     // A flat body is not sampled: its covering boxes would all be flat.
     if (!whole.IsFlat()) {
         // A body with a finite box of some size inside the model box: the cell is positive.
         VORNA_ASSERT(cellSize > 0.0 && std::isfinite(cellSize));
-        std::vector<gp_XYZ> points = SampleBodyPoints(body.ToOCC(), placement, SampleSteps(whole, cellSize), meshes);
+        std::vector<gp_XYZ> points =
+            SampleMeshedBodyPoints(body.ToOCC(), placement, SampleSteps(whole, cellSize), meshes);
         if (points.size() >= THE_MIN_COVER_POINTS) {
             BuildBoxCover(points, whole, boxes, Box::UnsetPreset(), THE_COVER_DEPTH, THE_COVER_FIRST_AXIS);
         }
@@ -118,44 +120,60 @@ std::vector<Box> CoveringBoxes(const ModelData_Shape& body, const gp_Trsf& place
     return boxes;
 }
 
-// Covering boxes per body and orientation: a body is sampled in its occurrence's own
-// frame (placed by the rotation and scale of the occurrence, cells anchored at its
+// Gives every entry its covering boxes. A body is sampled in its occurrence's own frame
+// (placed by the rotation and scale of the occurrence, cells anchored at its
 // translation), so every occurrence that differs only by translation moves the same
-// boxes. An occurrence placed without translation is sampled exactly in world cells.
-// Each body is meshed once, whatever its number of occurrences and orientations.
-class CoverCache
+// boxes; an occurrence placed without translation is sampled exactly in world cells.
+// Each (body, rotation and scale) is sampled once, from the box of its first occurrence
+// in the entries' order, and each body meshed once. The bodies are meshed, then sampled,
+// on several threads when allowed: each cover depends on its body and placement alone,
+// so the boxes do not depend on it.
+void GiveCoveringBoxes(std::vector<Entry>& entries, double cellSize, bool allowConcurrency)
 {
-public:
-    explicit CoverCache(double cellSize) : myCellSize(cellSize) {}
-
-    std::vector<Box> Boxes(const ModelSimplifierImpl_SmallBodiesKey& key, const Box& worldBox)
+    struct Sampled
     {
-        const gp_Trsf& trsf = key.Transformation.ToOCC();
-        const gp_XYZ t = trsf.TranslationPart();
+        ModelSimplifierImpl_SmallBodiesKey Key; // the body under the occurrence's linear part
+        Box Whole;                              // its box in that frame
+        std::vector<Box> Boxes;
+    };
+    std::vector<Sampled> sampled;
+    std::unordered_map<ModelSimplifierImpl_SmallBodiesKey, std::size_t, ModelSimplifierImpl_SmallBodiesKeyHash> index;
+    std::vector<std::size_t> entrySample(entries.size());
+    std::vector<gp_XYZ> translations(entries.size());
+    std::vector<TopoDS_Shape> toMesh;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const gp_Trsf& trsf = entries[i].Key->Transformation.ToOCC();
+        translations[i] = trsf.TranslationPart();
         gp_Trsf linear = trsf;
         linear.SetTranslationPart(gp_Vec(0, 0, 0));
-        const ModelSimplifierImpl_SmallBodiesKey local{key.Body, ModelData_Transformation(linear)};
-        auto found = myBoxes.find(local);
-        if (found == myBoxes.end()) {
-            found = myBoxes
-                        .emplace(local, CoveringBoxes(key.Body, linear, Translated(worldBox, t.Reversed()), myCellSize,
-                                                      myMeshes))
-                        .first;
+        ModelSimplifierImpl_SmallBodiesKey local{entries[i].Key->Body, ModelData_Transformation(linear)};
+        const auto found = index.find(local);
+        if (found != index.end()) {
+            entrySample[i] = found->second;
+            continue;
         }
-        std::vector<Box> boxes;
-        boxes.reserve(found->second.size());
-        for (const Box& box : found->second) {
-            boxes.push_back(Translated(box, t));
+        entrySample[i] = sampled.size();
+        index.emplace(local, sampled.size());
+        const Box whole = Translated(ToBox(entries[i].Record->Box), translations[i].Reversed());
+        if (!whole.IsFlat()) {
+            toMesh.push_back(local.Body.ToOCC());
         }
-        return boxes;
+        sampled.push_back({std::move(local), whole, {}});
     }
-
-private:
-    double myCellSize;
-    ModelSimplifierImpl_ReadingMesh myMeshes;
-    std::unordered_map<ModelSimplifierImpl_SmallBodiesKey, std::vector<Box>, ModelSimplifierImpl_SmallBodiesKeyHash>
-        myBoxes;
-};
+    ModelSimplifierImpl_ReadingMesh meshes;
+    meshes.Add(toMesh, allowConcurrency);
+    AdvancedGeomImpl_ParallelForInOrder(allowConcurrency, sampled.size(), [&](std::size_t i) {
+        Sampled& s = sampled[i];
+        s.Boxes = CoveringBoxes(s.Key.Body, s.Key.Transformation.ToOCC(), s.Whole, cellSize, meshes);
+    });
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::vector<Box>& local = sampled[entrySample[i]].Boxes;
+        entries[i].Boxes.reserve(local.size());
+        for (const Box& box : local) {
+            entries[i].Boxes.push_back(Translated(box, translations[i]));
+        }
+    }
+}
 
 // The occupancy counts in the octree, for grids within its budget.
 class OctreeOccupancy
@@ -286,7 +304,7 @@ ModelSimplifierImpl_SmallBodiesGrid SmallBodiesGrid(const ModelData_Box& modelBo
 
 void KeepUncoveredBodies(const ModelSimplifierImpl_SmallBodiesBoxTable& table, const ModelData_Box& modelBox,
                          double threshold, double visualQualityThreshold, ModelSimplifierImpl_SmallBodiesKeepSet& keep,
-                         double octreeBudget)
+                         double octreeBudget, bool allowConcurrency)
 {
     if (table.empty()) {
         return;
@@ -309,21 +327,34 @@ void KeepUncoveredBodies(const ModelSimplifierImpl_SmallBodiesBoxTable& table, c
     // Only the cells that small bodies reach are ever asked about: a large body whose box
     // stays two cells away from every small one can cover none of them (a box reaches
     // the cells its closed box meets, and leaves are at most a cell across). It is kept
-    // without being sampled.
+    // without being sampled. So is a small body whose box stays two cells away from every
+    // other body's: no other body reaches any of its cells, so it is not covered, and it
+    // reaches no cell of another small body, so it covers nothing. Neither is meshed.
     const double sizeLimit = threshold * modelBox.Diagonal();
+    const double margin = 2.0 * grid.CellSize;
     ModelSimplifierImpl_SmallBodiesBoxTree smallBoxes;
+    ModelSimplifierImpl_SmallBodiesBoxTree allBoxes;
+    const bool hasLarge = std::any_of(entries.begin(), entries.end(),
+                                      [sizeLimit](const Entry& entry) { return entry.Diagonal > sizeLimit; });
     bool hasSmall = false;
     for (std::size_t i = 0; i < entries.size(); ++i) {
+        allBoxes.Add(i, ToBox(entries[i].Record->Box));
+        // The small bodies' own tree is asked about large bodies only.
         if (!(entries[i].Diagonal > sizeLimit)) {
-            smallBoxes.Add(i, ToBox(entries[i].Record->Box));
             hasSmall = true;
+            if (hasLarge) {
+                smallBoxes.Add(i, ToBox(entries[i].Record->Box));
+            }
         }
     }
     std::vector<Entry> taking;
     taking.reserve(entries.size());
-    for (Entry& entry : entries) {
-        if (entry.Diagonal > sizeLimit &&
-            !(hasSmall && smallBoxes.Meets(ToBox(entry.Record->Box), 2.0 * grid.CellSize))) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        Entry& entry = entries[i];
+        const Box box = ToBox(entry.Record->Box);
+        const bool alone = entry.Diagonal > sizeLimit ? !(hasSmall && smallBoxes.Meets(box, margin))
+                                                      : !allBoxes.MeetsOther(i, box, margin);
+        if (alone) {
             keep.insert(*entry.Key);
         } else {
             taking.push_back(std::move(entry));
@@ -334,10 +365,7 @@ void KeepUncoveredBodies(const ModelSimplifierImpl_SmallBodiesBoxTable& table, c
         return;
     }
 
-    CoverCache covers(grid.CellSize);
-    for (Entry& entry : entries) {
-        entry.Boxes = covers.Boxes(*entry.Key, ToBox(entry.Record->Box));
-    }
+    GiveCoveringBoxes(entries, grid.CellSize, allowConcurrency);
 
     const ModelData_Point center = modelBox.Center();
     const double rootCenter[3] = {center.X(), center.Y(), center.Z()};

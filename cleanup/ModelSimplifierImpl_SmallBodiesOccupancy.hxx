@@ -56,10 +56,11 @@ double SmallBodiesLeafCells(const ModelData_Box& modelBox, double leaf);
 // depend on the octree's budget: past it, the sparse structure decides the same cells.
 // A body is sampled once per orientation and scale, in cells anchored at its
 // occurrence's translation, and its covering boxes move with the translation. Faces
-// without a triangulation are meshed and keep it.
+// are read through meshes of copies. With `allowConcurrency` the bodies are meshed and
+// sampled on several threads; the decisions do not depend on it.
 void KeepUncoveredBodies(const ModelSimplifierImpl_SmallBodiesBoxTable& table, const ModelData_Box& modelBox,
                          double threshold, double visualQualityThreshold, ModelSimplifierImpl_SmallBodiesKeepSet& keep,
-                         double octreeBudget = THE_SMALL_BODIES_OCTREE_BUDGET);
+                         double octreeBudget = THE_SMALL_BODIES_OCTREE_BUDGET, bool allowConcurrency = true);
 
 } // namespace internal
 } // namespace vorna

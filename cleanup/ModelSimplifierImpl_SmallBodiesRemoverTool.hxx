@@ -20,6 +20,9 @@ public:
     double Threshold = 0.1;
     double VisualQualityThreshold = 0.06;
     bool RemovalIsVisualQualityAware = true;
+    // Whether the bodies are meshed and sampled on several threads (the decisions do not
+    // depend on it); the thread count is oneTBB's.
+    bool AllowConcurrency = true;
 
     // Working state, filled by Perform and kept until the next one.
     // The model of the last Perform (a handle to the caller's input model).

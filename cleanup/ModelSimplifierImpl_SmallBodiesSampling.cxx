@@ -97,12 +97,12 @@ std::uint64_t CellCount(const gp_XYZ& vector, const gp_XYZ& steps)
 
 std::vector<gp_XYZ> SampleBodyPoints(const TopoDS_Shape& body, const gp_Trsf& placement, const gp_XYZ& steps)
 {
-    ModelSimplifierImpl_ReadingMesh meshes;
-    return SampleBodyPoints(body, placement, steps, meshes);
+    const ModelSimplifierImpl_ReadingMesh meshes(body);
+    return SampleMeshedBodyPoints(body, placement, steps, meshes);
 }
 
-std::vector<gp_XYZ> SampleBodyPoints(const TopoDS_Shape& body, const gp_Trsf& placement, const gp_XYZ& steps,
-                                     ModelSimplifierImpl_ReadingMesh& meshes)
+std::vector<gp_XYZ> SampleMeshedBodyPoints(const TopoDS_Shape& body, const gp_Trsf& placement, const gp_XYZ& steps,
+                                           const ModelSimplifierImpl_ReadingMesh& meshes)
 {
     std::vector<gp_XYZ> points;
     // A zero or not-a-number step would ask for an endless lattice: no samples.
@@ -112,7 +112,6 @@ std::vector<gp_XYZ> SampleBodyPoints(const TopoDS_Shape& body, const gp_Trsf& pl
         return points;
     }
     std::unordered_map<CellKey, CellSum, CellKeyHash> cells;
-    meshes.Add(body);
     for (TopExp_Explorer ex(body, TopAbs_FACE); ex.More(); ex.Next()) {
         const TopoDS_Face& face = TopoDS::Face(ex.Current());
         const Handle(Poly_Triangulation) triangulation = meshes.Triangulation(face);

@@ -26,10 +26,11 @@ std::uint64_t CellCount(const gp_XYZ& vector, const gp_XYZ& steps);
 // finite (asserted); other steps give no points.
 std::vector<gp_XYZ> SampleBodyPoints(const TopoDS_Shape& body, const gp_Trsf& placement, const gp_XYZ& steps);
 
-// As above, with the faces' triangulations taken from (and added to) `meshes`, so that
-// a body met in several occurrences is meshed once.
-std::vector<gp_XYZ> SampleBodyPoints(const TopoDS_Shape& body, const gp_Trsf& placement, const gp_XYZ& steps,
-                                     ModelSimplifierImpl_ReadingMesh& meshes);
+// As above, with the faces' triangulations read from `meshes`, to which the body must
+// have been added: nothing is meshed or changed, so several threads may sample bodies
+// of one `meshes` at once. A face `meshes` has no triangulation for gives nothing.
+std::vector<gp_XYZ> SampleMeshedBodyPoints(const TopoDS_Shape& body, const gp_Trsf& placement, const gp_XYZ& steps,
+                                           const ModelSimplifierImpl_ReadingMesh& meshes);
 
 } // namespace internal
 } // namespace vorna

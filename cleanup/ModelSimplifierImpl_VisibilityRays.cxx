@@ -7,6 +7,8 @@
 // spacing along the surface, as in Poisson-disk sampling by dart throwing.
 #include "ModelSimplifierImpl_VisibilityRays.hxx"
 
+#include "AdvancedGeomImpl_ParallelFor.hxx"
+
 #include <Base/Base_Assert.hxx>
 
 #include <BRepAdaptor_Surface.hxx>
@@ -24,8 +26,11 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <unordered_map>
+
+#include <tbb/task_arena.h>
 
 namespace vorna {
 namespace internal {
@@ -42,6 +47,14 @@ constexpr double THE_PARALLEL = 1e-9;
 constexpr double THE_SURFACE_RESOLUTION = 1e-7;
 // Fraction of the golden ratio spreading the second coordinate of the candidates.
 const double THE_GOLDEN = (std::sqrt(5.0) - 1.0) / 2.0;
+// Faces with at least this many candidates make them on several threads, in chunks of
+// about THE_CANDIDATE_GRAIN.
+constexpr std::size_t THE_PARALLEL_CANDIDATES = std::size_t(1) << 16;
+constexpr std::size_t THE_CANDIDATE_GRAIN = std::size_t(1) << 14;
+// The flat cell array may hold this many entries per candidate (and a few dozen for any
+// face) before the cells are hashed instead.
+constexpr double THE_FLAT_CELLS_PER_CANDIDATE = 2.0;
+constexpr double THE_FLAT_CELLS_MIN = 64.0;
 
 using CellKey = ModelSimplifierImpl_FacePointSampler::CellKey;
 
@@ -49,11 +62,17 @@ CellKey KeyOf(const gp_XYZ& point, double spacing)
 {
     CellKey key;
     for (int k = 0; k < 3; ++k) {
-        const double cell = std::floor(point.Coord(k + 1) / spacing);
-        // Points far outside the cell range (a spacing tiny against the coordinates)
-        // fall into the outermost cells: still a valid grid.
+        // Points far outside the cell range (a spacing tiny against the coordinates, or
+        // not a number) fall into the outermost cells: still a valid grid.
         const double limit = 4.0e18;
-        key[k] = static_cast<std::int64_t>(std::max(-limit, std::min(limit, cell)));
+        const double q = point.Coord(k + 1) / spacing;
+        if (q > -limit && q < limit) {
+            // The floor: the truncation, one less below zero where q has a fraction.
+            const auto whole = static_cast<std::int64_t>(q);
+            key[k] = static_cast<double>(whole) > q ? whole - 1 : whole;
+        } else {
+            key[k] = static_cast<std::int64_t>(std::max(-limit, std::min(limit, std::floor(q))));
+        }
     }
     return key;
 }
@@ -150,7 +169,10 @@ int CandidateCount(double area, double target, double total)
 void CandidateWeights(int j, int n, double& u, double& v)
 {
     const double s = (j + 0.5) / n;
-    const double r = std::fmod((j + 0.5) * THE_GOLDEN, 1.0);
+    // The fractional part of a non-negative value below 2^53, as fmod(x, 1) gives it: x
+    // minus its integer part is exact.
+    const double x = (j + 0.5) * THE_GOLDEN;
+    const double r = x - static_cast<double>(static_cast<std::int64_t>(x));
     const double root = std::sqrt(s);
     u = 1.0 - root;
     v = root * (1.0 - r);
@@ -226,7 +248,7 @@ std::size_t ModelSimplifierImpl_FacePointSampler::EstimatedCandidates(const Hand
     std::vector<Triangle> triangles;
     std::vector<double> areas;
     const double total = PlaceTriangles(triangulation, location, false, triangles, areas);
-    if (!(total >= minArea) || !(total > 0.0)) {
+    if (!(total >= minArea) || !(total > 0.0) || !std::isfinite(total)) {
         return 0;
     }
     std::vector<int> counts;
@@ -235,7 +257,7 @@ std::size_t ModelSimplifierImpl_FacePointSampler::EstimatedCandidates(const Hand
 
 ModelSimplifierImpl_FacePointSampler::ModelSimplifierImpl_FacePointSampler(
     const Handle(Poly_Triangulation)& triangulation, const TopLoc_Location& location, bool reversed, double spacing,
-    double minArea)
+    double minArea, bool allowConcurrency)
     : myTriangulation(triangulation)
 {
     if (triangulation.IsNull() || triangulation->NbTriangles() == 0) {
@@ -244,28 +266,134 @@ ModelSimplifierImpl_FacePointSampler::ModelSimplifierImpl_FacePointSampler(
     std::vector<double> areas;
     const double total = PlaceTriangles(triangulation, location, reversed, myTriangles, areas);
     const int nbTriangles = triangulation->NbTriangles();
-    if (!(total >= minArea) || !(total > 0.0)) {
+    if (!(total >= minArea) || !(total > 0.0) || !std::isfinite(total)) {
         return;
     }
     const bool finiteSpacing = spacing > 0.0 && std::isfinite(spacing);
     mySpacing = finiteSpacing ? spacing : std::numeric_limits<double>::infinity();
     const double d = mySpacing;
 
-    // Candidates, stratified over each triangle (CandidateWeights), each filed under its
-    // grid cell.
+    // Candidates, stratified over each triangle (CandidateWeights): candidate j of
+    // triangle t goes to slot first[t] + j, so that chunks of slots can be made apart.
     const std::size_t all = CountCandidates(areas, total, spacing, minArea, myCounts);
-    myCandidates.reserve(all);
+    std::vector<std::size_t> first(static_cast<std::size_t>(nbTriangles) + 2, 0);
     for (int t = 1; t <= nbTriangles; ++t) {
-        const int count = myCounts[t];
-        const Triangle& data = myTriangles[t];
-        for (int j = 0; j < count; ++j) {
-            double u = 0.0;
-            double v = 0.0;
-            CandidateWeights(j, count, u, v);
-            const gp_XYZ point = data.Nodes[0] * u + data.Nodes[1] * v + data.Nodes[2] * (1.0 - u - v);
-            myCandidates.push_back({point, t, j});
-        }
+        first[t + 1] = first[t] + static_cast<std::size_t>(myCounts[t]);
     }
+    myCandidates.resize(all);
+    const bool parallel = allowConcurrency && all >= THE_PARALLEL_CANDIDATES;
+    // The box of the candidates' points, merged from the chunks (min and max in any
+    // order). The key of a coordinate grows with it, so the keys of the box's corners
+    // bound the candidates' keys.
+    gp_XYZ lowPoint(HUGE_VAL, HUGE_VAL, HUGE_VAL);
+    gp_XYZ highPoint(-HUGE_VAL, -HUGE_VAL, -HUGE_VAL);
+    std::mutex boxMutex;
+    const auto makeCandidates = [&](std::size_t begin, std::size_t end) {
+        // The triangle of slot `begin`: the last one whose first slot is not after it.
+        std::size_t t =
+            static_cast<std::size_t>(std::upper_bound(first.begin() + 1, first.end(), begin) - first.begin()) - 1;
+        gp_XYZ chunkLow(HUGE_VAL, HUGE_VAL, HUGE_VAL);
+        gp_XYZ chunkHigh(-HUGE_VAL, -HUGE_VAL, -HUGE_VAL);
+        for (std::size_t i = begin; i < end;) {
+            while (first[t + 1] <= i) {
+                ++t;
+            }
+            const int count = myCounts[t];
+            const Triangle& data = myTriangles[t];
+            const std::size_t stop = std::min(end, first[t + 1]);
+            for (; i < stop; ++i) {
+                const int j = static_cast<int>(i - first[t]);
+                double u = 0.0;
+                double v = 0.0;
+                CandidateWeights(j, count, u, v);
+                const gp_XYZ point = data.Nodes[0] * u + data.Nodes[1] * v + data.Nodes[2] * (1.0 - u - v);
+                myCandidates[i] = {{point.X(), point.Y(), point.Z()}, static_cast<int>(t), j};
+                for (int k = 1; k <= 3; ++k) {
+                    chunkLow.SetCoord(k, std::min(chunkLow.Coord(k), point.Coord(k)));
+                    chunkHigh.SetCoord(k, std::max(chunkHigh.Coord(k), point.Coord(k)));
+                }
+            }
+        }
+        const std::lock_guard<std::mutex> lock(boxMutex);
+        for (int k = 1; k <= 3; ++k) {
+            lowPoint.SetCoord(k, std::min(lowPoint.Coord(k), chunkLow.Coord(k)));
+            highPoint.SetCoord(k, std::max(highPoint.Coord(k), chunkHigh.Coord(k)));
+        }
+    };
+    // Isolated: a thread waiting for the chunks takes no other face, whose candidate
+    // budget could keep it waiting in turn.
+    const auto forChunks = [&](const auto& body) {
+        if (parallel) {
+            tbb::this_task_arena::isolate(
+                [&] { AdvancedGeomImpl_ParallelForChunks(true, all, THE_CANDIDATE_GRAIN, body); });
+        } else if (all > 0) {
+            body(std::size_t(0), all);
+        }
+    };
+    forChunks(makeCandidates);
+
+    // A flat array over the key box when the box is small against the candidates, else a
+    // hash of the keys (also for points that are not finite, which the box may miss).
+    const bool keyed = finiteSpacing && all > 0;
+    const CellKey low = keyed ? KeyOf(lowPoint, d) : CellKey{0, 0, 0};
+    const CellKey high = keyed ? KeyOf(highPoint, d) : CellKey{0, 0, 0};
+    bool finitePoints = true;
+    for (int k = 1; k <= 3; ++k) {
+        finitePoints = finitePoints && std::isfinite(lowPoint.Coord(k)) && std::isfinite(highPoint.Coord(k));
+    }
+    double volume = finitePoints || all == 0 ? 1.0 : HUGE_VAL;
+    for (int k = 0; k < 3; ++k) {
+        volume *= static_cast<double>(high[k]) - static_cast<double>(low[k]) + 1.0;
+    }
+    if (volume > std::max(THE_FLAT_CELLS_MIN, THE_FLAT_CELLS_PER_CANDIDATE * static_cast<double>(all))) {
+        FileCellsByHash(finiteSpacing);
+        return;
+    }
+    for (int k = 0; k < 3; ++k) {
+        myLow[k] = low[k];
+        myExtent[k] = high[k] - low[k] + 1;
+    }
+    const std::size_t cells = static_cast<std::size_t>(myExtent[0] * myExtent[1] * myExtent[2]);
+    // The flat index of every candidate's cell, and the candidates per flat index.
+    std::vector<std::uint32_t> flatOf(all, 0);
+    if (finiteSpacing) {
+        forChunks([&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                const CellKey key = KeyOf(myCandidates[i].Position(), d);
+                flatOf[i] = static_cast<std::uint32_t>(
+                    ((key[0] - myLow[0]) * myExtent[1] + (key[1] - myLow[1])) * myExtent[2] + (key[2] - myLow[2]));
+            }
+        });
+    }
+    myFlatCells.assign(cells, 0);
+    for (std::size_t i = 0; i < all; ++i) {
+        ++myFlatCells[flatOf[i]];
+    }
+    // The cells in flat order, which is key order, each a run of the grouping of the
+    // candidates by cell; the array then gives each key's cell.
+    std::size_t begin = 0;
+    for (std::size_t f = 0; f < cells; ++f) {
+        const int size = myFlatCells[f];
+        if (size == 0) {
+            myFlatCells[f] = -1;
+            continue;
+        }
+        const std::int64_t flat = static_cast<std::int64_t>(f);
+        const CellKey key{myLow[0] + flat / (myExtent[1] * myExtent[2]), myLow[1] + flat / myExtent[2] % myExtent[1],
+                          myLow[2] + flat % myExtent[2]};
+        myFlatCells[f] = static_cast<int>(myCells.size());
+        myCells.push_back({key, begin, begin});
+        begin += static_cast<std::size_t>(size);
+    }
+    // In creation order within a cell.
+    myOrder.resize(all);
+    for (std::size_t i = 0; i < all; ++i) {
+        myOrder[myCells[static_cast<std::size_t>(myFlatCells[flatOf[i]])].End++] = static_cast<int>(i);
+    }
+}
+
+void ModelSimplifierImpl_FacePointSampler::FileCellsByHash(bool finiteSpacing)
+{
     // Cells are numbered in the order their first candidate comes. Looking a key up
     // before inserting it makes no map node for the candidates of a known cell.
     std::vector<int> cellOf(myCandidates.size());
@@ -273,7 +401,7 @@ ModelSimplifierImpl_FacePointSampler::ModelSimplifierImpl_FacePointSampler(
     std::vector<std::size_t> cellSizes;
     std::unordered_map<CellKey, int, CellKeyHash> cellIds;
     for (std::size_t i = 0; i < myCandidates.size(); ++i) {
-        const CellKey key = finiteSpacing ? KeyOf(myCandidates[i].Point, d) : CellKey{0, 0, 0};
+        const CellKey key = finiteSpacing ? KeyOf(myCandidates[i].Position(), mySpacing) : CellKey{0, 0, 0};
         const auto cell = cellIds.try_emplace(key, static_cast<int>(cellKeys.size()));
         if (cell.second) {
             cellKeys.push_back(key);
@@ -301,6 +429,18 @@ ModelSimplifierImpl_FacePointSampler::ModelSimplifierImpl_FacePointSampler(
 const ModelSimplifierImpl_FacePointSampler::Cell*
 ModelSimplifierImpl_FacePointSampler::FindCell(const CellKey& key) const
 {
+    if (!myFlatCells.empty()) {
+        std::int64_t flat = 0;
+        for (int k = 0; k < 3; ++k) {
+            const std::int64_t offset = key[k] - myLow[k];
+            if (offset < 0 || offset >= myExtent[k]) {
+                return nullptr;
+            }
+            flat = flat * myExtent[k] + offset;
+        }
+        const int cell = myFlatCells[static_cast<std::size_t>(flat)];
+        return cell >= 0 ? &myCells[static_cast<std::size_t>(cell)] : nullptr;
+    }
     const auto found = std::lower_bound(myCells.begin(), myCells.end(), key,
                                         [](const Cell& cell, const CellKey& k) { return cell.Key < k; });
     return found != myCells.end() && found->Key == key ? &*found : nullptr;
@@ -326,6 +466,7 @@ bool ModelSimplifierImpl_FacePointSampler::Next(ModelSimplifierImpl_FaceSample& 
         return false;
     }
     const Candidate selected = myCandidates[selectedIndex];
+    const gp_XYZ point = selected.Position();
     const Triangle& data = myTriangles[selected.Triangle];
     const CellKey key = myCells[myCell].Key;
     // Every candidate within the spacing, the selected one included, is dropped.
@@ -338,7 +479,7 @@ bool ModelSimplifierImpl_FacePointSampler::Next(ModelSimplifierImpl_FaceSample& 
                 }
                 for (std::size_t k = neighbour->Begin; k < neighbour->End; ++k) {
                     Candidate& q = myCandidates[myOrder[k]];
-                    if (q.IsAlive() && SurfaceDistance(selected.Point, data.Normal, q.Point,
+                    if (q.IsAlive() && SurfaceDistance(point, data.Normal, q.Position(),
                                                        myTriangles[q.Triangle].Normal) <= mySpacing) {
                         q.Triangle = -q.Triangle;
                     }
@@ -350,7 +491,7 @@ bool ModelSimplifierImpl_FacePointSampler::Next(ModelSimplifierImpl_FaceSample& 
     taken.Triangle = -std::abs(taken.Triangle);
 
     sample = ModelSimplifierImpl_FaceSample();
-    sample.Point = selected.Point;
+    sample.Point = point;
     sample.TriangleNormal = data.Normal;
     if (myTriangulation->HasUVNodes()) {
         int n[3];
@@ -425,10 +566,10 @@ std::unique_ptr<BRepAdaptor_Surface> MakeSurface(const TopoDS_Face& face)
 
 ModelSimplifierImpl_FaceRaySource::ModelSimplifierImpl_FaceRaySource(
     const ModelSimplifierImpl_FaceRecord& record, const ModelSimplifierImpl_SpiralDirections& directions,
-    double spacing, double minArea)
+    double spacing, double minArea, bool allowConcurrency)
     : myRecord(record), myDirections(directions), myReversed(IsTurned(record.LocatedFace)),
       mySampler(std::make_unique<ModelSimplifierImpl_FacePointSampler>(
-          record.Triangulation, record.LocatedFace.Location(), myReversed, spacing, minArea))
+          record.Triangulation, record.LocatedFace.Location(), myReversed, spacing, minArea, allowConcurrency))
 {
 }
 

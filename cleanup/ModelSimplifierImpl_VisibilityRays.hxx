@@ -18,6 +18,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace vorna {
@@ -73,9 +75,11 @@ class ModelSimplifierImpl_FacePointSampler
 public:
     using CellKey = std::array<std::int64_t, 3>;
 
+    // With `allowConcurrency`, the candidates of a large face are made by several threads
+    // (each its own slots, so the points and their order are those of a serial run).
     ModelSimplifierImpl_FacePointSampler(const Handle(Poly_Triangulation)& triangulation,
-                                         const TopLoc_Location& location, bool reversed, double spacing,
-                                         double minArea);
+                                         const TopLoc_Location& location, bool reversed, double spacing, double minArea,
+                                         bool allowConcurrency = false);
 
     // The next point; false once every candidate is taken or dropped.
     bool Next(ModelSimplifierImpl_FaceSample& sample);
@@ -87,12 +91,41 @@ public:
 
 private:
     // 32 bytes: faces of millions of candidates are common.
+    // Plain data, left unset when the candidates are allocated: each is written once, by
+    // the thread that makes it, which also first touches its memory.
     struct Candidate
     {
-        gp_XYZ Point;
+        double Point[3];
         int Triangle; // from 1; negated once the candidate is taken or dropped
         int Index;    // among its triangle's candidates, which gives its node weights
         bool IsAlive() const { return Triangle > 0; }
+        gp_XYZ Position() const { return gp_XYZ(Point[0], Point[1], Point[2]); }
+    };
+    // Allocates like std::allocator but default-initialises, so resizing a vector of
+    // plain data writes nothing.
+    template <typename T>
+    struct UnsetAllocator : std::allocator<T>
+    {
+        template <typename U>
+        struct rebind
+        {
+            using other = UnsetAllocator<U>;
+        };
+        UnsetAllocator() = default;
+        template <typename U>
+        UnsetAllocator(const UnsetAllocator<U>&) noexcept
+        {
+        }
+        template <typename U>
+        void construct(U* p) noexcept
+        {
+            ::new (static_cast<void*>(p)) U;
+        }
+        template <typename U, typename... Args>
+        void construct(U* p, Args&&... args)
+        {
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+        }
     };
     struct Triangle
     {
@@ -109,6 +142,9 @@ private:
     };
 
     const Cell* FindCell(const CellKey& key) const;
+    // Files the candidates under their cells through a hash of the keys: for faces whose
+    // cells fill too little of their key box for a flat array.
+    void FileCellsByHash(bool finiteSpacing);
     // Places the triangles (from index 1) and gives their areas and the total area.
     static double PlaceTriangles(const Handle(Poly_Triangulation)& triangulation, const TopLoc_Location& location,
                                  bool reversed, std::vector<Triangle>& triangles, std::vector<double>& areas);
@@ -117,10 +153,15 @@ private:
     double mySpacing = 0.0;
     std::vector<Triangle> myTriangles;
     std::vector<int> myCounts; // candidates per triangle
-    std::vector<Candidate> myCandidates;
+    std::vector<Candidate, UnsetAllocator<Candidate>> myCandidates;
     std::vector<int> myOrder;  // candidates by cell key, in creation order within a cell
     std::vector<Cell> myCells; // in key order
-    std::size_t myCell = 0;    // the first cell that may hold a candidate alive
+    // When the cells are filed in a flat array over the key box [myLow, myLow + myExtent):
+    // the index in myCells of each key (x slowest, z fastest), -1 where no cell is.
+    std::vector<int> myFlatCells;
+    CellKey myLow{};
+    CellKey myExtent{};
+    std::size_t myCell = 0; // the first cell that may hold a candidate alive
 };
 
 // Points spread over the triangles of a face (placed by `location`) so that any two of
@@ -155,7 +196,7 @@ class ModelSimplifierImpl_FaceRaySource
 public:
     ModelSimplifierImpl_FaceRaySource(const ModelSimplifierImpl_FaceRecord& record,
                                       const ModelSimplifierImpl_SpiralDirections& directions, double spacing,
-                                      double minArea);
+                                      double minArea, bool allowConcurrency = false);
     ~ModelSimplifierImpl_FaceRaySource();
     ModelSimplifierImpl_FaceRaySource(const ModelSimplifierImpl_FaceRaySource&) = delete;
     ModelSimplifierImpl_FaceRaySource& operator=(const ModelSimplifierImpl_FaceRaySource&) = delete;

@@ -4,6 +4,7 @@
 #include <ModelSimplifier/ModelSimplifier_SmallBodiesRemoverTool.hxx>
 
 #include "AdvancedGeomImpl_FiniteGeometry.hxx"
+#include "AdvancedGeomImpl_ParallelFor.hxx"
 #include "AdvancedGeomImpl_ParameterChecks.hxx"
 #include "AdvancedGeomImpl_PartProcessor.hxx"
 #include "ModelSimplifierImpl_CollectingVisitor.hxx"
@@ -23,6 +24,8 @@
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
+#include <unordered_map>
+#include <vector>
 
 namespace vorna {
 
@@ -69,6 +72,38 @@ class BodyBBoxTableComputer : public internal::ModelSimplifierImpl_CollectingVis
 {
 public:
     explicit BodyBBoxTableComputer(ModelSimplifierImpl_SmallBodiesRemoverTool& tool) : myTool(tool) {}
+
+    // Looks at the finiteness of every body of the model's B-rep parts, on several
+    // threads when allowed (each body is read only); the visit then finds it done.
+    void CheckBodies(const ModelData_Model& model, bool allowConcurrency)
+    {
+        struct Bodies : ModelData_Model::VoidElementVisitor
+        {
+            std::unordered_map<const TopoDS_TShape*, bool>* Seen;
+            std::vector<TopoDS_Shape> List;
+            void Visit(const ModelData_Part& part) override
+            {
+                const ModelData_BRepRepresentation brep = part.BRepRepresentation();
+                if (brep.IsNull()) {
+                    return;
+                }
+                for (const ModelData_Body& body : brep.Get()) {
+                    if (Seen->emplace(body.ToOCC().TShape().get(), false).second) {
+                        List.push_back(body.ToOCC());
+                    }
+                }
+            }
+        } bodies;
+        bodies.Seen = &myMeasurable;
+        model.Accept(bodies);
+        std::vector<char> finite(bodies.List.size(), 0);
+        internal::AdvancedGeomImpl_ParallelFor(allowConcurrency, bodies.List.size(), [&](std::size_t i) {
+            finite[i] = internal::AdvancedGeomImpl_HasFiniteGeometry(bodies.List[i]) ? 1 : 0;
+        });
+        for (std::size_t i = 0; i < bodies.List.size(); ++i) {
+            myMeasurable[bodies.List[i].TShape().get()] = finite[i] != 0;
+        }
+    }
 
 protected:
     void VisitPart(const ModelData_Part& part, const ModelData_Transformation& trsf) override
@@ -223,6 +258,7 @@ ModelData_Model ModelSimplifier_SmallBodiesRemoverTool::Perform(const ModelData_
         // Each exact box once per Perform, or once per run of a pipeline that keeps a cache.
         const internal::ModelSimplifierImpl_ExactBoxScope boxes;
         BodyBBoxTableComputer computer(tool);
+        computer.CheckBodies(tool.WorkingModel, tool.AllowConcurrency);
         tool.WorkingModel.Accept(computer);
     }
 
@@ -243,7 +279,7 @@ ModelData_Model ModelSimplifier_SmallBodiesRemoverTool::Perform(const ModelData_
     // With no small body the occupancy test would keep every body: its sampling is skipped.
     if (aware && !std::all_of(tool.BodyBoxTable.begin(), tool.BodyBoxTable.end(), isLarge)) {
         internal::KeepUncoveredBodies(tool.BodyBoxTable, tool.ModelBox, tool.Threshold, tool.VisualQualityThreshold,
-                                      keep);
+                                      keep, internal::THE_SMALL_BODIES_OCTREE_BUDGET, tool.AllowConcurrency);
     } else {
         for (const auto& item : tool.BodyBoxTable) {
             if (isLarge(item)) {

@@ -861,8 +861,16 @@ bool ModelSimplifierImpl_QuadricDecimator::BreaksLink()
     }
     // Likewise at a seam: two seam vertices collapse only along a seam edge, so that no
     // seam is dragged across the surface.
-    if ((myVertexFlags[myLinkVertex0] & THE_SEAM) && (myVertexFlags[myLinkVertex1] & THE_SEAM) &&
-        !IsSeamOrBorderEdge(myLinkVertex0, myLinkVertex1)) {
+    const std::uint8_t flags0 = myVertexFlags[myLinkVertex0], flags1 = myVertexFlags[myLinkVertex1];
+    if ((flags0 & THE_SEAM) && (flags1 & THE_SEAM) && !IsSeamOrBorderEdge(myLinkVertex0, myLinkVertex1)) {
+        return true;
+    }
+    // A forced collapse of a seam vertex with a border vertex that is not a seam vertex
+    // (only Force moves border vertices) would either drag the seam onto the border,
+    // along it when the seam vertex is on the border too, or pull the border in to the
+    // seam: both ends are held, so neither may move.
+    if (((flags0 & THE_SEAM) && (flags1 & THE_BORDER) && !(flags1 & THE_SEAM)) ||
+        ((flags1 & THE_SEAM) && (flags0 & THE_BORDER) && !(flags0 & THE_SEAM))) {
         return true;
     }
     const auto isEnd = [&ends](Index v) {

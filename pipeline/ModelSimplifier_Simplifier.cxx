@@ -57,6 +57,12 @@ ModelData_Model ModelSimplifier_Simplifier::Perform(const ModelData_Model& model
         VORNA_ASSERT(tool != nullptr);
         const auto start = std::chrono::steady_clock::now();
         result = tool->Perform(result);
+        // A tool of the caller's own (in C++, C# or Java) may hand back nothing: that would
+        // reach the next tool as a null model, or the caller as a result that is no model.
+        if (result.IsNull()) {
+            throw std::runtime_error("ModelSimplifier_Simplifier::Perform: the tool at place " +
+                                     std::to_string(times.size()) + " returned a null model");
+        }
         times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         boxes.Retain(result);
         meshes.Retain(result);

@@ -5,6 +5,8 @@
 
 #include <ModelData/ModelData_Axis2Placement2d.hxx>
 
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace vorna {
@@ -32,14 +34,34 @@ ModelData_Drawing ModelProjector_ProjectedModel::ToDrawing() const
     std::vector<Base_String> names;
     names.reserve(myImpl->Groups().size());
 
+    // The sets in the order the generator drew them (by their first curve; sets without
+    // curves last, by name), not in the hash order of the group names: those start with
+    // the model's identifier, so the hash order changes from one model to the next and
+    // the same model would give its sets in another order each run.
+    using Group = internal::ModelProjectorImpl_ProjectedModel::CurveGroups::value_type;
+    std::vector<const Group*> groups;
+    groups.reserve(myImpl->Groups().size());
+    for (const Group& group : myImpl->Groups()) {
+        groups.push_back(&group);
+    }
+    const auto firstCurve = [](const Group* group) {
+        return group->second.empty() ? std::numeric_limits<std::size_t>::max()
+                                     : *std::min_element(group->second.begin(), group->second.end());
+    };
+    std::sort(groups.begin(), groups.end(), [&firstCurve](const Group* a, const Group* b) {
+        const std::size_t first = firstCurve(a);
+        const std::size_t second = firstCurve(b);
+        return first != second ? first < second : a->first < b->first;
+    });
+
     const std::vector<ModelData_Curve2d>& curves = myImpl->Curves();
-    for (const auto& group : myImpl->Groups()) {
+    for (const Group* group : groups) {
         ModelData_DrawingCurveSet curveSet;
-        for (const std::size_t index : group.second) {
+        for (const std::size_t index : group->second) {
             curveSet.AddCurve(curves.at(index));
         }
         view.Add(curveSet);
-        names.push_back(group.first);
+        names.push_back(group->first);
     }
     sheet.AddView(view);
     sheet.SetCurveSetNames(names);

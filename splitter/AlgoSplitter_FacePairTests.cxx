@@ -1,6 +1,7 @@
 #include "AlgoSplitter_FacePairTests.hxx"
 
 #include "AlgoSplitter_BasisGeometry.hxx"
+#include "AlgoSplitter_LengthScale.hxx"
 #include "AlgoSplitter_PlaneFrame.hxx"
 #include "AlgoSplitter_SameSurface.hxx"
 #include "AlgoSplitter_Topology.hxx"
@@ -99,8 +100,12 @@ bool AreFacesTangentAlongEdge(const TopoDS_Face& first, const TopoDS_Face& secon
     TopExp::Vertices(edge, v1, v2);
     const double tol = std::max(VertexTolerance(v1), VertexTolerance(v2));
 
+    // D1u x D1v is an area where the parameters are lengths (the radius squared on a
+    // sphere): the bound shrinks with the square of a small solid's steps.
+    const double shrink = std::min(1.0, SplitterLengthFactor());
+    const double singular = THE_SPLITTER_LENGTH_TOLERANCE * shrink * shrink;
     for (const gp_Vec* n : {&na1, &nb1, &na2, &nb2}) {
-        if (!(n->Magnitude() >= THE_SPLITTER_LENGTH_TOLERANCE)) {
+        if (!(n->Magnitude() >= singular)) {
             return false;
         }
     }

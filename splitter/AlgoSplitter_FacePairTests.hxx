@@ -13,7 +13,8 @@ namespace internal {
 // True when the surface normals of both faces are parallel or antiparallel (within
 // 1e-12 rad) at both ends of the edge. The ends are paired by position, so faces that
 // see the edge's ends in opposite order are handled. A normal shorter than 1e-7 at
-// either end (a singular point), a null face or a missing parametric curve gives false.
+// either end (a singular point; less on solids under 0.05 across, as the steps shrink), a null face or a missing
+// parametric curve gives false.
 bool AreFacesTangentAlongEdge(const TopoDS_Face& first, const TopoDS_Face& second, const TopoDS_Edge& edge);
 
 // The signed angles from the first face's outward normal to the second's, about the

@@ -35,7 +35,7 @@ public:
     // patch faces; null after a visit that could not start.
     const TopoDS_Shape& ResultShape() const { return myResult; }
 
-    // The box of every piece of the split (gap 0.001), set once before any visit.
+    // The box of every piece of the split (gap 0.001 times the step factor), set once before any visit.
     void SetBodyBox(const Bnd_Box& box) { myBodyBox = box; }
     const Bnd_Box& BodyBox() const { return myBodyBox; }
 

@@ -15,7 +15,8 @@ namespace internal {
 constexpr double THE_PIECE_VOLUME_GAIN = 0.015;
 // The share the pieces may lose: the error of the volume integration.
 constexpr double THE_PIECE_VOLUME_LOSS = 1e-4;
-// The widening of rebuilt primitives along their axis, in model units.
+// The widening of rebuilt primitives along their axis, in model units for solids of usual
+// size (times SplitterLengthFactor for very small and very large ones).
 constexpr double THE_PIECE_WIDENING = 0.001;
 
 // True when the pieces can stand for the outer shell they were split from: each piece

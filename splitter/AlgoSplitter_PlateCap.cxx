@@ -1,5 +1,6 @@
 #include "AlgoSplitter_PlateCap.hxx"
 
+#include "AlgoSplitter_LengthScale.hxx"
 #include "AlgoSplitter_Topology.hxx"
 
 #include <BRepAdaptor_Curve.hxx>
@@ -31,6 +32,12 @@ namespace internal {
 
 namespace {
 
+// The distance the plate may keep from its boundary curves, and its approximation from the
+// plate, for solids of usual size. It scales with the splitter's step factor, as the
+// widenings do: a fixed 1e-4 is larger than a solid 1e-5 across, and below the rounding
+// of coordinates near 1e12.
+constexpr double THE_PLATE_DISTANCE_TOLERANCE = 1e-4;
+
 std::vector<TopoDS_Edge> WireEdges(const TopoDS_Wire& wire)
 {
     std::vector<TopoDS_Edge> edges;
@@ -60,7 +67,8 @@ void AttachPCurves(const std::vector<TopoDS_Edge>& edges, const Handle(TColGeom2
 
 Handle(GeomPlate_CurveConstraint) MakePlateCurveConstraint(const Handle(Adaptor3d_Curve)& curve, int order)
 {
-    return new GeomPlate_CurveConstraint(curve, order, 21, 1e-4, 0.01, 0.1);
+    return new GeomPlate_CurveConstraint(curve, order, 21, THE_PLATE_DISTANCE_TOLERANCE * SplitterLengthFactor(), 0.01,
+                                         0.1);
 }
 
 TopoDS_Shape FillBSplineHole(AlgoSplitter_BSplineBoundedHole& hole, double maxRelativeGap)
@@ -71,7 +79,8 @@ TopoDS_Shape FillBSplineHole(AlgoSplitter_BSplineBoundedHole& hole, double maxRe
         hole.Status = 0;
         return piece;
     }
-    GeomPlate_BuildPlateSurface plate(2, 21, 3, 1e-5, 1e-4, 0.01, 0.1, false);
+    const double distance = THE_PLATE_DISTANCE_TOLERANCE * SplitterLengthFactor();
+    GeomPlate_BuildPlateSurface plate(2, 21, 3, 1e-5, distance, 0.01, 0.1, false);
     for (const TopoDS_Edge& edge : edges) {
         const Handle(BRepAdaptor_Curve) curve = new BRepAdaptor_Curve(edge);
         plate.Add(MakePlateCurveConstraint(curve, 0));
@@ -85,7 +94,7 @@ TopoDS_Shape FillBSplineHole(AlgoSplitter_BSplineBoundedHole& hole, double maxRe
         hole.Status = 0;
         return piece;
     }
-    GeomPlate_MakeApprox approx(plateSurface, 1e-4, 9, 8, g0, 0, GeomAbs_C1, 1.1);
+    GeomPlate_MakeApprox approx(plateSurface, distance, 9, 8, g0, 0, GeomAbs_C1, 1.1);
     const Handle(Geom_BSplineSurface) surface = approx.Surface();
     if (surface.IsNull()) {
         hole.Status = 0;

@@ -38,7 +38,8 @@ namespace internal {
 
 namespace {
 
-// The widening of the measured parameter range on every side.
+// The widening of the measured parameter range on every side: radians about the axis
+// and along a torus' tube, model units (times the splitter's step factor) along an axis.
 constexpr double THE_RANGE_GAP = 0.001;
 // A range wider than a full turn less this is a full turn.
 constexpr double THE_FULL_TURN = 2.0 * M_PI - 0.01;
@@ -108,7 +109,9 @@ HoleParameterRange ParameterRange(const Handle(Geom_ElementarySurface)& referenc
     if (total.IsVoid() || arcs.empty()) {
         return range;
     }
-    total.SetGap(THE_RANGE_GAP * SplitterLengthFactor());
+    // Along a cylinder's or cone's axis the gap is a length and scales with the solid; a
+    // torus' tube angle keeps its gap in radians at every size.
+    total.SetGap(vIsAxial ? THE_RANGE_GAP * SplitterLengthFactor() : THE_RANGE_GAP);
     double u0, u1;
     total.Get(u0, range.VMin, u1, range.VMax);
     // The angle range is the shortest arc of the circle covering every edge's arc: a

@@ -1,7 +1,8 @@
 // Rebuilds a cylinder, cone or torus piece (faces on one such surface plus planes
 // across its axis) whole as the revolved primitive over the parameter range the piece's
 // faces cover, widened by the 0.001 gap of the range box on every side (radians in the
-// angle about the axis and the torus' tube angle, model units along a cylinder or cone).
+// angle about the axis and the torus' tube angle, model units along a cylinder or cone,
+// scaled there by the splitter's step factor for very small and very large solids).
 #ifndef VORNA_ALGOSPLITTER_REVOLVEDREBUILD_HXX
 #define VORNA_ALGOSPLITTER_REVOLVEDREBUILD_HXX
 
@@ -16,7 +17,7 @@ namespace vorna {
 namespace internal {
 
 // The parameter range of the piece's faces that lie on `reference` (same-surface test
-// of its kind), in the reference surface's own (u, v), with the 0.001 gap on each side.
+// of its kind), in the reference surface's own (u, v), with the gap on each side.
 struct HoleParameterRange
 {
     double UMin = 0.0;
@@ -34,7 +35,7 @@ TopoDS_Face FindAdjacentFaceOfKind(const AlgoSplitter_Hole& hole, const AlgoTopo
                                    const Handle(Standard_Type)& kind);
 
 // True when every vertex of the shape lies in the body box (its gap widened by a slack
-// clearly above the 0.001 widening of the rebuilt primitives, so that a primitive that
+// clearly above the widening of the rebuilt primitives, so that a primitive that
 // ends on the body's own extreme does not fail by rounding).
 bool IsInsideBodyBox(const TopoDS_Shape& shape, const Bnd_Box& bodyBox);
 

@@ -31,8 +31,9 @@ public:
 
     // A new drawing with one sheet holding one view (the standard placement, so curve
     // coordinates are kept as they are) with one curve set per body-name group. The
-    // sheet's curve-set names list the groups' names in set order. Curves that belong
-    // to no group are not drawn.
+    // sheet's curve-set names list the groups' names in set order. The sets come in the
+    // order their curves were drawn (the same for the same model, run after run); curves
+    // that belong to no group are not drawn.
     ModelData_Drawing ToDrawing() const;
 
     // Walks every curve of the result once, in index order. The iterator shares the

@@ -36,7 +36,8 @@ public:
     // The last tool's result. An empty pipeline returns the very model it was given
     // (a handle to it, not a copy). Throws std::invalid_argument on a null model, also
     // with no tools; a tool's exception (std::invalid_argument for a parameter it refuses)
-    // propagates at once, at that tool's turn. A model with nothing in it comes back
+    // propagates at once, at that tool's turn, and a tool that returns a null model ends
+    // the run with std::runtime_error naming its place. A model with nothing in it comes back
     // empty; bodies with non-finite geometry are passed through unchanged by every tool.
     ModelData_Model Perform(const ModelData_Model& model) const;
 

@@ -21,11 +21,15 @@
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <gp.hxx>
 
 #include <gtest/gtest.h>
 #include <tbb/global_control.h>
+#include <tbb/task_arena.h>
 
 #include <algorithm>
 #include <array>
@@ -156,6 +160,16 @@ TEST(InternalFacesSampling, ThinningKeepsTheSpacing)
     // Too small a face: none. A null triangulation: none.
     EXPECT_TRUE(SampleFacePoints(UnitSquare(true), TopLoc_Location(), false, 0.1, 2.0).empty());
     EXPECT_TRUE(SampleFacePoints(Handle(Poly_Triangulation)(), TopLoc_Location(), false, 0.1, 0.0).empty());
+    // Nodes at infinity, or so far apart that the area overflows: no point, and no
+    // candidate count wrapped round into a huge allocation.
+    for (const double far : {HUGE_VAL, 1e200}) {
+        SCOPED_TRACE(far);
+        Handle(Poly_Triangulation) huge = UnitSquare(true);
+        huge->SetNode(2, gp_Pnt(far, 0.0, 0.0));
+        huge->SetNode(3, gp_Pnt(far, far, 0.0));
+        EXPECT_TRUE(SampleFacePoints(huge, TopLoc_Location(), false, 0.1, 1e-12).empty());
+        EXPECT_EQ(ModelSimplifierImpl_FacePointSampler::EstimatedCandidates(huge, TopLoc_Location(), 0.1, 1e-12), 0u);
+    }
     // A placement scales the points into the world before the spacing applies.
     gp_Trsf scale;
     scale.SetScale(gp_Pnt(0, 0, 0), 10.0);
@@ -232,6 +246,104 @@ TEST(InternalFacesSampling, ThinningOfTiltedFarAndScatteredFaces)
         if (c.Mesh == scattered) {
             EXPECT_GT(nearOrigin, 0u);
             EXPECT_LT(nearOrigin, samples.size()) << "both triangles get points";
+        }
+    }
+}
+
+// Faces with many candidates make them on several threads and file them in a flat cell
+// array or, when their cells are few over a wide range, in a hash: either way the
+// points, their parameters and normals, and their order are those of a serial run, and
+// the points come cell by cell in key order.
+TEST(InternalFacesSampling, LargeFacesGiveTheSamePointsOnAnyNumberOfThreads)
+{
+    // The unit square with a triangle of no area between its two halves: it gets no
+    // candidate, so a chunk of candidates runs from one half straight into the other.
+    Handle(Poly_Triangulation) withDegenerate = new Poly_Triangulation(4, 3, true);
+    const gp_Pnt corners[4] = {gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0), gp_Pnt(1, 1, 0), gp_Pnt(0, 1, 0)};
+    for (int i = 0; i < 4; ++i) {
+        withDegenerate->SetNode(i + 1, corners[i]);
+        withDegenerate->SetUVNode(i + 1, gp_Pnt2d(corners[i].X(), corners[i].Y()));
+    }
+    withDegenerate->SetTriangle(1, Poly_Triangle(1, 2, 3));
+    withDegenerate->SetTriangle(2, Poly_Triangle(1, 3, 3));
+    withDegenerate->SetTriangle(3, Poly_Triangle(1, 3, 4));
+    // Two unit squares a thousand units apart: a key box far too wide for a flat array.
+    Handle(Poly_Triangulation) apart = new Poly_Triangulation(8, 4, false);
+    for (int i = 0; i < 8; ++i) {
+        const double offset = i < 4 ? 0.0 : 1000.0;
+        apart->SetNode(i + 1, corners[i % 4].Translated(gp_Vec(offset, offset, offset)));
+    }
+    for (int k = 0; k < 2; ++k) {
+        apart->SetTriangle(2 * k + 1, Poly_Triangle(4 * k + 1, 4 * k + 2, 4 * k + 3));
+        apart->SetTriangle(2 * k + 2, Poly_Triangle(4 * k + 1, 4 * k + 3, 4 * k + 4));
+    }
+    // A meshed sphere: thousands of curved triangles with parameter nodes.
+    const TopoDS_Shape ball = BRepPrimAPI_MakeSphere(1.0).Shape();
+    const BRepMesh_IncrementalMesh mesher(ball, 0.005);
+    const TopoDS_Face sphereFace = TopoDS::Face(TopExp_Explorer(ball, TopAbs_FACE).Current());
+    TopLoc_Location sphereLocation;
+    const Handle(Poly_Triangulation) sphere = BRep_Tool::Triangulation(sphereFace, sphereLocation);
+    ASSERT_FALSE(sphere.IsNull());
+
+    gp_Trsf farTilted;
+    farTilted.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(1, 1, 0.3)), 0.7);
+    farTilted.SetTranslationPart(gp_Vec(1e6, -3e6, 2e6));
+    gp_Trsf mirrored;
+    mirrored.SetMirror(gp_Ax2(gp_Pnt(0.3, 0, 0), gp_Dir(1, 0.2, 0)));
+    struct Case
+    {
+        const char* Name;
+        Handle(Poly_Triangulation) Mesh;
+        gp_Trsf Placement;
+        double Spacing;
+        bool Flat; // the spacing holds along straight lines too
+    };
+    const Case cases[] = {
+        {"square with a degenerate triangle", withDegenerate, gp_Trsf(), 0.03, true},
+        {"square far from the origin, tilted", withDegenerate, farTilted, 0.03, true},
+        {"squares far apart", apart, gp_Trsf(), 0.04, true},
+        {"sphere, mirrored", sphere, mirrored, 0.08, false},
+        {"no usable spacing", withDegenerate, gp_Trsf(), std::numeric_limits<double>::quiet_NaN(), true},
+    };
+    const auto sample = [](const Case& c, bool concurrently) {
+        ModelSimplifierImpl_FacePointSampler sampler(c.Mesh, TopLoc_Location(c.Placement), true, c.Spacing, 1e-12,
+                                                     concurrently);
+        std::vector<ModelSimplifierImpl_FaceSample> samples;
+        ModelSimplifierImpl_FaceSample s;
+        while (sampler.Next(s)) {
+            samples.push_back(s);
+        }
+        return samples;
+    };
+    tbb::task_arena arena(4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::vector<ModelSimplifierImpl_FaceSample> serial = sample(c, false);
+        std::vector<ModelSimplifierImpl_FaceSample> parallel;
+        arena.execute([&] { parallel = sample(c, true); });
+        ASSERT_FALSE(serial.empty());
+        ASSERT_EQ(parallel.size(), serial.size());
+        for (std::size_t i = 0; i < serial.size(); ++i) {
+            ASSERT_TRUE(parallel[i].Point.IsEqual(serial[i].Point, 0.0)) << "point " << i;
+            ASSERT_TRUE(parallel[i].TriangleNormal.IsEqual(serial[i].TriangleNormal, 0.0)) << "point " << i;
+            ASSERT_EQ(parallel[i].HasUV, serial[i].HasUV);
+            ASSERT_TRUE(parallel[i].UV.IsEqual(serial[i].UV, 0.0)) << "point " << i;
+        }
+        if (!std::isfinite(c.Spacing)) {
+            EXPECT_EQ(serial.size(), 1u);
+            continue;
+        }
+        EXPECT_GT(serial.size(), 300u) << "enough candidates for several threads";
+        std::array<double, 3> previous{-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+        for (std::size_t i = 0; i < serial.size(); ++i) {
+            const std::array<double, 3> key{std::floor(serial[i].Point.X() / c.Spacing),
+                                            std::floor(serial[i].Point.Y() / c.Spacing),
+                                            std::floor(serial[i].Point.Z() / c.Spacing)};
+            ASSERT_FALSE(key < previous) << "point " << i << " comes before a cell already left";
+            previous = key;
+            for (std::size_t j = i + 1; c.Flat && j < serial.size(); ++j) {
+                ASSERT_GT((serial[i].Point - serial[j].Point).Modulus(), c.Spacing) << i << ", " << j;
+            }
         }
     }
 }

@@ -420,3 +420,56 @@ TEST(SampleBodyPoints, SmallCellsFarFromTheOriginStayApart)
 }
 
 } // namespace
+
+// Bodies judged against their neighbours, with the cells (about 0.78 across here) close
+// to the gaps: a cube in a gap narrower than a cell between two blocks, touching
+// neither, reaches only cells the blocks reach and goes; a cube far from every body is
+// kept without anything to be judged against; a cube inside a slightly larger cube, far
+// from the blocks, goes while the larger one stays. The same bodies stay on one thread
+// and on several, in the octree and in the sparse cells.
+TEST(SmallBodiesOccupancy, BodiesCloseToOthersAreJudgedAndLoneOnesKeptOnAnyThreads)
+{
+    struct Case
+    {
+        const char* Name;
+        double X, Side;
+        bool Kept;
+    };
+    const Case cases[] = {
+        {"in the gap between two blocks", 10.025, 0.15, false},
+        {"alone far from every body", 50.0, 0.3, true},
+        {"inside a block", 94.0, 0.3, false},
+        {"inside the larger cube", 70.1, 0.1, false},
+        {"the larger cube, alone but for the one inside", 70.0, 0.4, true},
+    };
+    ModelSimplifierImpl_SmallBodiesBoxTable table;
+    ModelData_Box modelBox;
+    const auto add = [&](const TopoDS_Shape& shape) {
+        ModelSimplifierImpl_SmallBodiesKey key{ModelData_Shape(shape), ModelData_Transformation()};
+        ModelSimplifierImpl_SmallBodiesRecord& record = table[key];
+        ModelAlgo_BoundingBox::Compute(key.Body, key.Transformation, record.Box);
+        record.Order = table.size();
+        modelBox.Add(record.Box);
+        return key;
+    };
+    // Blocks over x 0..10 and 10.2..20.2, and one at 90..100 that sets the model's length.
+    for (double x : {0.0, 10.2, 90.0}) {
+        add(test::MakeBox(x, 0, 0, 10, 10, 10));
+    }
+    std::vector<ModelSimplifierImpl_SmallBodiesKey> keys;
+    for (const Case& c : cases) {
+        keys.push_back(add(test::MakeCube(c.X, 5.0, 5.0, c.Side)));
+    }
+    ASSERT_FALSE(SmallBodiesGrid(modelBox, 0.1).IsSparse);
+    for (const double budget : {THE_SMALL_BODIES_OCTREE_BUDGET, 1024.0}) {
+        for (const bool concurrent : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "budget " << budget << ", concurrent " << concurrent);
+            ModelSimplifierImpl_SmallBodiesKeepSet keep;
+            KeepUncoveredBodies(table, modelBox, 0.1, 0.1, keep, budget, concurrent);
+            EXPECT_EQ(keep.size(), 3u + 2u); // the blocks and the two cubes that stay
+            for (std::size_t i = 0; i < keys.size(); ++i) {
+                EXPECT_EQ(keep.count(keys[i]) == 1, cases[i].Kept) << cases[i].Name;
+            }
+        }
+    }
+}

@@ -13,6 +13,7 @@
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopoDS_Compound.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shell.hxx>
 #include <gp_Ax1.hxx>
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,7 +65,31 @@ std::vector<CacheCase> CacheCases()
 {
     const TopoDS_Face floor = BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, -5), gp_Dir(0, 0, 1))).Face();
     const ModelData_Shape sphere(BRepPrimAPI_MakeSphere(gp_Pnt(1, 0, 0), 2.0).Shape());
+    gp_Trsf shift;
+    shift.SetTranslation(gp_Vec(2, 3, 4));
+    gp_Trsf nanShift;
+    nanShift.SetTranslation(gp_Vec(std::numeric_limits<double>::quiet_NaN(), 0, 0));
+    // Compounds of a cube and a cube under a location of its own: a good one, and one whose
+    // not-a-number location leaves the compound unmeasurable. Each is asked for under two
+    // placements, so the second request takes what was found of the shape at the first.
+    const auto pair = [](const TopoDS_Shape& a, const TopoDS_Shape& b) {
+        BRep_Builder builder;
+        TopoDS_Compound compound;
+        builder.MakeCompound(compound);
+        builder.Add(compound, a);
+        builder.Add(compound, b);
+        return ModelData_Shape(compound);
+    };
+    const ModelData_Shape located = pair(test::MakeCube(0, 0, 0, 1), test::MakeCube(0, 0, 0, 1).Moved(shift));
+    const ModelData_Shape nanLocated = pair(test::MakeCube(0, 0, 0, 1), test::MakeCube(0, 0, 0, 1).Moved(nanShift));
     return {
+        {"located sub-shape", located, ModelData_Transformation()},
+        {"located sub-shape, turned", located, Rotation()},
+        {"sub-shape under a not-a-number location", nanLocated, ModelData_Transformation()},
+        {"sub-shape under a not-a-number location, moved", nanLocated,
+         ModelData_Transformation(ModelData_Vector(5, 0, 0))},
+        {"body under a not-a-number location", ModelData_Shape(test::MakeCube(0, 0, 0, 1).Moved(nanShift)),
+         ModelData_Transformation()},
         {"identity", sphere, ModelData_Transformation()},
         {"translation", sphere, ModelData_Transformation(ModelData_Vector(1e6, -3, 0))},
         {"rotation", sphere, Rotation()},

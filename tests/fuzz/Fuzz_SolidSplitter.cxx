@@ -1,6 +1,6 @@
 // Fuzzes the solid splitter and hole removal on blocks spelled by the bytes: a box with one to four
 // features (cylindrical through or blind holes, cylindrical and conical bosses, box
-// pockets) at scales from 1e-3 to 1e3, placed by a rigid motion with or without a
+// pockets) at scales from 1e-6 to 1e9, placed by a rigid motion with or without a
 // mirror, in its geometry or as the solid's own location. Each solid is split twice:
 // where it was built and where it is placed.
 //
@@ -8,7 +8,8 @@
 // sanitizer report, a hang (libFuzzer's -timeout), an exception escaping, or a failed
 // check: every body is the input itself or a valid closed solid; the bodies' volumes add
 // up to the solid's within the widening of rebuilt primitives (0.001 over the solid's
-// area) and the cap overlaps (1.5 %); the placed solid gives as many bodies as the solid
+// area, less on solids under 0.05 across and more on solids over 1e5 across, as the
+// splitter's steps scale) and the cap overlaps (1.5 %); the placed solid gives as many bodies as the solid
 // in place, of the same volumes; the input solid is not changed. Hole removal, on the
 // solid where it was built and where it is placed, gives valid closed solids holding at
 // least the solid's volume, and leaves the input unchanged.
@@ -32,12 +33,16 @@
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopLoc_Location.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <gp_Ax1.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Trsf.hxx>
+#include <gp_XYZ.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -65,6 +70,30 @@ double Area(const TopoDS_Shape& shape)
     GProp_GProps props;
     BRepGProp::SurfaceProperties(shape, props);
     return props.Mass();
+}
+
+// The widening of rebuilt primitives on a solid of this size (twice the largest distance
+// of a vertex from the vertices' centroid): 0.001 from 0.05 to 1e5 across, in proportion
+// to the size below and above.
+double Widening(const TopoDS_Shape& shape)
+{
+    TopTools_IndexedMapOfShape vertices;
+    TopExp::MapShapes(shape, TopAbs_VERTEX, vertices);
+    std::vector<gp_XYZ> points;
+    for (int i = 1; i <= vertices.Extent(); ++i) {
+        points.push_back(BRep_Tool::Pnt(TopoDS::Vertex(vertices(i))).XYZ());
+    }
+    gp_XYZ centroid(0, 0, 0);
+    for (const gp_XYZ& p : points) {
+        centroid += p;
+    }
+    centroid /= static_cast<double>(std::max<std::size_t>(points.size(), 1));
+    double reach = 0.0;
+    for (const gp_XYZ& p : points) {
+        reach = std::max(reach, (p - centroid).Modulus());
+    }
+    const double size = 2.0 * reach;
+    return 0.001 * (size < 0.05 ? size / 0.05 : std::max(1.0, size * 1e-5));
 }
 
 double Edge(const TopoDS_Shape& shape)
@@ -138,8 +167,8 @@ gp_Dir Direction(FuzzedDataProvider& data)
     return x * x + y * y + z * z < 1e-6 ? gp_Dir(0, 0, 1) : gp_Dir(x, y, z);
 }
 
-// A rotation, a mirror now and then, and a translation.
-gp_Trsf Placement(FuzzedDataProvider& data)
+// A rotation, a mirror now and then, and a translation of up to 1e3 times the reach.
+gp_Trsf Placement(FuzzedDataProvider& data, double reach)
 {
     gp_Trsf trsf;
     trsf.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), Direction(data)), fuzz::InRange(data, -7, 7));
@@ -148,8 +177,9 @@ gp_Trsf Placement(FuzzedDataProvider& data)
         mirror.SetMirror(gp_Ax2(gp_Pnt(0, 0, 0), Direction(data)));
         trsf.PreMultiply(mirror);
     }
-    trsf.SetTranslationPart(
-        gp_Vec(fuzz::InRange(data, -1e3, 1e3), fuzz::InRange(data, -1e3, 1e3), fuzz::InRange(data, -1e3, 1e3)));
+    const double x = fuzz::InRange(data, -1e3, 1e3), y = fuzz::InRange(data, -1e3, 1e3),
+                 z = fuzz::InRange(data, -1e3, 1e3);
+    trsf.SetTranslationPart(gp_Vec(x, y, z) * reach);
     return trsf;
 }
 
@@ -169,7 +199,7 @@ bool IsClosedSolid(const TopoDS_Shape& shape)
 }
 
 // The bodies' volumes, sorted, after checking that they give the solid back.
-std::vector<double> CheckedSplit(const TopoDS_Shape& solid, double volume, double area)
+std::vector<double> CheckedSplit(const TopoDS_Shape& solid, double volume, double area, double widening)
 {
     const double faces = static_cast<double>([&] {
         int n = 0;
@@ -202,7 +232,7 @@ std::vector<double> CheckedSplit(const TopoDS_Shape& solid, double volume, doubl
     }
     const double standOff = area * tolerance;
     VORNA_FUZZ_CHECK(total >= volume * (1 - 1e-4) - standOff);
-    VORNA_FUZZ_CHECK(total <= volume * 1.015 + standOff + 0.001 * area);
+    VORNA_FUZZ_CHECK(total <= volume * 1.015 + standOff + widening * area);
     // The input is left as it was.
     int after = 0;
     for (TopExp_Explorer it(solid, TopAbs_FACE); it.More(); it.Next()) {
@@ -259,23 +289,27 @@ void Run(FuzzedDataProvider& data)
         return;
     }
     gp_Trsf scaling;
-    scaling.SetScale(gp_Pnt(0, 0, 0), std::pow(10.0, fuzz::InRange(data, -3, 3)));
+    const double scale = std::pow(10.0, fuzz::InRange(data, -6, 9));
+    scaling.SetScale(gp_Pnt(0, 0, 0), scale);
     block = BRepBuilderAPI_Transform(block, scaling, true).Shape();
-    const gp_Trsf placement = Placement(data);
+    // Moves of up to 1e3 at any scale under 1 (a small part far out in an assembly), and
+    // as far in the solid's terms above it.
+    const gp_Trsf placement = Placement(data, std::max(1.0, scale));
     // The placement in the geometry, or as the solid's own location.
     const TopoDS_Shape placed = data.ConsumeBool() ? BRepBuilderAPI_Transform(block, placement, true).Shape()
                                                    : block.Located(TopLoc_Location(placement), false);
     const double volume = Volume(block);
     const double area = Area(block);
     VORNA_FUZZ_CHECK(volume > 0.0);
-    const std::vector<double> here = CheckedSplit(block, volume, area);
+    const double widening = Widening(block);
+    const std::vector<double> here = CheckedSplit(block, volume, area, widening);
     const TopoDS_Shape placedInGeometry =
         BRepBuilderAPI_Transform(placed.Located(TopLoc_Location()), placed.Location().Transformation(), true).Shape();
-    const std::vector<double> there = CheckedSplit(placed, Volume(placedInGeometry), area);
+    const std::vector<double> there = CheckedSplit(placed, Volume(placedInGeometry), area, widening);
     // The same bodies, within the widening of rebuilt primitives (a solid that comes back
     // whole in one place may come back as its one cut body in the other).
-    const double widening = 0.001 * area + 1e-6 * volume;
-    const auto same = [widening](double a, double b) { return std::abs(a - b) <= widening; };
+    const double apart = widening * area + 1e-6 * volume;
+    const auto same = [apart](double a, double b) { return std::abs(a - b) <= apart; };
     if (here.size() != there.size() || !std::equal(here.begin(), here.end(), there.begin(), same)) {
         // What differs, for the finding's report.
         for (const std::vector<double>* volumes : {&here, &there}) {

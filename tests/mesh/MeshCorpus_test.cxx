@@ -139,18 +139,22 @@ TEST(MeshCorpus, CadMeshesKeepTheirFansAndSeams)
         EXPECT_LE(test::PinchedVertices(result), pinchedBefore);
 
         // Seam vertices stay at seam vertices of the input: they move only along the
-        // seam, onto a seam neighbour.
-        parameters.SetForceSimplification(false);
-        const ModelData_IndexedTriangleSet simplified = test::DecimateSet(uvShell, parameters);
-        EXPECT_LT(simplified.NumberOfFaces(), uvShell.NumberOfFaces());
-        std::size_t drifted = 0;
-        for (const gp_Pnt& p : seamVertices(simplified)) {
-            double nearest = std::numeric_limits<double>::infinity();
-            for (const gp_Pnt& q : inputSeams) {
-                nearest = std::min(nearest, p.Distance(q));
+        // seam, onto a seam neighbour. With Force, border vertices move too, but not one
+        // where seams reach the border: sliding along the border would drag the seams.
+        for (const bool force : {false, true}) {
+            SCOPED_TRACE(force ? "forced" : "not forced");
+            parameters.SetForceSimplification(force);
+            const ModelData_IndexedTriangleSet simplified = test::DecimateSet(uvShell, parameters);
+            EXPECT_LT(simplified.NumberOfFaces(), uvShell.NumberOfFaces());
+            std::size_t drifted = 0;
+            for (const gp_Pnt& p : seamVertices(simplified)) {
+                double nearest = std::numeric_limits<double>::infinity();
+                for (const gp_Pnt& q : inputSeams) {
+                    nearest = std::min(nearest, p.Distance(q));
+                }
+                drifted += nearest > 1e-9 * diagonal(shell);
             }
-            drifted += nearest > 1e-9 * diagonal(shell);
+            EXPECT_EQ(drifted, 0u);
         }
-        EXPECT_EQ(drifted, 0u);
     }
 }

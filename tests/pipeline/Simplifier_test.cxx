@@ -88,6 +88,13 @@ private:
     bool myThrows;
 };
 
+// Returns no model at all, as a tool written by a caller may.
+class NullResultTool : public ModelSimplifier_SimplifierTool
+{
+public:
+    ModelData_Model Perform(const ModelData_Model&) const override { return ModelData_Model(nullptr); }
+};
+
 class NoShapePredicate : public ModelSimplifier_ShapePredicate
 {
 public:
@@ -172,6 +179,31 @@ TEST(Simplifier, ToolExceptionStopsTheRun)
         .AddTool(std::make_shared<RecordingTool>("c", log));
     EXPECT_THROW(pipeline.Perform(ModelOf(test::MakePart("p", test::MakeCube(0, 0, 0, 1)))), std::runtime_error);
     EXPECT_EQ(*log, (std::vector<std::string>{"a", "b"}));
+}
+
+// A null model from a tool ends the run with an exception naming its place, whether
+// another tool would have come next or the result would have gone to the caller.
+TEST(Simplifier, ToolReturningNoModelStopsTheRun)
+{
+    const ModelData_Model input = ModelOf(test::MakePart("p", test::MakeCube(0, 0, 0, 1)));
+    for (const bool last : {false, true}) {
+        SCOPED_TRACE(last ? "last tool" : "middle tool");
+        auto log = std::make_shared<std::vector<std::string>>();
+        ModelSimplifier_Simplifier pipeline;
+        pipeline.AddTool(std::make_shared<RecordingTool>("a", log)).AddTool(std::make_shared<NullResultTool>());
+        if (!last) {
+            pipeline.AddTool(std::make_shared<RecordingTool>("c", log));
+        }
+        try {
+            pipeline.Perform(input);
+            ADD_FAILURE() << "no exception";
+        } catch (const std::runtime_error& error) {
+            EXPECT_NE(std::string(error.what()).find("place 1 returned a null model"), std::string::npos)
+                << error.what();
+        }
+        EXPECT_EQ(*log, (std::vector<std::string>{"a"}));
+        EXPECT_TRUE(pipeline.LastToolTimes().empty());
+    }
 }
 
 // The public view: the tools in running order (one object at each of its places), their

@@ -120,6 +120,36 @@ TEST(ModelProjectorProjectedModel, CurveSetFollowsTheGroupsIndexOrderAndSkipsUng
     EXPECT_EQ(view.CurveSets()[0].Curves(), (std::vector<ModelData_Curve2d>{curves[5], curves[2]}));
 }
 
+// The drawing lists its sets in the order the generator drew them, whatever the names
+// (a body name starts with the model's identifier, which hashes differently each run).
+TEST(ModelProjectorProjectedModel, CurveSetsComeInTheOrderTheirCurvesWereDrawn)
+{
+    const std::vector<ModelData_Curve2d> curves = Segments(8);
+    ModelProjectorImpl_ProjectedModel::CurveGroups groups;
+    const std::vector<std::string> drawnOrder = {"0f1e/b_3", "a9c2/b_0", "77d0/b_10", "0001/b_2",
+                                                 "ffff/b_1", "5e5e/b_7", "c3c3/b_4",  "1234/b_5"};
+    for (std::size_t k = 0; k < drawnOrder.size(); ++k) {
+        groups[Base_String(drawnOrder[k])] = {k};
+    }
+    groups[Base_String("zz/empty")] = {};
+    groups[Base_String("aa/empty")] = {};
+    const ModelData_Drawing drawing = MakeResult(groups, curves).ToDrawing();
+    const std::vector<Base_String>& names = drawing.Sheets().at(0).CurveSetNames();
+    std::vector<std::string> got;
+    got.reserve(names.size());
+    for (const Base_String& name : names) {
+        got.push_back(name.Data());
+    }
+    std::vector<std::string> expected = drawnOrder;
+    expected.push_back("aa/empty");
+    expected.push_back("zz/empty");
+    EXPECT_EQ(got, expected);
+    const ModelData_DrawingView view = OnlyView(drawing);
+    for (std::size_t k = 0; k < drawnOrder.size(); ++k) {
+        EXPECT_EQ(view.CurveSets()[k].Curves(), (std::vector<ModelData_Curve2d>{curves[k]}));
+    }
+}
+
 TEST(ModelProjectorProjectedModel, IteratorKeepsATemporaryResultAliveAndCopiesShareThePosition)
 {
     const std::vector<ModelData_Curve2d> curves = Segments(3);

@@ -1,9 +1,10 @@
 // The splitter's geometry and topology routines: basis geometry, same-surface tests,
 // outward normals and frames (direct and mirrored faces), boxes, face-pair tests and
-// the topology helpers.
+// the topology helpers, and the length scale of a solid.
 #include "AlgoSplitter_BasisGeometry.hxx"
 #include "AlgoSplitter_Boxes.hxx"
 #include "AlgoSplitter_FacePairTests.hxx"
+#include "AlgoSplitter_LengthScale.hxx"
 #include "AlgoSplitter_PlaneFrame.hxx"
 #include "AlgoSplitter_SameSurface.hxx"
 #include "AlgoSplitter_Topology.hxx"
@@ -16,6 +17,8 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepGProp_Face.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
@@ -346,6 +349,43 @@ TEST(SplitterFacePairTests, TangencyAlongEdges)
     EXPECT_FALSE(AreFacesTangentAlongEdge(TopoDS_Face(), f2, edge));
 }
 
+// A box with every edge rounded is judged alike at every size: its corner patches have
+// normals D1u x D1v of the radius squared, far below a fixed 1e-7 on a solid 1e-6
+// across, and must not be taken for singular points there (the edges that end at a
+// patch's pole are, at every size).
+TEST(SplitterFacePairTests, ARoundedBoxIsTangentAlongTheSameEdgesAtEverySize)
+{
+    const TopoDS_Shape box = test::Box(0, 0, 0, 40, 30, 20);
+    BRepFilletAPI_MakeFillet fillet(box);
+    for (TopExp_Explorer it(box, TopAbs_EDGE); it.More(); it.Next()) {
+        fillet.Add(3.0, TopoDS::Edge(it.Current()));
+    }
+    const TopoDS_Shape rounded = test::FirstSolid(fillet.Shape());
+    ASSERT_FALSE(rounded.IsNull());
+    int sharpAtUnitScale = -1;
+    for (const double scale : {1.0, 1e-3, 1e-6}) {
+        gp_Trsf scaling;
+        scaling.SetScale(gp_Pnt(0, 0, 0), scale);
+        const TopoDS_Shape shape = BRepBuilderAPI_Transform(rounded, scaling, true).Shape();
+        const AlgoSplitter_LengthScale lengthScale(shape);
+        const AlgoTopo_EdgeFaceIncidenceMap map(shape);
+        int sharp = 0;
+        for (int i = 1; i <= map.NumberOfEdges(); ++i) {
+            const TopTools_ListOfShape& faces = map.Faces(map.Edge(i));
+            if (faces.Extent() == 2 &&
+                !AreFacesTangentAlongEdge(TopoDS::Face(faces.First()), TopoDS::Face(faces.Last()), map.Edge(i))) {
+                ++sharp;
+            }
+        }
+        if (sharpAtUnitScale < 0) {
+            sharpAtUnitScale = sharp;
+            // Most edges are tangent.
+            EXPECT_LT(sharp, map.NumberOfEdges() / 2);
+        }
+        EXPECT_EQ(sharp, sharpAtUnitScale) << scale;
+    }
+}
+
 TEST(SplitterFacePairTests, DihedralAnglesOfConvexAndConcaveEdges)
 {
     for (const TopoDS_Shape& shape : {test::LBlock(), test::Mirrored(test::LBlock())}) {
@@ -431,6 +471,48 @@ TEST(SplitterTopology, OrientedFaceRunsAgainstTheWire)
         BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0), gp_Pnt(1, 1, 1), gp_Pnt(0, 1, 0), true).Wire();
     EXPECT_TRUE(MakeOrientedFace(skew).IsNull());
     EXPECT_TRUE(MakeOrientedFace(TopoDS_Wire()).IsNull());
+}
+
+// The splitter's tolerance and step factor depend on the solid's size alone: the same at
+// every placement (an axis-aligned box's diagonal grows as the solid turns, and a turned
+// solid was split with other steps), the fixed ones for solids of usual size, and in
+// proportion to the size below 0.05 across.
+TEST(SplitterLengthScale, TheSameSolidAnywhereHasTheSameToleranceAndSteps)
+{
+    gp_Trsf turn;
+    turn.SetRotation(gp_Ax1(gp_Pnt(3, -2, 1), gp_Dir(1, 2, 3)), 0.7);
+    gp_Trsf mirror;
+    mirror.SetMirror(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(1, 1, 0)));
+    for (const double scale : {1e-7, 1e-6, 1e-3, 1.0, 1e6, 1e12}) {
+        gp_Trsf scaling;
+        scaling.SetScale(gp_Pnt(0, 0, 0), scale);
+        const TopoDS_Shape solid = BRepBuilderAPI_Transform(test::BoxWithBoss(), scaling, true).Shape();
+        const AlgoSplitter_LengthScale inPlace(solid);
+        for (gp_Trsf placement : {turn, mirror * turn}) {
+            placement.SetTranslationPart(gp_Vec(1e3, -1e3, 1e3) * std::max(1.0, scale));
+            const TopoDS_Shape placed = BRepBuilderAPI_Transform(solid, placement, true).Shape();
+            const AlgoSplitter_LengthScale there(placed);
+            const char* name = placement.IsNegative() ? "mirrored" : "turned";
+            // Equal within the rounding of the coordinates, 1e3 away from a solid 1e-5 across.
+            EXPECT_NEAR(there.Tolerance(), inPlace.Tolerance(), 1e-6 * inPlace.Tolerance()) << scale << ", " << name;
+            EXPECT_NEAR(there.Factor(), inPlace.Factor(), 1e-6 * inPlace.Factor()) << scale << ", " << name;
+        }
+        if (scale >= 1e-3 && scale <= 1.0) {
+            EXPECT_EQ(inPlace.Factor(), 1.0) << scale;
+            EXPECT_EQ(inPlace.Tolerance(), THE_SPLITTER_LENGTH_TOLERANCE) << scale;
+        }
+    }
+    // Below 0.05 across, the steps shrink with the solid.
+    const auto factorAt = [](double scale) {
+        gp_Trsf scaling;
+        scaling.SetScale(gp_Pnt(0, 0, 0), scale);
+        return AlgoSplitter_LengthScale(BRepBuilderAPI_Transform(test::BoxWithBoss(), scaling, true).Shape()).Factor();
+    };
+    EXPECT_NEAR(factorAt(1e-6), 10.0 * factorAt(1e-7), 1e-9 * factorAt(1e-6));
+    EXPECT_LT(factorAt(1e-4), 1.0);
+    // Outside any scope, the fixed values.
+    EXPECT_EQ(SplitterLengthFactor(), 1.0);
+    EXPECT_EQ(SplitterLengthTolerance(), THE_SPLITTER_LENGTH_TOLERANCE);
 }
 
 } // namespace

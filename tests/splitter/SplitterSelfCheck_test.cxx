@@ -13,6 +13,7 @@
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <TopoDS_Iterator.hxx>
@@ -72,6 +73,21 @@ TopoDS_Shape BlockWithCone(double top)
     const TopoDS_Shape cone =
         BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(20, 20, 10), gp_Dir(0, 0, 1)), 10.0, top, 10.0).Shape();
     return test::FirstSolid(BRepAlgoAPI_Fuse(test::Box(0, 0, 0, 40, 40, 10), cone).Shape());
+}
+
+// A 100 x 100 x 20 block with the upper half of a torus (radii 20 and 5) on its top.
+TopoDS_Shape BlockWithTorusRing()
+{
+    const TopoDS_Shape ring = BRepPrimAPI_MakeTorus(gp_Ax2(gp_Pnt(50, 50, 20), gp_Dir(0, 0, 1)), 20, 5).Shape();
+    return test::FirstSolid(BRepAlgoAPI_Fuse(test::Box(0, 0, 0, 100, 100, 20), ring).Shape());
+}
+
+// The diagonal of the shape's bounding box.
+double Diagonal(const TopoDS_Shape& shape)
+{
+    Bnd_Box box;
+    BRepBndLib::Add(shape, box, false);
+    return std::sqrt(box.SquareExtent());
 }
 
 // The bodies are the input itself, or valid closed solids that, fused, have the input's
@@ -204,7 +220,9 @@ TEST(SplitterPieceCheck, ConeBossesSplitAtEveryScaleAndPlacement)
                 const TopoDS_Shape& solid = placement.second;
                 const std::vector<TopoDS_Shape> bodies = Split(solid);
                 ASSERT_FALSE(bodies.empty()) << label;
-                if (scale < 1e-3) {
+                // At 1e-9 OCCT's fixed vertex tolerance (1e-7) exceeds the solid and its
+                // own check refuses it: it comes back whole.
+                if (scale < 1e-6) {
                     EXPECT_TRUE(bodies.size() == 1 && bodies.front().IsSame(solid)) << label;
                     continue;
                 }
@@ -214,8 +232,8 @@ TEST(SplitterPieceCheck, ConeBossesSplitAtEveryScaleAndPlacement)
                     EXPECT_TRUE(test::IsClosedSolid(body)) << label;
                 }
                 // Fused, the pieces hold the solid and at most the widening of the boss:
-                // 1.5 % of the solid at 1e-3, where the widening is a tenth of the boss's
-                // height, and a millionth from 1 up.
+                // 1.5 % of the solid at 1e-3 and below, where the widening is a tenth of
+                // the boss's height, and a millionth from 1 up.
                 const double volume = test::Volume(Placed(solid));
                 const double fused = test::FusedVolume(bodies);
                 EXPECT_GE(fused, volume * (1.0 - 1e-6)) << label;
@@ -346,28 +364,32 @@ TEST(SplitterPieceCheck, ASolidSplitsAlikeAtEveryScale)
         std::vector<double> Scales;
     };
     const Case cases[] = {
-        {"box with boss", test::BoxWithBoss(), {1e-3, 1e12}},
-        {"pocketed block", test::BlockWithPocket(), {1e-3, 1e12}},
-        {"L block", test::LBlock(), {1e-3, 1e12}},
-        {"cone boss", BlockWithCone(0.0), {1e-3, 1e12}},
-        {"frustum boss", BlockWithCone(5.0), {1e-3, 1e12}},
+        {"box with boss", test::BoxWithBoss(), {1e-6, 1e-3, 1e12}},
+        {"pocketed block", test::BlockWithPocket(), {1e-6, 1e-3, 1e12}},
+        {"L block", test::LBlock(), {1e-6, 1e-3, 1e12}},
+        {"cone boss", BlockWithCone(0.0), {1e-6, 1e-3, 1e12}},
+        {"frustum boss", BlockWithCone(5.0), {1e-6, 1e-3, 1e12}},
+        {"half-torus ring", BlockWithTorusRing(), {1e-6, 1e-3, 1e9, 1e12}},
     };
     for (const Case& c : cases) {
         const std::vector<double> unit = SortedVolumes(Split(c.Solid));
         const double area = test::Area(c.Solid);
+        const double size = Diagonal(c.Solid);
         for (const double scale : c.Scales) {
             const std::string label = std::string(c.Name) + " at " + std::to_string(scale);
             const TopoDS_Shape scaled = Scaled(c.Solid, scale);
             const std::vector<TopoDS_Shape> bodies = Split(scaled);
             ExpectTheSolidBack(scaled, bodies, label);
             const std::vector<double> volumes = SortedVolumes(bodies);
-            EXPECT_EQ(volumes.size(), unit.size()) << label;
+            EXPECT_EQ(volumes.size(), unit.size()) << label << " of " << unit.size();
             if (volumes.size() != unit.size()) {
                 continue;
             }
-            // The widening is 0.001 at either scale, over the scaled area.
+            // The widening is 0.001 at unit scale and at 1e-3 or more, and at most 2 % of
+            // the solid's diagonal where that is less (solids shrunk below 0.05 across),
+            // over the scaled area.
+            const double widening = 0.001 * area + area * std::min(0.001 / scale, 0.02 * size);
             const double cube = scale * scale * scale;
-            const double widening = 0.001 * area + 0.001 * area * scale * scale / cube;
             for (std::size_t i = 0; i < unit.size(); ++i) {
                 EXPECT_NEAR(volumes[i] / cube, unit[i], 1e-6 * unit[i] + widening) << label << ", piece " << i;
             }

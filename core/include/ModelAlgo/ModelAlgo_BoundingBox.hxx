@@ -61,6 +61,21 @@ public:
     // the same box, from face boxes that a body rebuilt from the same faces shares.
     static void ComputeWithoutCache(const ModelData_Shape& shape, const ModelData_Transformation& trsf,
                                     ModelData_Box& box, FaceBoxes* faces = nullptr);
+    // What measuring a shape needs to know about it that no placement changes, looked at
+    // once for a shape measured under many placements.
+    struct ShapeFacts
+    {
+        // No sub-shape is placed by a location with a not-a-number or infinite entry
+        // (the shape's own location is checked with the placement, on every measure).
+        bool SubShapesFinite = false;
+    };
+    static ShapeFacts Facts(const ModelData_Shape& shape);
+    // ComputeWithoutCache(shape, trsf, box) with the facts found beforehand: `shape` is the
+    // shape the facts are of, or a copy of it with the same topology, locations and geometry
+    // (a thread's own copy does not share reference counts with other threads).
+    static void ComputeWithoutCache(const ModelData_Shape& shape, const ShapeFacts& facts,
+                                    const ModelData_Transformation& trsf, ModelData_Box& box,
+                                    FaceBoxes* faces = nullptr);
     // Appends the faces that ComputeWithoutCache(shape, trsf, box, faces) takes from
     // `faces`; none for a shape it measures whole.
     static void AppendFacesToMeasure(const ModelData_Shape& shape, const ModelData_Transformation& trsf,

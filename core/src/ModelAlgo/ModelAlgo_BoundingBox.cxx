@@ -34,15 +34,14 @@ bool IsMeasured(const ModelData_Point& p)
     return IsMeasured(p.X()) && IsMeasured(p.Y()) && IsMeasured(p.Z());
 }
 
-// Whether the shape or any sub-shape is placed by a location with a not-a-number or
-// infinite entry. OCCT measures such a shape partly (a compound of a good cube and a
-// cube under a not-a-number translation gets a finite box of the wrong size), so its
-// box is not trusted. Each shared sub-shape is looked at once.
-bool HasNonFiniteLocation(const TopoDS_Shape& shape)
+// Whether any sub-shape of the shape (not the shape itself) is placed by a location with
+// a not-a-number or infinite entry. OCCT measures such a shape partly (a compound of a
+// good cube and a cube under a not-a-number translation gets a finite box of the wrong
+// size), so its box is not trusted. Each shared sub-shape is looked at once. The
+// sub-shapes' own locations do not depend on the shape's location, so one look serves
+// every placement of the shape.
+bool SubShapesHaveNonFiniteLocation(const TopoDS_Shape& shape)
 {
-    if (!ModelData_Transformation::IsFinite(shape.Location().Transformation())) {
-        return true;
-    }
     std::vector<TopoDS_Shape> pending = {shape};
     std::unordered_set<const TopoDS_TShape*> seen;
     while (!pending.empty()) {
@@ -82,16 +81,20 @@ const ModelData_Transformation& Identity()
 
 // Adds the OCCT box of a shape moved by a rigid placement, skipping void, open,
 // non-finite and unbounded boxes and shapes placed by a non-finite location; face by
-// face from `faces` where it can.
+// face from `faces` where it can. `subShapesFinite` is what SubShapesHaveNonFiniteLocation
+// says of the shape, found beforehand or here.
 void AddShapeBox(const TopoDS_Shape& shape, const ModelData_Transformation& placement, ModelData_Box& box,
-                 ModelAlgo_BoundingBox::FaceBoxes* faces = nullptr)
+                 ModelAlgo_BoundingBox::FaceBoxes* faces = nullptr, const bool* subShapesFinite = nullptr)
 {
     if (shape.IsNull()) {
         return;
     }
     const bool identity = placement.IsIdentity();
     const TopoDS_Shape placed = identity ? shape : shape.Moved(placement.ToLocation());
-    if (HasNonFiniteLocation(placed)) {
+    if (!ModelData_Transformation::IsFinite(placed.Location().Transformation())) {
+        return;
+    }
+    if (subShapesFinite ? !*subShapesFinite : SubShapesHaveNonFiniteLocation(shape)) {
         return;
     }
     Bnd_Box bnd;
@@ -161,25 +164,50 @@ void ModelAlgo_BoundingBox::Compute(const ModelData_Shape& shape, const ModelDat
     }
 }
 
-void ModelAlgo_BoundingBox::ComputeWithoutCache(const ModelData_Shape& shape, const ModelData_Transformation& trsf,
-                                                ModelData_Box& box, FaceBoxes* faces)
+namespace {
+
+// ComputeWithoutCache, with the shape's facts when they are known.
+void MeasureWithoutCache(const ModelData_Shape& shape, const ModelData_Transformation& trsf, ModelData_Box& box,
+                         ModelAlgo_BoundingBox::FaceBoxes* faces, const bool* subShapesFinite)
 {
     if (shape.IsNull()) {
         return;
     }
     if (trsf.IsIdentity()) {
-        AddShapeBox(shape.ToOCC(), Identity(), box, faces);
+        AddShapeBox(shape.ToOCC(), Identity(), box, faces, subShapesFinite);
     } else if (IsRigid(trsf)) {
-        AddShapeBox(shape.ToOCC(), trsf, box, faces);
+        AddShapeBox(shape.ToOCC(), trsf, box, faces, subShapesFinite);
     } else {
         // A scaling placement cannot be a shape location: place the local box instead.
         ModelData_Box local;
-        AddShapeBox(shape.ToOCC(), Identity(), local, faces);
+        AddShapeBox(shape.ToOCC(), Identity(), local, faces, subShapesFinite);
         const ModelData_Box placed = local.Transformed(trsf);
         if (IsMeasured(placed.MinCorner()) && IsMeasured(placed.MaxCorner())) {
             box.Add(placed);
         }
     }
+}
+
+} // namespace
+
+void ModelAlgo_BoundingBox::ComputeWithoutCache(const ModelData_Shape& shape, const ModelData_Transformation& trsf,
+                                                ModelData_Box& box, FaceBoxes* faces)
+{
+    MeasureWithoutCache(shape, trsf, box, faces, nullptr);
+}
+
+ModelAlgo_BoundingBox::ShapeFacts ModelAlgo_BoundingBox::Facts(const ModelData_Shape& shape)
+{
+    ShapeFacts facts;
+    facts.SubShapesFinite = !shape.IsNull() && !SubShapesHaveNonFiniteLocation(shape.ToOCC());
+    return facts;
+}
+
+void ModelAlgo_BoundingBox::ComputeWithoutCache(const ModelData_Shape& shape, const ShapeFacts& facts,
+                                                const ModelData_Transformation& trsf, ModelData_Box& box,
+                                                FaceBoxes* faces)
+{
+    MeasureWithoutCache(shape, trsf, box, faces, &facts.SubShapesFinite);
 }
 
 void ModelAlgo_BoundingBox::Compute(const ModelData_BRepRepresentation& rep, const ModelData_Transformation& trsf,

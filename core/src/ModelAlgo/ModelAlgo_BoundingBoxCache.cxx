@@ -70,6 +70,19 @@ struct PlacedFaceEqual
 
 thread_local ModelAlgo_BoundingBoxCache* theCurrentCache = nullptr;
 
+// Erases the entries of a map whose key `keep` refuses.
+template <typename Map, typename Keep>
+void EraseUnless(Map& map, const Keep& keep)
+{
+    for (auto it = map.begin(); it != map.end();) {
+        if (keep(it->first)) {
+            ++it;
+        } else {
+            it = map.erase(it);
+        }
+    }
+}
+
 } // namespace
 
 // Shape boxes, and the boxes of their placed faces: a body that a tool rebuilt from some
@@ -90,6 +103,8 @@ public:
     // The box that Compute adds for the key: infinite when nothing can be measured.
     std::unordered_map<CacheKey, ModelData_Box, CacheKeyHash> Boxes;
     std::unordered_map<ModelAlgo_BoundingBox::PlacedFace, Bnd_Box, PlacedFaceHash, PlacedFaceEqual> Faces;
+    // What no placement changes, found once per shape for all its placements.
+    std::unordered_map<ModelData_Shape, ModelAlgo_BoundingBox::ShapeFacts, ModelData_OrientedShapeHash> Facts;
     std::size_t Computations = 0;
 };
 
@@ -106,8 +121,12 @@ void ModelAlgo_BoundingBoxCache::Compute(const ModelData_Shape& shape, const Mod
     CacheKey key{shape, trsf};
     auto found = myImpl->Boxes.find(key);
     if (found == myImpl->Boxes.end()) {
+        auto facts = myImpl->Facts.find(shape);
+        if (facts == myImpl->Facts.end()) {
+            facts = myImpl->Facts.emplace(shape, ModelAlgo_BoundingBox::Facts(shape)).first;
+        }
         ModelData_Box measured;
-        ModelAlgo_BoundingBox::ComputeWithoutCache(shape, trsf, measured, myImpl.get());
+        ModelAlgo_BoundingBox::ComputeWithoutCache(shape, facts->second, trsf, measured, myImpl.get());
         ++myImpl->Computations;
         found = myImpl->Boxes.emplace(std::move(key), measured).first;
     }
@@ -129,6 +148,7 @@ void ModelAlgo_BoundingBoxCache::Clear()
 {
     myImpl->Boxes.clear();
     myImpl->Faces.clear();
+    myImpl->Facts.clear();
 }
 
 void ModelAlgo_BoundingBoxCache::Retain(const ModelData_Model& model)
@@ -140,13 +160,8 @@ void ModelAlgo_BoundingBoxCache::Retain(const ModelData_Model& model)
     std::unordered_set<ModelData_Shape, ModelData_OrientedShapeHash> bodies;
     ModelAlgo_BoundingBox::VisitBodies(
         model, [&bodies](const ModelData_Body& body, const ModelData_Transformation&) { bodies.insert(body); });
-    for (auto it = myImpl->Boxes.begin(); it != myImpl->Boxes.end();) {
-        if (bodies.count(it->first.Shape) == 0) {
-            it = myImpl->Boxes.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    EraseUnless(myImpl->Boxes, [&bodies](const CacheKey& key) { return bodies.count(key.Shape) != 0; });
+    EraseUnless(myImpl->Facts, [&bodies](const ModelData_Shape& shape) { return bodies.count(shape) != 0; });
     if (myImpl->Faces.empty()) {
         return;
     }
@@ -158,13 +173,9 @@ void ModelAlgo_BoundingBoxCache::Retain(const ModelData_Model& model)
             faces.insert(it.Current().TShape().get());
         }
     }
-    for (auto it = myImpl->Faces.begin(); it != myImpl->Faces.end();) {
-        if (faces.count(it->first.Face.TShape().get()) == 0) {
-            it = myImpl->Faces.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    EraseUnless(myImpl->Faces, [&faces](const ModelAlgo_BoundingBox::PlacedFace& face) {
+        return faces.count(face.Face.TShape().get()) != 0;
+    });
 }
 
 std::vector<ModelAlgo_BoundingBoxCache::Occurrence>
