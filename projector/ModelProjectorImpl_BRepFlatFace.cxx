@@ -59,7 +59,10 @@ public:
             }
             TopoDS_Wire wire;
             myBuilder.MakeWire(wire);
-            for (TopoDS_Iterator edges(wires.Value()); edges.More(); edges.Next()) {
+            // The edges keep the orientation they are stored with: the wire's own
+            // orientation is put back on the copied wire, and composing it into the
+            // edges as well would turn every edge of a reversed wire around.
+            for (TopoDS_Iterator edges(wires.Value(), Standard_False); edges.More(); edges.Next()) {
                 if (edges.Value().ShapeType() != TopAbs_EDGE) {
                     continue;
                 }

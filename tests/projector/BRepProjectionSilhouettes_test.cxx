@@ -22,6 +22,8 @@
 #include <GC_MakeSegment.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <TopoDS_Compound.hxx>
+#include <TopoDS_Iterator.hxx>
+#include <TopoDS_Wire.hxx>
 
 #include <gtest/gtest.h>
 
@@ -164,6 +166,35 @@ TopoDS_Shape LinkRod()
                   .Shape();
     }
     return rod;
+}
+
+// The same faces with each wire stored reversed and its edges reversed inside it, so
+// that every edge still bounds its face the same way (files from some writers come
+// like this). A face copy that composes the wire's orientation into its edges and
+// then reverses the wire again turns every boundary around.
+TopoDS_Shape WithReversedWires(const TopoDS_Shape& shape)
+{
+    BRep_Builder builder;
+    TopoDS_Compound result;
+    builder.MakeCompound(result);
+    for (TopExp_Explorer faces(shape, TopAbs_FACE); faces.More(); faces.Next()) {
+        const TopoDS_Face& face = TopoDS::Face(faces.Current());
+        TopLoc_Location location;
+        const Handle(Geom_Surface) surface = BRep_Tool::Surface(face, location);
+        TopoDS_Face copy;
+        builder.MakeFace(copy, surface, location, BRep_Tool::Tolerance(face));
+        for (TopoDS_Iterator wires(face.Oriented(TopAbs_FORWARD)); wires.More(); wires.Next()) {
+            TopoDS_Wire wire;
+            builder.MakeWire(wire);
+            for (TopoDS_Iterator edges(wires.Value()); edges.More(); edges.Next()) {
+                builder.Add(wire, edges.Value().Reversed());
+            }
+            wire.Closed(Standard_True);
+            builder.Add(copy, wire.Reversed());
+        }
+        builder.Add(result, copy.Oriented(face.Orientation()));
+    }
+    return result;
 }
 
 } // namespace
@@ -560,6 +591,8 @@ TEST(BRepProjectionSilhouettes, DeeplyPlacedPartsDrawLikeTheirPlacedCopies)
         {"bearing", Bearing(), gp_Dir(0.3, -0.5, -0.8)},
         {"link rod", LinkRod(), gp_Dir(0.1, 1, -0.25)},
         {"filleted box", FilletedBox(), THE_ISO},
+        {"link rod, wires stored reversed", WithReversedWires(LinkRod()), gp_Dir(0.1, 1, -0.25)},
+        {"bearing, wires stored reversed", WithReversedWires(Bearing()), gp_Dir(0.3, -0.5, -0.8)},
     };
     for (const Case& c : cases) {
         gp_Trsf total;
