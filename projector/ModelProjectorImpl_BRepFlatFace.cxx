@@ -27,18 +27,19 @@ bool IsRigid(const TopLoc_Location& location)
     return std::abs(location.Transformation().ScaleFactor() - 1.0) <= 1e-12;
 }
 
-// Whether the face, or any of its sub-shapes, is placed, and whether every placement
-// met keeps lengths: only then do the placed surfaces keep the parameters of the stored
-// ones.
-void InspectPlacements(const TopoDS_Shape& shape, bool& placed, bool& rigid)
+// Whether every placement in the face and its sub-shapes keeps lengths: only then do
+// the placed surfaces keep the parameters of the stored ones.
+bool IsRigidThroughout(const TopoDS_Shape& shape)
 {
-    if (!shape.Location().IsIdentity()) {
-        placed = true;
-        rigid = rigid && IsRigid(shape.Location());
+    if (!shape.Location().IsIdentity() && !IsRigid(shape.Location())) {
+        return false;
     }
-    for (TopoDS_Iterator it(shape, Standard_False, Standard_False); it.More() && rigid; it.Next()) {
-        InspectPlacements(it.Value(), placed, rigid);
+    for (TopoDS_Iterator it(shape, Standard_False, Standard_False); it.More(); it.Next()) {
+        if (!IsRigidThroughout(it.Value())) {
+            return false;
+        }
     }
+    return true;
 }
 
 class FlatCopy
@@ -150,13 +151,13 @@ private:
 
 TopoDS_Face ModelProjectorImpl_BRepFlatFace(const TopoDS_Face& face)
 {
-    bool placed = false;
-    bool rigid = true;
-    if (!face.IsNull()) {
-        InspectPlacements(face, placed, rigid);
+    if (face.IsNull()) {
+        return face;
     }
-    if (!placed || !rigid) {
-        return face; // nothing to fold, or folding would change the parameters
+    // Faces with nothing placed are copied too: the copy still stores the pcurves
+    // that would otherwise be projected onto a plane on every call.
+    if (!IsRigidThroughout(face)) {
+        return face; // folding would change the parameters
     }
     try {
         return FlatCopy(face).Build();
