@@ -1,6 +1,7 @@
 #include "ModelProjectorImpl_BRepHiddenLineTest.hxx"
 #include "AdvancedGeomImpl_ParallelFor.hxx"
 #include "ModelProjectorImpl_BRepFaceRayIntersector.hxx"
+#include "ModelProjectorImpl_BRepFlatFace.hxx"
 #include "ModelProjectorImpl_CurveProjection2d.hxx"
 
 #include <Base/Base_Assert.hxx>
@@ -131,6 +132,7 @@ void ModelProjectorImpl_BRepHiddenLineTest::ComputeShapeBoxes2d(const Handle(Geo
         const int index = static_cast<int>(k) + 1;
         FaceBox& record = myFaceBoxes[k];
         record.Face = TopoDS::Face(myFaceCurves.FindKey(index));
+        record.Flat = ModelProjectorImpl_BRepFlatFace(record.Face);
         myIsPlanar[k] = Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(record.Face)).IsNull() ? 0 : 1;
         try {
             BRepBndLib::Add(record.Face, record.Box3d);
@@ -326,7 +328,8 @@ bool ModelProjectorImpl_BRepHiddenLineTest::CoversOnRay(
     try {
         // `intersector`, of this face, is built on the first ray that can meet the face.
         if (!intersector) {
-            intersector = std::make_unique<ModelProjectorImpl_BRepFaceRayIntersector>(face, myLengthScale);
+            intersector =
+                std::make_unique<ModelProjectorImpl_BRepFaceRayIntersector>(myFaceBoxes[k].Flat, myLengthScale);
         }
         if (!intersector->MayMeetBeyond(ray, threshold)) {
             return false; // the ray crosses the face's plane behind the sample or at it

@@ -37,6 +37,8 @@ public:
     {
         Bnd_Box2d Box;
         TopoDS_Face Face;
+        // The face with its placements folded into its geometry, which the rays meet.
+        TopoDS_Face Flat;
         Bnd_Box Box3d;
     };
 

@@ -18,9 +18,12 @@
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_TEdge.hxx>
 #include <GC_MakeSegment.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <TopoDS_Compound.hxx>
+#include <TopoDS_Iterator.hxx>
+#include <TopoDS_Wire.hxx>
 
 #include <gtest/gtest.h>
 
@@ -163,6 +166,35 @@ TopoDS_Shape LinkRod()
                   .Shape();
     }
     return rod;
+}
+
+// The same faces with each wire stored reversed and its edges reversed inside it, so
+// that every edge still bounds its face the same way (files from some writers come
+// like this). A face copy that composes the wire's orientation into its edges and
+// then reverses the wire again turns every boundary around.
+TopoDS_Shape WithReversedWires(const TopoDS_Shape& shape)
+{
+    BRep_Builder builder;
+    TopoDS_Compound result;
+    builder.MakeCompound(result);
+    for (TopExp_Explorer faces(shape, TopAbs_FACE); faces.More(); faces.Next()) {
+        const TopoDS_Face& face = TopoDS::Face(faces.Current());
+        TopLoc_Location location;
+        const Handle(Geom_Surface) surface = BRep_Tool::Surface(face, location);
+        TopoDS_Face copy;
+        builder.MakeFace(copy, surface, location, BRep_Tool::Tolerance(face));
+        for (TopoDS_Iterator wires(face.Oriented(TopAbs_FORWARD)); wires.More(); wires.Next()) {
+            TopoDS_Wire wire;
+            builder.MakeWire(wire);
+            for (TopoDS_Iterator edges(wires.Value()); edges.More(); edges.Next()) {
+                builder.Add(wire, edges.Value().Reversed());
+            }
+            wire.Closed(Standard_True);
+            builder.Add(copy, wire.Reversed());
+        }
+        builder.Add(result, copy.Oriented(face.Orientation()));
+    }
+    return result;
 }
 
 } // namespace
@@ -512,6 +544,83 @@ TEST(BRepProjectionSilhouettes, StackedOutlinesOnTheirFacesDrawnEdgesAreDropped)
                         << c.Name << " " << count << " " << parallel;
                 }
             }
+        }
+    }
+}
+
+// A part placed through a deep chain of rotations and translations, on the shape and on
+// its sub-shapes (as assemblies bring it), draws what its geometry copied to the same
+// place draws: the rays meet copies of the faces with those placements folded in, and
+// a fold done wrong (a pcurve, a seam or a vertex placed twice or not at all) shows as
+// a different length or as pieces the ray cast disagrees with. The caller's shape
+// keeps its placements and gains no pcurve.
+TEST(BRepProjectionSilhouettes, DeeplyPlacedPartsDrawLikeTheirPlacedCopies)
+{
+    const auto step = [](int k) {
+        gp_Trsf rotation;
+        rotation.SetRotation(gp_Ax1(gp_Pnt(3.0 * k, -2.0, 1.0), gp_Dir(1.0, 0.5 * k, 2.0 - k)), 0.4 + 0.1 * k);
+        gp_Trsf translation;
+        translation.SetTranslation(gp_Vec(5.0 - k, 2.0 * k, -3.0));
+        return TopLoc_Location(translation * rotation);
+    };
+    // Each face is moved on its own before the shape is moved as a whole, six times, so
+    // that faces, wires, edges and vertices all reach their geometry through a chain.
+    const auto place = [&step](const TopoDS_Shape& shape, gp_Trsf& total) {
+        BRep_Builder builder;
+        TopoDS_Compound faces;
+        builder.MakeCompound(faces);
+        const TopLoc_Location inner = step(1);
+        for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
+            builder.Add(faces, it.Current().Moved(inner));
+        }
+        TopoDS_Shape placed = faces;
+        total = inner.Transformation();
+        for (int k = 2; k <= 7; ++k) {
+            placed = placed.Moved(step(k));
+            total = step(k).Transformation() * total;
+        }
+        return placed;
+    };
+    struct Case
+    {
+        const char* Name;
+        TopoDS_Shape Shape;
+        gp_Dir Direction;
+    };
+    const std::vector<Case> cases = {
+        {"bearing", Bearing(), gp_Dir(0.3, -0.5, -0.8)},
+        {"link rod", LinkRod(), gp_Dir(0.1, 1, -0.25)},
+        {"filleted box", FilletedBox(), THE_ISO},
+        {"link rod, wires stored reversed", WithReversedWires(LinkRod()), gp_Dir(0.1, 1, -0.25)},
+        {"bearing, wires stored reversed", WithReversedWires(Bearing()), gp_Dir(0.3, -0.5, -0.8)},
+    };
+    for (const Case& c : cases) {
+        gp_Trsf total;
+        const TopoDS_Shape placed = place(c.Shape, total);
+        const TopoDS_Shape copied = BRepBuilderAPI_Transform(c.Shape, total, true).Shape();
+        std::vector<TopLoc_Location> before;
+        std::vector<int> representations;
+        for (TopExp_Explorer it(placed, TopAbs_EDGE); it.More(); it.Next()) {
+            before.push_back(it.Current().Location());
+            representations.push_back(Handle(BRep_TEdge)::DownCast(it.Current().TShape())->Curves().Extent());
+        }
+        for (const bool concurrency : {false, true}) {
+            const auto reference = test::LoadGenerator(test::MakeShapeModel(copied), concurrency);
+            reference->Perform(test::ViewPlane(c.Direction));
+            const auto generator = test::LoadGenerator(test::MakeShapeModel(placed), concurrency);
+            generator->Perform(test::ViewPlane(c.Direction));
+            const double expected = test::VisibleLength(*reference->Result());
+            EXPECT_NEAR(test::VisibleLength(*generator->Result()), expected, 1e-6 * expected) << c.Name;
+            const test::RayCastJudgement judged = test::JudgeByRayCast(*generator, generator->Shape(), c.Direction, 64);
+            EXPECT_LT(judged.DrawnHidden + judged.Silhouette, 0.01 * judged.Visible) << c.Name;
+            EXPECT_LT(judged.MissedVisible, 0.01 * judged.Visible) << c.Name;
+        }
+        std::size_t k = 0;
+        for (TopExp_Explorer it(placed, TopAbs_EDGE); it.More(); it.Next(), ++k) {
+            ASSERT_LT(k, before.size());
+            EXPECT_TRUE(it.Current().Location().IsEqual(before[k])) << c.Name;
+            EXPECT_EQ(Handle(BRep_TEdge)::DownCast(it.Current().TShape())->Curves().Extent(), representations[k])
+                << c.Name;
         }
     }
 }
