@@ -292,9 +292,13 @@ void Run(FuzzedDataProvider& data)
     const double scale = std::pow(10.0, fuzz::InRange(data, -6, 9));
     scaling.SetScale(gp_Pnt(0, 0, 0), scale);
     block = BRepBuilderAPI_Transform(block, scaling, true).Shape();
-    // Moves of up to 1e3 at any scale under 1 (a small part far out in an assembly), and
-    // as far in the solid's terms above it.
-    const gp_Trsf placement = Placement(data, std::max(1.0, scale));
+    // Moves of up to 1e3 from scale 1e-3 to 1 (a small part far out in an assembly), as
+    // far in the solid's terms above it, and as far in the solid's terms as at 1e-3 below
+    // it: a part 1e-5 across moved 1e3 away keeps too few digits of its own for the
+    // splitter's geometry (at 1e8 the same tiny solid gave a sliver piece in place and
+    // none moved).
+    const double reach = scale >= 1e-3 ? std::max(1.0, scale) : scale * 1e3;
+    const gp_Trsf placement = Placement(data, reach);
     // The placement in the geometry, or as the solid's own location.
     const TopoDS_Shape placed = data.ConsumeBool() ? BRepBuilderAPI_Transform(block, placement, true).Shape()
                                                    : block.Located(TopLoc_Location(placement), false);
