@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace vorna {
@@ -39,29 +40,26 @@ ModelData_Drawing ModelProjector_ProjectedModel::ToDrawing() const
     // the model's identifier, so the hash order changes from one model to the next and
     // the same model would give its sets in another order each run.
     using Group = internal::ModelProjectorImpl_ProjectedModel::CurveGroups::value_type;
-    std::vector<const Group*> groups;
+    std::vector<std::pair<std::size_t, const Group*>> groups; // (first curve, group)
     groups.reserve(myImpl->Groups().size());
     for (const Group& group : myImpl->Groups()) {
-        groups.push_back(&group);
+        const std::size_t first = group.second.empty() ? std::numeric_limits<std::size_t>::max()
+                                                       : *std::min_element(group.second.begin(), group.second.end());
+        groups.emplace_back(first, &group);
     }
-    const auto firstCurve = [](const Group* group) {
-        return group->second.empty() ? std::numeric_limits<std::size_t>::max()
-                                     : *std::min_element(group->second.begin(), group->second.end());
-    };
-    std::sort(groups.begin(), groups.end(), [&firstCurve](const Group* a, const Group* b) {
-        const std::size_t first = firstCurve(a);
-        const std::size_t second = firstCurve(b);
-        return first != second ? first < second : a->first < b->first;
+    std::sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second->first < b.second->first;
     });
 
     const std::vector<ModelData_Curve2d>& curves = myImpl->Curves();
-    for (const Group* group : groups) {
+    for (const auto& entry : groups) {
+        const Group& group = *entry.second;
         ModelData_DrawingCurveSet curveSet;
-        for (const std::size_t index : group->second) {
+        for (const std::size_t index : group.second) {
             curveSet.AddCurve(curves.at(index));
         }
         view.Add(curveSet);
-        names.push_back(group->first);
+        names.push_back(group.first);
     }
     sheet.AddView(view);
     sheet.SetCurveSetNames(names);

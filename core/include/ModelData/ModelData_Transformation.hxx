@@ -9,6 +9,9 @@
 #include <TopLoc_Location.hxx>
 #include <gp_Trsf.hxx>
 
+#include <cstddef>
+#include <functional>
+
 namespace vorna {
 
 class ModelData_Transformation
@@ -50,6 +53,24 @@ public:
 
 private:
     gp_Trsf myTrsf;
+};
+
+// Hashes the 3x4 matrix entries, consistent with operator== (-0.0 and +0.0 hash alike),
+// so that the occurrences of one shape under many placements spread over the buckets.
+struct ModelData_TransformationHash
+{
+    std::size_t operator()(const ModelData_Transformation& trsf) const
+    {
+        std::size_t seed = 0;
+        for (int row = 1; row <= 3; ++row) {
+            for (int col = 1; col <= 4; ++col) {
+                // Adding zero turns -0.0 into +0.0: the two compare equal and must hash alike.
+                const std::size_t h = std::hash<double>()(trsf.Value(row, col) + 0.0);
+                seed ^= h + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+            }
+        }
+        return seed;
+    }
 };
 
 } // namespace vorna

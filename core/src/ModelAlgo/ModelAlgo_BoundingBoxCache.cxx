@@ -18,13 +18,7 @@ namespace {
 // Adds the transformation's entries to a hash seed.
 void HashTransformation(const ModelData_Transformation& trsf, std::size_t& seed)
 {
-    for (int row = 1; row <= 3; ++row) {
-        for (int col = 1; col <= 4; ++col) {
-            // Adding zero turns -0.0 into +0.0: the two compare equal and must hash alike.
-            const std::size_t h = std::hash<double>()(trsf.Value(row, col) + 0.0);
-            seed ^= h + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
-        }
-    }
+    seed ^= ModelData_TransformationHash()(trsf) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
 }
 
 struct CacheKey
